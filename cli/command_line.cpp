@@ -1,0 +1,99 @@
+#include "cli/command_line.h"
+
+#include <string_view>
+
+namespace tobrin::cli {
+
+namespace {
+
+// "--name VALUE" or "--name=VALUE". The value is taken as it stands, even
+// when it is empty or starts with "-".
+bool TakeValue(std::string_view name, const std::vector<std::string>& args, std::size_t& i,
+               std::optional<std::string>& value, std::string& error) {
+  const std::string& arg = args[i];
+  if (arg == name) {
+    if (i + 1 >= args.size()) {
+      error = std::string(name) + " needs a value";
+      return true;
+    }
+    value = args[++i];
+    return true;
+  }
+  if (arg.size() > name.size() && arg.compare(0, name.size(), name) == 0 &&
+      arg[name.size()] == '=') {
+    value = arg.substr(name.size() + 1);
+    return true;
+  }
+  return false;
+}
+
+Command ParseConvert(const std::vector<std::string>& args) {
+  ConvertOptions options;
+  std::vector<std::string> inputs;
+  bool onlyInputs = false;
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (onlyInputs || arg == "-" || arg.empty() || arg[0] != '-') {
+      inputs.push_back(arg);
+      continue;
+    }
+    if (arg == "--") {
+      onlyInputs = true;
+      continue;
+    }
+    if (arg == "--help" || arg == "-h") return ShowHelp{};
+    std::string error;
+    std::optional<std::string> cpu;
+    if (TakeValue("--cpu", args, i, cpu, error)) {
+      if (!error.empty()) return UsageError{error};
+      if (*cpu == "h8-3664") {
+        options.profile = CpuProfile::H8_3664;
+      } else if (*cpu == "others") {
+        options.profile = CpuProfile::Others;
+      } else {
+        return UsageError{"--cpu must be h8-3664 or others, not \"" + *cpu + "\""};
+      }
+      continue;
+    }
+    if (TakeValue("--address", args, i, options.address, error) ||
+        TakeValue("--output", args, i, options.output, error)) {
+      if (!error.empty()) return UsageError{error};
+      continue;
+    }
+    return UsageError{"unknown option " + arg};
+  }
+  if (inputs.size() != 1) {
+    return UsageError{inputs.empty() ? "convert needs an INPUT file" : "convert takes one INPUT file"};
+  }
+  options.input = inputs.front();
+  return options;
+}
+
+}  // namespace
+
+Command ParseCommandLine(const std::vector<std::string>& args) {
+  if (args.empty()) return UsageError{"no command given"};
+  const std::string& command = args.front();
+  if (command == "--help" || command == "-h" || command == "help") return ShowHelp{};
+  if (command == "--version") return ShowVersion{};
+  if (command == "convert") return ParseConvert(args);
+  return UsageError{"unknown command " + command};
+}
+
+std::string UsageText() {
+  return "Usage: tobrin-cli convert [--cpu h8-3664|others] [--address TEXT] [--output FILE] INPUT\n"
+         "\n"
+         "Converts a line-numbered BASIC program text into a Motorola S-record file.\n"
+         "\n"
+         "  --cpu h8-3664|others  the target's CPU type (default: others)\n"
+         "  --address TEXT        load address, decimal or $hex\n"
+         "                        (default: $4000 for h8-3664, $10000 for others)\n"
+         "  --output FILE         the S-record file (default: INPUT with the extension .mot);\n"
+         "                        - writes the records to standard output\n"
+         "  --help, --version     show this text, or the version\n"
+         "\n"
+         "Messages and the outcome go to standard error. Exit status: 0 convert done,\n"
+         "1 convert result is invalid, 2 an error.\n";
+}
+
+}  // namespace tobrin::cli

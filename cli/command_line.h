@@ -1,0 +1,35 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "engine/cpu_profile.h"
+
+namespace tobrin::cli {
+
+inline constexpr const char* kProgramName = "tobrin-cli";
+inline constexpr const char* kVersion = "1.02a'";
+
+struct ConvertOptions {
+  CpuProfile profile = CpuProfile::Others;
+  std::optional<std::string> address;  // as typed; the profile's default when absent
+  std::optional<std::string> output;   // "-" for standard output
+  std::string input;
+};
+
+struct ShowHelp {};
+struct ShowVersion {};
+struct UsageError {
+  std::string message;
+};
+
+using Command = std::variant<ConvertOptions, ShowHelp, ShowVersion, UsageError>;
+
+// Reads the arguments after the program name.
+Command ParseCommandLine(const std::vector<std::string>& args);
+
+std::string UsageText();
+
+}  // namespace tobrin::cli

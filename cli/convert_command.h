@@ -1,0 +1,14 @@
+#pragma once
+
+#include <ostream>
+
+#include "cli/command_line.h"
+
+namespace tobrin::cli {
+
+enum ExitStatus { kExitDone = 0, kExitInvalid = 1, kExitError = 2 };
+
+// Runs one conversion; every message and the outcome go to err, one line each.
+int RunConvertCommand(const ConvertOptions& options, std::ostream& err);
+
+}  // namespace tobrin::cli

@@ -1,0 +1,30 @@
+#include <iostream>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "cli/command_line.h"
+#include "cli/convert_command.h"
+
+using namespace tobrin::cli;
+
+int main(int argc, char** argv) {
+  const Command command = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+
+  if (std::holds_alternative<ShowHelp>(command)) {
+    std::cout << UsageText();
+    return kExitDone;
+  }
+  if (std::holds_alternative<ShowVersion>(command)) {
+    std::cout << kProgramName << " (Tobrin) " << kVersion << '\n';
+    return kExitDone;
+  }
+  if (const auto* usage = std::get_if<UsageError>(&command)) {
+    std::cerr << kProgramName << ": " << usage->message << '\n'
+              << "Usage: tobrin-cli convert [--cpu h8-3664|others] [--address TEXT] "
+                 "[--output FILE] INPUT\n"
+              << "Try 'tobrin-cli --help' for more.\n";
+    return kExitError;
+  }
+  return RunConvertCommand(std::get<ConvertOptions>(command), std::cerr);
+}

@@ -1,0 +1,61 @@
+#include "engine/dest_addr.h"
+
+#include <optional>
+
+namespace tobrin {
+
+namespace {
+
+std::optional<unsigned> DigitValue(char c, unsigned base) {
+  unsigned value;
+  if (c >= '0' && c <= '9') {
+    value = static_cast<unsigned>(c - '0');
+  } else if (c >= 'A' && c <= 'F') {
+    value = static_cast<unsigned>(c - 'A' + 10);
+  } else if (c >= 'a' && c <= 'f') {
+    value = static_cast<unsigned>(c - 'a' + 10);
+  } else {
+    return std::nullopt;
+  }
+  if (value >= base) return std::nullopt;
+  return value;
+}
+
+// The value of a whole run of digits, or nothing when a character is not a
+// digit, there are none, or the value passes limit.
+std::optional<std::uint64_t> ParseDigits(std::string_view digits, unsigned base,
+                                         std::uint64_t limit) {
+  if (digits.empty()) return std::nullopt;
+  std::uint64_t value = 0;
+  for (char c : digits) {
+    const auto digit = DigitValue(c, base);
+    if (!digit) return std::nullopt;
+    value = value * base + *digit;
+    if (value > limit) return std::nullopt;
+  }
+  return value;
+}
+
+}  // namespace
+
+std::int32_t ParseDestAddr(std::string_view text) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+
+  if (!text.empty() && text.front() == '$') {
+    const auto value = ParseDigits(text.substr(1), 16, 0xFFFFFFFFu);
+    if (!value) return kFallbackDestAddr;
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(*value));
+  }
+
+  bool negative = false;
+  if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+    negative = text.front() == '-';
+    text.remove_prefix(1);
+  }
+  const auto value = ParseDigits(text, 10, 2147483647u);
+  if (!value) return kFallbackDestAddr;
+  const auto magnitude = static_cast<std::int32_t>(*value);
+  return negative ? -magnitude : magnitude;
+}
+
+}  // namespace tobrin

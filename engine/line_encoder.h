@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string_view>
+
+#include "engine/run_state.h"
+
+namespace tobrin {
+
+// Appends the line record of one prepared line to the image at DestAddr:
+// line number (2 or 4 bytes, big-endian), length byte S, the text with tabs
+// as blanks, a NUL and a pad NUL when the text's length is odd. A line that
+// does not begin with a digit, or holds nothing but its number, writes
+// nothing. With final set, appends the end record and the S9 record instead.
+void ConvertLine(RunState& state, std::string_view text, bool final);
+
+}  // namespace tobrin

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+// Turning a line of the program text into the prepared line that is encoded.
+namespace tobrin {
+
+inline constexpr std::size_t kMaxPreparedLine = 255;
+
+// The line without characters of code 0 to 32 at either end.
+std::string_view TrimLine(std::string_view line);
+
+// The first 255 characters of line, small letters raised outside string
+// literals, cut in front of a comment apostrophe.
+std::string NormalizeLine(std::string_view line);
+
+}  // namespace tobrin

@@ -1,0 +1,29 @@
+#include "engine/output_path.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace tobrin {
+
+std::string OutputPathFor(std::string_view sourcePath) {
+  // Byte by byte is safe for UTF-8 paths: no byte of a multi-byte character
+  // is "." or "/".
+  std::size_t extension = sourcePath.size();
+  for (std::size_t i = 0; i < sourcePath.size(); ++i) {
+    if (sourcePath[i] == '.') {
+      extension = i;
+    } else if (sourcePath[i] == '/') {
+      extension = sourcePath.size();
+    }
+  }
+  std::string output(sourcePath.substr(0, extension));
+  output += ".mot";
+  return output;
+}
+
+bool NamesSameFile(const std::string& first, const std::string& second) {
+  std::error_code error;
+  return std::filesystem::equivalent(first, second, error) && !error;
+}
+
+}  // namespace tobrin

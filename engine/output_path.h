@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tobrin {
+
+// The S-record file beside a source: the path less its extension (from the
+// last "." of its last component), followed by ".mot".
+std::string OutputPathFor(std::string_view sourcePath);
+
+// Whether two paths name the same file on disk, however they are spelled.
+// False when either does not exist.
+bool NamesSameFile(const std::string& first, const std::string& second);
+
+}  // namespace tobrin

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+
+#include "engine/cpu_profile.h"
+#include "engine/messages.h"
+#include "engine/output_stream.h"
+
+namespace tobrin {
+
+// Everything one conversion run shares between its routines. It lives from
+// the creation of the output to its close.
+struct RunState {
+  RunState(OutputStream& out, MessageSink& messages, CpuProfile profile)
+      : OutStream(out), Messages(messages), Profile(profile) {}
+
+  OutputStream& OutStream;
+  MessageSink& Messages;  // the owner of the run's messages
+  CpuProfile Profile;     // fixed for the whole run
+
+  std::int32_t DestAddr = 0;  // load address of the next image byte
+  bool AbortRun = false;      // stop after the current line
+  bool ResultInvalid = false; // the file is known to be wrong
+
+  std::uint8_t RecordSum = 0;  // running checksum of the open record
+};
+
+}  // namespace tobrin

@@ -1,0 +1,103 @@
+#pragma once
+
+// Runs the engine into memory and records what the user would see.
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/conversion_run.h"
+#include "engine/cpu_profile.h"
+#include "engine/messages.h"
+#include "engine/output_stream.h"
+#include "engine/run_state.h"
+
+namespace tobrin::testing {
+
+class RecordedMessages : public MessageSink {
+ public:
+  void ShowMessage(std::string_view text) override { shown.emplace_back(text); }
+  std::vector<std::string> shown;
+};
+
+struct ConversionResult {
+  std::string records;
+  std::vector<std::string> messages;
+  std::int32_t destAddr = 0;
+  bool abortRun = false;
+  bool resultInvalid = false;
+  std::string outcome;
+};
+
+inline ConversionResult Convert(CpuProfile profile, std::string_view addressText,
+                                std::vector<std::string_view> lines) {
+  MemorySink sink;
+  OutputStream out(sink);
+  RecordedMessages messages;
+  RunState state(out, messages, profile);
+  WriteProgram(state, lines, addressText);
+  return {sink.Text(),      messages.shown,      state.DestAddr,
+          state.AbortRun,   state.ResultInvalid, std::string(OutcomeText(state))};
+}
+
+// Records as the file holds them: each followed by CR LF.
+inline std::string Records(std::initializer_list<std::string_view> records) {
+  std::string text;
+  for (std::string_view record : records) text.append(record).append("\r\n");
+  return text;
+}
+
+// "00 0A 09" -> bytes.
+inline std::string Bytes(std::string_view hex) {
+  std::string bytes;
+  for (std::size_t i = 0; i < hex.size();) {
+    if (hex[i] == ' ') {
+      ++i;
+      continue;
+    }
+    bytes.push_back(static_cast<char>(std::stoi(std::string(hex.substr(i, 2)), nullptr, 16)));
+    i += 2;
+  }
+  return bytes;
+}
+
+// The data bytes of every S1/S2 record in order: the program image.
+inline std::string ImageOf(std::string_view records) {
+  std::string image;
+  while (!records.empty()) {
+    const std::size_t end = records.find("\r\n");
+    const std::string_view record = records.substr(0, end);
+    records.remove_prefix(end + 2);
+    if (record[1] == '9') continue;
+    const int addressDigits = record[1] == '1' ? 4 : 6;
+    const std::string_view data = record.substr(4 + addressDigits, record.size() - 6 - addressDigits);
+    for (std::size_t i = 0; i < data.size(); i += 2) {
+      image.push_back(static_cast<char>(std::stoi(std::string(data.substr(i, 2)), nullptr, 16)));
+    }
+  }
+  return image;
+}
+
+}  // namespace tobrin::testing
+
+namespace tobrin::testing {
+
+// Text for test names and failure output: printable ASCII as is, the rest as \xNN.
+inline std::string Escaped(std::string_view bytes) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string text;
+  for (char c : bytes) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b >= 32 && b < 127) {
+      text.push_back(c);
+    } else {
+      text.append("\\x").push_back(kDigits[b >> 4]);
+      text.push_back(kDigits[b & 15]);
+    }
+  }
+  return text.size() > 40 ? text.substr(0, 37) + "..." : text;
+}
+
+}  // namespace tobrin::testing

@@ -1,0 +1,188 @@
+#include "engine/line_encoder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/messages.h"
+#include "engine_support.h"
+
+namespace tobrin {
+namespace {
+
+using testing::Bytes;
+using testing::ImageOf;
+using testing::RecordedMessages;
+
+// One call of ConvertLine at 0x4000, and what it left behind.
+struct Encoded {
+  std::string records;
+  std::string image;
+  std::vector<std::string> messages;
+  std::int32_t destAddr;
+  bool abortRun;
+  bool resultInvalid;
+};
+
+Encoded EncodeLine(CpuProfile profile, std::string_view text, bool final = false,
+                   std::int32_t destAddr = 0x4000) {
+  MemorySink sink;
+  OutputStream out(sink);
+  RecordedMessages messages;
+  RunState state(out, messages, profile);
+  state.DestAddr = destAddr;
+  ConvertLine(state, text, final);
+  out.Flush();
+  return {sink.Text(), ImageOf(sink.Text()), messages.shown, state.DestAddr, state.AbortRun,
+          state.ResultInvalid};
+}
+
+constexpr CpuProfile kH8 = CpuProfile::H8_3664;
+constexpr CpuProfile kOthers = CpuProfile::Others;
+
+struct LineRecordCase {
+  CpuProfile profile;
+  std::string prepared;
+  std::string record;  // hex bytes
+};
+
+void PrintTo(const LineRecordCase& c, std::ostream* os) { *os << '"' << testing::Escaped(c.prepared) << '"'; }
+
+
+class LineRecordTest : public ::testing::TestWithParam<LineRecordCase> {};
+
+TEST_P(LineRecordTest, EncodesTheLineRecord) {
+  const LineRecordCase& c = GetParam();
+  const Encoded encoded = EncodeLine(c.profile, c.prepared);
+  const std::string expected = Bytes(c.record);
+  EXPECT_EQ(encoded.image, expected);
+  EXPECT_EQ(encoded.destAddr, 0x4000 + static_cast<int>(expected.size()));
+  EXPECT_TRUE(encoded.messages.empty());
+  EXPECT_FALSE(encoded.abortRun);
+  EXPECT_FALSE(encoded.resultInvalid);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PreparedLines, LineRecordTest,
+    ::testing::Values(
+        LineRecordCase{kH8, "10 PRINT 1", "00 0A 09 50 52 49 4E 54 20 31 00 00"},
+        LineRecordCase{kOthers, "10 PRINT 1", "00 00 00 0A 09 50 52 49 4E 54 20 31 00 00"},
+        LineRecordCase{kH8, "2 AB", "00 02 03 41 42 00"},
+        LineRecordCase{kH8, "3 ABC", "00 03 05 41 42 43 00 00"},
+        LineRecordCase{kH8, "1 A\tB", "00 01 05 41 20 42 00 00"},
+        LineRecordCase{kH8, "10PRINT", "00 0A 07 50 52 49 4E 54 00 00"},
+        LineRecordCase{kH8, "100  \t X", "00 64 03 58 00 00"},
+        LineRecordCase{kH8, "010 X", "00 0A 03 58 00 00"},
+        LineRecordCase{kH8, "0 A", "00 00 03 41 00 00"},
+        LineRecordCase{kH8, "65534 END", "FF FE 05 45 4E 44 00 00"},
+        LineRecordCase{kOthers, "100000 END", "00 01 86 A0 05 45 4E 44 00 00"},
+        LineRecordCase{kOthers, "70000 END", "00 01 11 70 05 45 4E 44 00 00"},
+        LineRecordCase{kOthers, "2147483647 X", "7F FF FF FF 03 58 00 00"},
+        // Blanks at the end belong to the text; bytes of 128 and more are not skipped.
+        LineRecordCase{kH8, "5 A ", "00 05 03 41 20 00"},
+        LineRecordCase{kH8, "5 \x81\x40", "00 05 03 81 40 00"}));
+
+TEST(ConvertLine, LongestLineFillsTheLengthByte) {
+  const Encoded encoded = EncodeLine(kH8, "1" + std::string(254, 'A'));
+  ASSERT_EQ(encoded.image.size(), 258u);
+  EXPECT_EQ(encoded.image.substr(0, 3), Bytes("00 01 FF"));
+  EXPECT_EQ(encoded.image.substr(3, 255), std::string(254, 'A') + '\0');
+}
+
+TEST(ConvertLine, LinesWithoutNumberOrTextWriteNothing) {
+  for (std::string_view line : {"REM X", "30", "30   ", "", " 10 A", "\x81\x40" "10 A",
+                                "30\t\x1a"}) {
+    const Encoded encoded = EncodeLine(kH8, line);
+    EXPECT_TRUE(encoded.records.empty()) << line;
+    EXPECT_EQ(encoded.destAddr, 0x4000) << line;
+    EXPECT_TRUE(encoded.messages.empty()) << line;
+  }
+}
+
+TEST(ConvertLine, FinalCallWritesTheEndRecordAndTermination) {
+  const Encoded h8 = EncodeLine(kH8, "", true);
+  EXPECT_EQ(h8.records, testing::Records({"S107400000000100B7", "S9030100FB"}));
+  EXPECT_EQ(h8.destAddr, 0x4004);
+  const Encoded others = EncodeLine(kOthers, "", true);
+  EXPECT_EQ(others.image, Bytes("00 00 00 00 01 00"));
+  EXPECT_EQ(others.destAddr, 0x4006);
+}
+
+TEST(ConvertLine, LineNumberAbove65534IsRefusedUnderH8) {
+  const Encoded encoded = EncodeLine(kH8, "65535 END");
+  EXPECT_EQ(encoded.messages, std::vector<std::string>{std::string(kLineNumberMessage)});
+  EXPECT_TRUE(encoded.abortRun);
+  EXPECT_TRUE(encoded.resultInvalid);
+}
+
+// A refused line keeps its one open record: the number's low bits, length 0,
+// and the stored-text bytes the record was opened for; nothing after it.
+TEST(ConvertLine, RefusedLineWritesOnlyItsFirstRecord) {
+  const std::string text = "A=1:B=2:C=3:D=4:E=5";  // L = 19, S = 21
+  const Encoded h8 = EncodeLine(kH8, "70000 " + text);
+  EXPECT_EQ(h8.image, Bytes("11 70 00") + text.substr(0, 13));
+  EXPECT_EQ(h8.destAddr, 0x4000 + 3 + 13);
+  EXPECT_EQ(h8.records.find("\r\n") + 2, h8.records.size()) << "one record only";
+
+  const Encoded shortLine = EncodeLine(kH8, "65535 AB");
+  EXPECT_EQ(shortLine.image, Bytes("FF FF 00 41 42 00"));
+}
+
+// Numbers of 2147483648 and more no longer wrap into accepted ones.
+TEST(ConvertLine, LineNumbersBeyond31BitsAreRefusedUnderBothProfiles) {
+  struct Case {
+    CpuProfile profile;
+    std::string number;
+    std::string header;
+  };
+  for (const Case& c : {Case{kOthers, "2147483648", "80 00 00 00 00"},
+                        Case{kOthers, "4294967296", "00 00 00 00 00"},
+                        Case{kOthers, "4294967306", "00 00 00 0A 00"},
+                        Case{kOthers, "99999999999999999999", "63 0F FF FF 00"},
+                        Case{kH8, "4294967306", "00 0A 00"},
+                        Case{kH8, "2147483648", "00 00 00"}}) {
+    const Encoded encoded = EncodeLine(c.profile, c.number + " X");
+    EXPECT_EQ(encoded.image, Bytes(c.header) + "X" + std::string(2, '\0')) << c.number;
+    EXPECT_EQ(encoded.messages, std::vector<std::string>{std::string(kLineNumberMessage)});
+    EXPECT_TRUE(encoded.abortRun);
+    EXPECT_TRUE(encoded.resultInvalid);
+  }
+}
+
+TEST(ConvertLine, OthersDoesNotTestLineNumbersUpTo31Bits) {
+  const Encoded encoded = EncodeLine(kOthers, "65535 END");
+  EXPECT_TRUE(encoded.messages.empty());
+  EXPECT_EQ(encoded.image, Bytes("00 00 FF FF 05 45 4E 44 00 00"));
+}
+
+TEST(ConvertLine, AddressMessageComesBeforeLineNumberMessage) {
+  const Encoded encoded = EncodeLine(kH8, "70000 END", false, 0x10000);
+  EXPECT_EQ(encoded.messages, (std::vector<std::string>{std::string(kAddressMessage),
+                                                        std::string(kLineNumberMessage)}));
+}
+
+// A Ctrl-Z ends the line's text; the record is complete and consistent.
+TEST(ConvertLine, CtrlZEndsTheTextAndStopsTheRun) {
+  const Encoded encoded = EncodeLine(kH8, "10 PRINT 1\x1a" "GARBAGE AFTER IT");
+  EXPECT_EQ(encoded.image, Bytes("00 0A 09 50 52 49 4E 54 20 31 00 00"));
+  EXPECT_EQ(encoded.destAddr, 0x400C);
+  EXPECT_TRUE(encoded.abortRun);
+  EXPECT_FALSE(encoded.resultInvalid);
+  EXPECT_TRUE(encoded.messages.empty());
+
+  // Long enough for a continuation record: length byte and records agree.
+  const std::string text = "A=1:B=2:C=3:D=4:E=5:F=6";  // L = 23, S = 25
+  const Encoded longer = EncodeLine(kH8, "20 " + text + "\x1a" "X");
+  EXPECT_EQ(longer.image, Bytes("00 14 19") + text + std::string(2, '\0'));
+  EXPECT_EQ(longer.records,
+            testing::Records({"S1134000001419413D313A423D323A433D333A447A",
+                              "S10F40103D343A453D353A463D3600004B"}));
+}
+
+TEST(ConvertLine, UsesTheFirst255CharactersOfALongerText) {
+  const Encoded encoded = EncodeLine(kOthers, "1" + std::string(300, 'B'));
+  EXPECT_EQ(encoded.image, Bytes("00 00 00 01 FF") + std::string(254, 'B') + '\0');
+}
+
+}  // namespace
+}  // namespace tobrin

@@ -1,0 +1,89 @@
+#include "engine/line_preparation.h"
+
+#include <gtest/gtest.h>
+
+#include "engine_support.h"
+
+#include <string>
+
+namespace tobrin {
+namespace {
+
+struct PreparationCase {
+  std::string input;
+  std::string expected;
+};
+
+void PrintTo(const PreparationCase& c, std::ostream* os) { *os << '"' << testing::Escaped(c.input) << '"'; }
+
+
+class NormalizeLineTest : public ::testing::TestWithParam<PreparationCase> {};
+
+TEST_P(NormalizeLineTest, RaisesLettersOutsideStringsAndCutsComments) {
+  EXPECT_EQ(NormalizeLine(GetParam().input), GetParam().expected);
+}
+
+// Shift_JIS bytes of the katakana used below.
+const std::string kTe = "\x83\x65", kSu = "\x83\x58", kTo = "\x83\x67";
+const std::string kU = "\x83\x45", kE = "\x83\x47";
+const std::string kHalfWidth = "\xB1\xB2\xB3";  // ｱｲｳ
+
+INSTANTIATE_TEST_SUITE_P(
+    TrimmedLines, NormalizeLineTest,
+    ::testing::Values(
+        PreparationCase{"10 print \"Hello\" 'greeting", "10 PRINT \"Hello\" "},
+        PreparationCase{"20 goto 10", "20 GOTO 10"}, PreparationCase{"'comment line", ""},
+        PreparationCase{"10 a$=\"x\":b=1 'note", "10 A$=\"x\":B=1 "},
+        PreparationCase{"10 PRINT \"A'B\"", "10 PRINT \"A'B\""},
+        PreparationCase{"10 print \"abc, with no closing quote",
+                        "10 PRINT \"abc, with no closing quote"},
+        PreparationCase{"10 rem it's here", "10 REM IT"},
+        PreparationCase{"10 'only a comment", "10 "},
+        PreparationCase{"10 print \"x\" + y$ + \"z\"", "10 PRINT \"x\" + Y$ + \"z\""},
+        PreparationCase{"10 PRINT \"a\"\"b\" c", "10 PRINT \"a\"\"b\" C"},
+        PreparationCase{"10 " + kHalfWidth + " abc", "10 " + kHalfWidth + " ABC"},
+        PreparationCase{kTe + kSu + kTo, kU + kSu + kE},
+        PreparationCase{"10 print \"" + kTe + kSu + kTo + "\"",
+                        "10 PRINT \"" + kTe + kSu + kTo + "\""},
+        PreparationCase{"a{z}`~\x7f\xff", "A{Z}`~\x7f\xff"}));
+
+TEST(NormalizeLineLimit, KeepsAtMostTheFirst255Characters) {
+  const std::string exact(255, 'x');
+  EXPECT_EQ(NormalizeLine(exact), std::string(255, 'X'));
+  for (std::size_t length : {256u, 257u, 258u, 4096u}) {
+    std::string line(length, 'x');
+    line.back() = '\'';  // a comment past the limit changes nothing
+    EXPECT_EQ(NormalizeLine(line), std::string(255, 'X')) << length;
+  }
+  // A quote past the limit does not protect what lies before it.
+  EXPECT_EQ(NormalizeLine(std::string(300, 'a') + "\"b\""), std::string(255, 'A'));
+  // An apostrophe within the limit cuts further.
+  EXPECT_EQ(NormalizeLine("10 a'" + std::string(400, 'b')), "10 A");
+}
+
+struct TrimCase {
+  std::string input;
+  std::string expected;
+};
+
+void PrintTo(const TrimCase& c, std::ostream* os) { *os << '"' << testing::Escaped(c.input) << '"'; }
+
+
+class TrimLineTest : public ::testing::TestWithParam<TrimCase> {};
+
+TEST_P(TrimLineTest, DropsCodes0To32AtBothEnds) {
+  EXPECT_EQ(TrimLine(GetParam().input), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, TrimLineTest,
+    ::testing::Values(TrimCase{"\t20 goto 10\x1a", "20 goto 10"}, TrimCase{" \t \t ", ""},
+                      TrimCase{"10 a\t \t", "10 a"}, TrimCase{"", ""},
+                      TrimCase{"\x81\x40" "10 A", "\x81\x40" "10 A"},
+                      TrimCase{"\x7f" " 10 \x7f", "\x7f" " 10 \x7f"},
+                      TrimCase{std::string("\0 10 A \0", 8), "10 A"},
+                      TrimCase{"\x01\x1f 10  A\x0b\x0c", "10  A"},
+                      TrimCase{"\xff\xa0", "\xff\xa0"}));
+
+}  // namespace
+}  // namespace tobrin
