@@ -1,0 +1,72 @@
+#!/usr/bin/env python3
+"""Draws Tobrin's 32x32, 16-colour application icon into ui/tobrin.png.
+
+RKN in blue across the top, a dark cyan arrow pointing down in the middle,
+MOT in red across the bottom, on a white ground.
+"""
+import struct
+import sys
+import zlib
+
+# The 16 standard colours; the icon uses white, blue, dark cyan and red.
+PALETTE = [
+    (0, 0, 0), (128, 0, 0), (0, 128, 0), (128, 128, 0),
+    (0, 0, 128), (128, 0, 128), (0, 128, 128), (192, 192, 192),
+    (128, 128, 128), (255, 0, 0), (0, 255, 0), (255, 255, 0),
+    (0, 0, 255), (255, 0, 255), (0, 255, 255), (255, 255, 255),
+]
+WHITE, BLUE, DARK_CYAN, RED = 15, 12, 6, 9
+
+GLYPHS = {
+    "R": ["11110", "10001", "10001", "11110", "10100", "10010", "10001"],
+    "K": ["10001", "10010", "10100", "11000", "10100", "10010", "10001"],
+    "N": ["10001", "11001", "10101", "10101", "10011", "10001", "10001"],
+    "M": ["10001", "11011", "10101", "10101", "10001", "10001", "10001"],
+    "O": ["01110", "10001", "10001", "10001", "10001", "10001", "01110"],
+    "T": ["11111", "00100", "00100", "00100", "00100", "00100", "00100"],
+}
+ARROW = [
+    "0001111000", "0001111000", "0001111000", "0001111000", "0001111000",
+    "1111111111", "0111111110", "0011111100", "0001111000", "0000110000",
+]
+
+
+def draw_word(pixels, word, top, colour):
+    # Each glyph pixel is two pixels wide: 10 by 7 letters, one pixel apart.
+    left = 0
+    for letter in word:
+        for y, row in enumerate(GLYPHS[letter]):
+            for x, bit in enumerate(row):
+                if bit == "1":
+                    pixels[top + y][left + 2 * x] = colour
+                    pixels[top + y][left + 2 * x + 1] = colour
+        left += 11
+
+
+def main(path):
+    pixels = [[WHITE] * 32 for _ in range(32)]
+    draw_word(pixels, "RKN", 1, BLUE)
+    for y, row in enumerate(ARROW):
+        for x, bit in enumerate(row):
+            if bit == "1":
+                pixels[11 + y][11 + x] = DARK_CYAN
+    draw_word(pixels, "MOT", 24, RED)
+
+    raw = b"".join(
+        b"\0" + bytes((row[x] << 4) | row[x + 1] for x in range(0, 32, 2)) for row in pixels)
+
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
+
+    png = (b"\x89PNG\r\n\x1a\n"
+           + chunk(b"IHDR", struct.pack(">IIBBBBB", 32, 32, 4, 3, 0, 0, 0))
+           + chunk(b"PLTE", b"".join(bytes(c) for c in PALETTE))
+           + chunk(b"IDAT", zlib.compress(raw, 9))
+           + chunk(b"IEND", b""))
+    with open(path, "wb") as out:
+        out.write(png)
+
+
+if __name__ == "__main__":
+    main(sys.argv[1] if len(sys.argv) > 1 else "ui/tobrin.png")

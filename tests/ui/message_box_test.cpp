@@ -1,0 +1,71 @@
+// The real boxes of the layer over Qt, shown and closed by the test.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+#include "ui/platform.h"
+
+namespace tobrin::ui {
+namespace {
+
+// Runs check on the modal box once it shows, then presses key in it.
+void WhenBoxShows(const std::function<void(QMessageBox&)>& check, Qt::Key key) {
+  QTimer::singleShot(0, [=] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    check(*box);
+    QTest::keyClick(box, key);
+  });
+}
+
+TEST(MessageBox, OkAndCancelWithOkTheDefault) {
+  WhenBoxShows(
+      [](QMessageBox& box) {
+        EXPECT_EQ(box.windowTitle(), "Tobrin");
+        EXPECT_EQ(box.text(), "このファイルをＭＯＴ形式に変換します");
+        EXPECT_EQ(box.icon(), QMessageBox::NoIcon);
+        EXPECT_EQ(box.standardButtons(), QMessageBox::Ok | QMessageBox::Cancel);
+        EXPECT_EQ(box.defaultButton(), box.button(QMessageBox::Ok));
+      },
+      Qt::Key_Return);
+  EXPECT_EQ(CurrentDialogs().ShowMessage(nullptr, "このファイルをＭＯＴ形式に変換します",
+                                         MessageButtons::OkCancel),
+            MessageAnswer::Ok);
+
+  WhenBoxShows([](QMessageBox&) {}, Qt::Key_Escape);
+  EXPECT_EQ(CurrentDialogs().ShowMessage(nullptr, "x", MessageButtons::OkCancel),
+            MessageAnswer::Cancel);
+}
+
+TEST(MessageBox, OkAlone) {
+  WhenBoxShows(
+      [](QMessageBox& box) {
+        EXPECT_EQ(box.standardButtons(), QMessageBox::Ok);
+        EXPECT_EQ(box.icon(), QMessageBox::NoIcon);
+      },
+      Qt::Key_Escape);
+  EXPECT_EQ(CurrentDialogs().ShowMessage(nullptr, "テキストが空です", MessageButtons::Ok),
+            MessageAnswer::Ok);
+}
+
+TEST(ErrorBox, StopIconAndOk) {
+  WhenBoxShows(
+      [](QMessageBox& box) {
+        EXPECT_EQ(box.windowTitle(), "Tobrin");
+        EXPECT_EQ(box.icon(), QMessageBox::Critical);
+        EXPECT_EQ(box.standardButtons(), QMessageBox::Ok);
+        EXPECT_EQ(box.text(), "ﾌｧｲﾙ /x は開けません.");
+      },
+      Qt::Key_Return);
+  RunHandler(nullptr, [] { throw PlatformError("ﾌｧｲﾙ /x は開けません"); });
+}
+
+}  // namespace
+}  // namespace tobrin::ui

@@ -1,0 +1,68 @@
+#pragma once
+
+// Dialogs that answer from a script and record what they were shown.
+
+#include <QString>
+#include <QWidget>
+
+#include <deque>
+#include <optional>
+#include <vector>
+
+#include "ui/open_dialog.h"
+#include "ui/platform.h"
+
+namespace tobrin::testing {
+
+class ScriptedDialogs : public ui::Dialogs {
+ public:
+  struct Message {
+    QWidget* owner;
+    QString text;
+    ui::MessageButtons buttons;
+  };
+  struct OpenRun {
+    QString prefilledName;
+    int filterIndex;
+  };
+
+  std::vector<Message> messages;
+  std::vector<QString> errors;
+  std::vector<OpenRun> openRuns;
+
+  // Answers for OK/Cancel boxes, first to last; OK when none is left.
+  std::deque<ui::MessageAnswer> answers;
+  // The open dialog's choices: a path, or nothing for Cancel.
+  std::deque<std::optional<QString>> choices;
+
+  ui::MessageAnswer ShowMessage(QWidget* owner, const QString& text,
+                                ui::MessageButtons buttons) override {
+    messages.push_back({owner, text, buttons});
+    if (buttons == ui::MessageButtons::Ok || answers.empty()) return ui::MessageAnswer::Ok;
+    const ui::MessageAnswer answer = answers.front();
+    answers.pop_front();
+    return answer;
+  }
+
+  void ShowErrorBox(QWidget*, const QString& text) override { errors.push_back(text); }
+
+  bool RunOpenDialog(QWidget*, ui::OpenDialog& dialog) override {
+    openRuns.push_back({dialog.FileName, dialog.FilterIndex});
+    std::optional<QString> choice;
+    if (!choices.empty()) {
+      choice = choices.front();
+      choices.pop_front();
+    }
+    if (!choice) return false;
+    dialog.FileName = *choice;
+    return true;
+  }
+
+  std::vector<QString> MessageTexts() const {
+    std::vector<QString> texts;
+    for (const Message& message : messages) texts.push_back(message.text);
+    return texts;
+  }
+};
+
+}  // namespace tobrin::testing

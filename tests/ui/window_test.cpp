@@ -1,0 +1,275 @@
+// The main window's three commands, driven offscreen with scripted dialogs.
+
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include <filesystem>
+#include <string>
+
+#include "engine_support.h"
+#include "scripted_dialogs.h"
+#include "temp_dir.h"
+#include "ui/Unit1.h"
+
+namespace tobrin {
+namespace {
+
+using testing::ReadFile;
+using testing::Records;
+using testing::WriteFile;
+using ui::MessageAnswer;
+using ui::MessageButtons;
+
+const QString kEmptyText = QStringLiteral("テキストが空です");
+const QString kConfirm = QStringLiteral("このファイルをＭＯＴ形式に変換します");
+
+class WindowTest : public ::testing::Test {
+ protected:
+  WindowTest() {
+    ui::UseDialogs(&dialogs);
+    OutFileName.clear();
+    SourceFileName.clear();
+    Form1 = &form;
+  }
+  ~WindowTest() override {
+    Form1 = nullptr;
+    ui::UseDialogs(nullptr);
+  }
+
+  QString Path(std::string_view name) const { return QString::fromStdString(dir / name); }
+
+  // The user chooses path in the open dialog (or cancels it).
+  void Open(const std::optional<QString>& path) {
+    dialogs.choices.push_back(path);
+    form.Button2->click();
+  }
+  QString OpenFile(std::string_view name, std::string_view bytes) {
+    WriteFile(dir / name, bytes);
+    Open(Path(name));
+    return Path(name);
+  }
+  void Convert() { form.Button1->click(); }
+
+  // Everything the state table speaks of.
+  struct WindowState {
+    bool convertEnabled;
+    QString outFileName;
+    QString edit1;
+    std::string paneBytes;
+    bool operator==(const WindowState&) const = default;
+  };
+  WindowState State() const {
+    return {form.Button1->isEnabled(), OutFileName, form.Edit1->text(), form.Memo1->Bytes()};
+  }
+
+  testing::TempDir dir;
+  testing::ScriptedDialogs dialogs;
+  TForm1 form;
+};
+
+TEST_F(WindowTest, StartsWithNothingOpened) {
+  EXPECT_EQ(State(), (WindowState{false, "", "", ""}));
+  EXPECT_EQ(form.RadioGroup1->ItemIndex(), 1);
+  EXPECT_EQ(form.Edit2->text(), "$10000");
+}
+
+TEST_F(WindowTest, OpeningShowsTheFileAndEnablesConvert) {
+  const QString path = OpenFile("prog.txt", "10 print 1\r\n20 end\r\n");
+  EXPECT_EQ(State(), (WindowState{true, Path("prog.mot"), path, "10 print 1\n20 end\n"}));
+  EXPECT_EQ(form.Memo1->toPlainText(), "10 print 1\n20 end\n");
+  EXPECT_TRUE(dialogs.errors.empty());
+}
+
+TEST_F(WindowTest, CancelledOpenChangesNothing) {
+  OpenFile("prog.txt", "10 A\r\n");
+  const WindowState before = State();
+  Open(std::nullopt);
+  EXPECT_EQ(State(), before);
+  EXPECT_EQ(dialogs.openRuns.size(), 2u);
+}
+
+TEST_F(WindowTest, OpenDialogKeepsTheLastPathAndFilter) {
+  const QString path = OpenFile("prog.txt", "10 A\r\n");
+  Open(std::nullopt);
+  ASSERT_EQ(dialogs.openRuns.size(), 2u);
+  EXPECT_EQ(dialogs.openRuns[0].prefilledName, "");
+  EXPECT_EQ(dialogs.openRuns[0].filterIndex, 1);
+  EXPECT_EQ(dialogs.openRuns[1].prefilledName, path);
+}
+
+TEST_F(WindowTest, LineEndsAndNulReadAsTheSameLines) {
+  const struct {
+    std::string bytes;
+    std::string pane;
+  } cases[] = {
+      {"10 A\r\n20 B\r\n", "10 A\n20 B\n"},
+      {"10 A\n20 B\n", "10 A\n20 B\n"},
+      {"10 A\r20 B\r", "10 A\n20 B\n"},
+      {std::string("10 A\r\n20 B\0" "30 C\r\n", 18), "10 A\n20 B"},
+  };
+  for (const auto& c : cases) {
+    OpenFile("prog.txt", c.bytes);
+    EXPECT_EQ(form.Memo1->Bytes(), c.pane);
+    EXPECT_EQ(form.Memo1->Program().LineCount(), 2u);
+  }
+}
+
+TEST_F(WindowTest, EmptyTextIsRefused) {
+  OpenFile("empty.txt", "");
+  EXPECT_EQ(State(), (WindowState{true, Path("empty.mot"), Path("empty.txt"), ""}));
+  const WindowState before = State();
+  Convert();
+  EXPECT_EQ(dialogs.MessageTexts(), std::vector<QString>{kEmptyText});
+  EXPECT_EQ(dialogs.messages[0].buttons, MessageButtons::Ok);
+  EXPECT_EQ(dialogs.messages[0].owner, &form);
+  EXPECT_EQ(State(), before);
+  EXPECT_FALSE(std::filesystem::exists(dir / "empty.mot"));
+}
+
+TEST_F(WindowTest, OneLineBreakCountsOneLineAndIsConverted) {
+  OpenFile("prog.txt", "\r\n");
+  Convert();
+  EXPECT_EQ(dialogs.MessageTexts(), std::vector<QString>{kConfirm});
+  EXPECT_EQ(dialogs.messages[0].buttons, MessageButtons::OkCancel);
+  EXPECT_EQ(ReadFile(dir / "prog.mot"), Records({"S20A010000000000000100F3", "S9030100FB"}));
+}
+
+TEST_F(WindowTest, CancelToTheConfirmationChangesNothing) {
+  OpenFile("prog.txt", "10 A\r\n");
+  const WindowState before = State();
+  dialogs.answers.push_back(MessageAnswer::Cancel);
+  Convert();
+  EXPECT_EQ(State(), before);
+  EXPECT_FALSE(std::filesystem::exists(dir / "prog.mot"));
+}
+
+TEST_F(WindowTest, ConversionWritesTheFileAndResetsTheWindow) {
+  OpenFile("prog.txt", "10 print \"Hello\" 'greeting\r\n\r\n\t20 goto 10\r\n");
+  form.RadioGroup1->Button(0)->click();  // H8/3664, $4000
+  Convert();
+  EXPECT_EQ(ReadFile(dir / "prog.mot"),
+            Records({"S1134000000A0F5052494E54202248656C6C6F22AE", "S105401020008A",
+                     "S10F4012001409474F544F2031300000C7", "S107401E0000010099", "S9030100FB"}));
+  EXPECT_EQ(dialogs.MessageTexts(), std::vector<QString>{kConfirm});
+  EXPECT_EQ(State(), (WindowState{false, "", "convert done.", ""}));
+
+  // A new text typed in does not make convert possible again.
+  form.Memo1->setFocus();
+  QTest::keyClicks(form.Memo1, "10 A");
+  EXPECT_EQ(form.Memo1->Bytes(), "10 A");
+  EXPECT_FALSE(form.Button1->isEnabled());
+  Convert();
+  EXPECT_EQ(dialogs.messages.size(), 1u);
+}
+
+TEST_F(WindowTest, RunMessagesAreBoxesOwnedByTheWindow) {
+  OpenFile("prog.txt", "10 A=1\r\n70000 END\r\n80 END\r\n");
+  form.RadioGroup1->Button(0)->click();
+  Convert();
+  EXPECT_EQ(dialogs.MessageTexts(),
+            (std::vector<QString>{kConfirm, "行番号が不正です。変換結果は正しくありません"}));
+  EXPECT_EQ(dialogs.messages[1].owner, &form);
+  EXPECT_EQ(dialogs.messages[1].buttons, MessageButtons::Ok);
+  EXPECT_EQ(form.Edit1->text(), "convert result is invalid.");
+}
+
+TEST_F(WindowTest, EditsCountForTheConversion) {
+  OpenFile("prog.txt", "10 A\r\n");
+  form.Memo1->moveCursor(QTextCursor::End);
+  QTest::keyClicks(form.Memo1, "20 b");
+  Convert();
+  EXPECT_EQ(testing::ImageOf(ReadFile(dir / "prog.mot")),
+            testing::Bytes("00 00 00 0A 03 41 00 00  00 00 00 14 03 42 00 00  00 00 00 00 01 00"));
+}
+
+TEST_F(WindowTest, LinesReachTheRunCutTo4096Bytes) {
+  // Cut at 4096 bytes the line is "10" alone and writes nothing; whole it
+  // would be line 10 with the text AB.
+  OpenFile("prog.txt", std::string(4094, ' ') + "10 AB\r\n");
+  Convert();
+  EXPECT_EQ(ReadFile(dir / "prog.mot"), Records({"S20A010000000000000100F3", "S9030100FB"}));
+}
+
+TEST_F(WindowTest, ExtensionWithADoubleByteCharacterIsReplacedWhole) {
+  OpenFile("prog.ソ", "10 A\r\n");
+  EXPECT_EQ(OutFileName, Path("prog.mot"));
+  OpenFile("prog.tar.txt", "10 A\r\n");
+  EXPECT_EQ(OutFileName, Path("prog.tar.mot"));
+  OpenFile("noext", "10 A\r\n");
+  EXPECT_EQ(OutFileName, Path("noext.mot"));
+}
+
+TEST_F(WindowTest, ChoosingTheCpuTypeSetsTheAddress) {
+  form.Edit2->setText("$1234");
+  form.RadioGroup1->Button(1)->click();  // already selected: no change
+  EXPECT_EQ(form.Edit2->text(), "$1234");
+  form.RadioGroup1->Button(0)->click();
+  EXPECT_EQ(form.Edit2->text(), "$4000");
+  form.Edit2->setText("$8000");
+  form.RadioGroup1->Button(0)->click();
+  EXPECT_EQ(form.Edit2->text(), "$8000");
+  form.RadioGroup1->Button(1)->click();
+  EXPECT_EQ(form.Edit2->text(), "$10000");
+  // It changes nothing else.
+  EXPECT_EQ(State(), (WindowState{false, "", "", ""}));
+}
+
+TEST_F(WindowTest, MissingFileShowsTheErrorAndChangesNothing) {
+  OpenFile("prog.txt", "10 A\r\n");
+  const WindowState before = State();
+  const QString missing = Path("missing.txt");
+  Open(missing);
+  EXPECT_EQ(dialogs.errors, std::vector<QString>{"ﾌｧｲﾙ " + missing + " は開けません."});
+  EXPECT_EQ(State(), before);
+  Open(std::nullopt);
+  EXPECT_EQ(dialogs.openRuns.back().prefilledName, missing);
+}
+
+TEST_F(WindowTest, TooLargeTextIsRefused) {
+  OpenFile("prog.txt", "10 A\r\n");
+  const WindowState before = State();
+  OpenFile("large.txt", std::string(ui::TextPane::kMaxTextBytes + 1, 'A'));
+  EXPECT_EQ(dialogs.errors,
+            std::vector<QString>{QStringLiteral("文字列の大きさが ﾒﾓ の制限を越えました.")});
+  EXPECT_EQ(State(), before);
+}
+
+TEST_F(WindowTest, OutputThatCannotBeCreatedKeepsTheWindowAsItWas) {
+  std::filesystem::create_directory(dir / "prog.mot");  // in the way of the output
+  OpenFile("prog.txt", "10 A\r\n");
+  const WindowState before = State();
+  Convert();
+  EXPECT_EQ(dialogs.errors,
+            std::vector<QString>{"ﾌｧｲﾙ " + Path("prog.mot") + " を作成できません."});
+  EXPECT_EQ(State(), before);
+  // Once the cause has gone, converting again works without a new open.
+  std::filesystem::remove(dir / "prog.mot");
+  Convert();
+  EXPECT_EQ(form.Edit1->text(), "convert done.");
+}
+
+// A source named .mot would be replaced by its own conversion.
+TEST_F(WindowTest, SourceThatIsItsOwnOutputIsRefused) {
+  OpenFile("prog.mot", "10 A\r\n");
+  const WindowState before = State();
+  Convert();
+  EXPECT_EQ(dialogs.MessageTexts(), std::vector<QString>{"出力先が入力ファイルと同じです"});
+  EXPECT_EQ(dialogs.messages[0].buttons, MessageButtons::Ok);
+  EXPECT_EQ(State(), before);
+  EXPECT_EQ(ReadFile(dir / "prog.mot"), "10 A\r\n");
+}
+
+TEST_F(WindowTest, JapaneseTextKeepsItsBytes) {
+  const std::string bytes =
+      "10 print \"\x83\x65\x83\x58\x83\x67\"\r\n20 \xB1\xB2\xB3 \x83\x5C\x87\x90\x81\xE0\xED\x40\xFA\x5C\r\n";
+  OpenFile("jp.txt", bytes);
+  const ProgramText program = form.Memo1->Program();
+  EXPECT_EQ(program.Lines(), (std::vector<std::string_view>{
+                                 "10 print \"\x83\x65\x83\x58\x83\x67\"",
+                                 "20 \xB1\xB2\xB3 \x83\x5C\x87\x90\x81\xE0\xED\x40\xFA\x5C"}));
+  EXPECT_TRUE(form.Memo1->toPlainText().startsWith(QStringLiteral("10 print \"テスト\"")));
+}
+
+}  // namespace
+}  // namespace tobrin

@@ -1,0 +1,27 @@
+#include "ui/message_box.h"
+
+#include <QMessageBox>
+
+namespace tobrin::ui {
+
+void SetUpMessageBox(QMessageBox& box, const QString& text, MessageButtons buttons) {
+  box.setWindowTitle(QString::fromUtf8(kApplicationTitle));
+  box.setIcon(QMessageBox::NoIcon);
+  box.setText(text);
+  box.setTextFormat(Qt::PlainText);
+  if (buttons == MessageButtons::OkCancel) {
+    box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+    box.setEscapeButton(QMessageBox::Cancel);  // Escape and the close button
+  } else {
+    box.setStandardButtons(QMessageBox::Ok);
+    box.setEscapeButton(QMessageBox::Ok);
+  }
+  box.setDefaultButton(QMessageBox::Ok);
+}
+
+void SetUpErrorBox(QMessageBox& box, const QString& text) {
+  SetUpMessageBox(box, text, MessageButtons::Ok);
+  box.setIcon(QMessageBox::Critical);
+}
+
+}  // namespace tobrin::ui

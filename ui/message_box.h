@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+#include "ui/platform.h"
+
+class QMessageBox;
+
+namespace tobrin::ui {
+
+// The look of the program's boxes, kept apart so it can be checked.
+void SetUpMessageBox(QMessageBox& box, const QString& text, MessageButtons buttons);
+void SetUpErrorBox(QMessageBox& box, const QString& text);
+
+}  // namespace tobrin::ui

@@ -1,0 +1,38 @@
+#include "ui/text_pane.h"
+
+#include <QTextDocument>
+
+#include "engine/file_error.h"
+#include "ui/platform.h"
+#include "ui/shift_jis_text.h"
+
+namespace tobrin::ui {
+
+namespace {
+
+constexpr char kTextTooLargeMessage[] = "文字列の大きさが ﾒﾓ の制限を越えました";
+
+}  // namespace
+
+TextPane::TextPane(QWidget* parent) : QPlainTextEdit(parent) {}
+
+void TextPane::LoadFromFile(const QString& path) {
+  std::string bytes;
+  try {
+    bytes = ReadWholeFile(path.toStdString());
+  } catch (const FileError& error) {
+    throw PlatformError(error.what());
+  }
+  const ProgramText program = ProgramText::FromBytes(bytes);
+  if (program.Text().size() > kMaxTextBytes) throw PlatformError(kTextTooLargeMessage);
+  setPlainText(DecodeShiftJis(program.Text()));
+}
+
+std::string TextPane::Bytes() const {
+  // The raw text: toPlainText() would turn no-break spaces into blanks.
+  return EncodeShiftJis(document()->toRawText());
+}
+
+ProgramText TextPane::Program() const { return ProgramText::FromBytes(Bytes()); }
+
+}  // namespace tobrin::ui
