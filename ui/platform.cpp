@@ -55,8 +55,13 @@ class QtDialogs : public Dialogs {
       return false;
     }
     dialog.FileName = fileDialog.selectedFiles().constFirst();
-    dialog.FilterIndex = static_cast<int>(filters.indexOf(fileDialog.selectedNameFilter())) + 1;
-    if (dialog.FilterIndex < 1) dialog.FilterIndex = 1;
+    // With the details hidden, the dialog names the filter by its description alone.
+    const QString chosen = fileDialog.selectedNameFilter();
+    for (qsizetype i = 0; i < filters.size(); ++i) {
+      if (filters[i] == chosen || filters[i].startsWith(chosen + QStringLiteral(" ("))) {
+        dialog.FilterIndex = static_cast<int>(i) + 1;
+      }
+    }
     return true;
   }
 };

@@ -8,8 +8,13 @@
 #include <QTest>
 #include <QTimer>
 
+#include <QCheckBox>
+#include <QFileDialog>
+
 #include <functional>
 
+#include "temp_dir.h"
+#include "ui/open_dialog.h"
 #include "ui/platform.h"
 
 namespace tobrin::ui {
@@ -65,6 +70,37 @@ TEST(ErrorBox, StopIconAndOk) {
       },
       Qt::Key_Return);
   RunHandler(nullptr, [] { throw PlatformError("ﾌｧｲﾙ /x は開けません"); });
+}
+
+TEST(OpenDialogBox, ShowsTheFiltersAndTheReadOnlyBoxAndKeepsTheChoice) {
+  testing::TempDir dir;
+  testing::WriteFile(dir / "prog.txt", "10 A");
+  testing::WriteFile(dir / "other.bas", "10 A");
+  OpenDialog dialog;
+  dialog.Filter = "BASICﾃｷｽﾄ(*.txt,*.rkn)|*.txt;*.rkn|すべてのファイル(*.*)|*.*";
+  dialog.FileName = QString::fromStdString(dir / "prog.txt");
+
+  QTimer::singleShot(0, [&] {
+    auto* box = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->nameFilters().size(), 2);
+    EXPECT_TRUE(box->nameFilters().first().startsWith(box->selectedNameFilter()));
+    EXPECT_EQ(box->directory().absolutePath(), QString::fromStdString(dir.path().string()));
+    const auto* readOnly = box->findChild<QCheckBox*>();
+    ASSERT_NE(readOnly, nullptr);
+    EXPECT_TRUE(readOnly->isVisible());
+    box->selectNameFilter(box->nameFilters().last());
+    box->selectFile(QString::fromStdString(dir / "other.bas"));
+    QMetaObject::invokeMethod(box, "accept");  // as the Open button does
+  });
+  ASSERT_TRUE(CurrentDialogs().RunOpenDialog(nullptr, dialog));
+  EXPECT_EQ(dialog.FileName, QString::fromStdString(dir / "other.bas"));
+  EXPECT_EQ(dialog.FilterIndex, 2);
+
+  QTimer::singleShot(0, [] { QApplication::activeModalWidget()->close(); });
+  EXPECT_FALSE(CurrentDialogs().RunOpenDialog(nullptr, dialog));
+  EXPECT_EQ(dialog.FileName, QString::fromStdString(dir / "other.bas")) << "kept after Cancel";
+  EXPECT_EQ(dialog.FilterIndex, 2);
 }
 
 }  // namespace
