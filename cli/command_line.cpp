@@ -27,8 +27,10 @@ bool TakeValue(std::string_view name, const std::vector<std::string>& args, std:
   return false;
 }
 
-Command ParseConvert(const std::vector<std::string>& args) {
-  ConvertOptions options;
+// The options convert and list share; name is the command's for messages.
+template <typename Options>
+Command ParseFileCommand(const std::vector<std::string>& args, const std::string& name) {
+  Options options;
   std::vector<std::string> inputs;
   bool onlyInputs = false;
   for (std::size_t i = 1; i < args.size(); ++i) {
@@ -63,7 +65,7 @@ Command ParseConvert(const std::vector<std::string>& args) {
     return UsageError{"unknown option " + arg};
   }
   if (inputs.size() != 1) {
-    return UsageError{inputs.empty() ? "convert needs an INPUT file" : "convert takes one INPUT file"};
+    return UsageError{name + (inputs.empty() ? " needs an INPUT file" : " takes one INPUT file")};
   }
   options.input = inputs.front();
   return options;
@@ -76,24 +78,33 @@ Command ParseCommandLine(const std::vector<std::string>& args) {
   const std::string& command = args.front();
   if (command == "--help" || command == "-h" || command == "help") return ShowHelp{};
   if (command == "--version") return ShowVersion{};
-  if (command == "convert") return ParseConvert(args);
+  if (command == "convert") return ParseFileCommand<ConvertOptions>(args, command);
+  if (command == "list") return ParseFileCommand<ListOptions>(args, command);
   return UsageError{"unknown command " + command};
 }
 
-std::string UsageText() {
+std::string UsageLines() {
   return "Usage: tobrin-cli convert [--cpu h8-3664|others] [--address TEXT] [--output FILE] INPUT\n"
+         "       tobrin-cli list [--cpu h8-3664|others] [--address TEXT] [--output FILE] INPUT.mot\n";
+}
+
+std::string UsageText() {
+  return UsageLines() +
          "\n"
-         "Converts a line-numbered BASIC program text into a Motorola S-record file.\n"
+         "convert turns a line-numbered BASIC program text into a Motorola S-record file.\n"
+         "list writes the program text that an S-record file carries.\n"
          "\n"
          "  --cpu h8-3664|others  the target's CPU type (default: others)\n"
-         "  --address TEXT        load address, decimal or $hex\n"
-         "                        (default: $4000 for h8-3664, $10000 for others)\n"
-         "  --output FILE         the S-record file (default: INPUT with the extension .mot);\n"
-         "                        - writes the records to standard output\n"
+         "  --address TEXT        load address, decimal or $hex; convert's default is\n"
+         "                        $4000 for h8-3664, $10000 for others, list's the\n"
+         "                        lowest address in the file\n"
+         "  --output FILE         convert: the S-record file (default: INPUT with the\n"
+         "                        extension .mot); list: the program text (default:\n"
+         "                        standard output); - writes to standard output\n"
          "  --help, --version     show this text, or the version\n"
          "\n"
-         "Messages and the outcome go to standard error. Exit status: 0 convert done,\n"
-         "1 convert result is invalid, 2 an error.\n";
+         "Messages and the outcome go to standard error. Exit status: 0 convert done\n"
+         "or listed, 1 convert result is invalid, 2 an error.\n";
 }
 
 }  // namespace tobrin::cli

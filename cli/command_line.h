@@ -19,17 +19,26 @@ struct ConvertOptions {
   std::string input;
 };
 
+struct ListOptions {
+  CpuProfile profile = CpuProfile::Others;
+  std::optional<std::string> address;  // as typed; the file's lowest address when absent
+  std::optional<std::string> output;   // standard output when absent or "-"
+  std::string input;
+};
+
 struct ShowHelp {};
 struct ShowVersion {};
 struct UsageError {
   std::string message;
 };
 
-using Command = std::variant<ConvertOptions, ShowHelp, ShowVersion, UsageError>;
+using Command = std::variant<ConvertOptions, ListOptions, ShowHelp, ShowVersion, UsageError>;
 
 // Reads the arguments after the program name.
 Command ParseCommandLine(const std::vector<std::string>& args);
 
+// The lines that show how each command is called.
+std::string UsageLines();
 std::string UsageText();
 
 }  // namespace tobrin::cli

@@ -5,6 +5,7 @@
 
 #include "cli/command_line.h"
 #include "cli/convert_command.h"
+#include "cli/list_command.h"
 
 using namespace tobrin::cli;
 
@@ -21,10 +22,11 @@ int main(int argc, char** argv) {
   }
   if (const auto* usage = std::get_if<UsageError>(&command)) {
     std::cerr << kProgramName << ": " << usage->message << '\n'
-              << "Usage: tobrin-cli convert [--cpu h8-3664|others] [--address TEXT] "
-                 "[--output FILE] INPUT\n"
-              << "Try 'tobrin-cli --help' for more.\n";
+              << UsageLines() << "Try 'tobrin-cli --help' for more.\n";
     return kExitError;
+  }
+  if (const auto* list = std::get_if<ListOptions>(&command)) {
+    return RunListCommand(*list, std::cerr);
   }
   return RunConvertCommand(std::get<ConvertOptions>(command), std::cerr);
 }

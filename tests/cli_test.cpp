@@ -2,14 +2,17 @@
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "engine_support.h"
+#include "program_generator.h"
 #include "temp_dir.h"
 
 namespace tobrin {
@@ -26,8 +29,10 @@ struct CliResult {
   std::string err;
 };
 
-// Runs tobrin-cli with args in folder, without a shell in between.
-CliResult RunCli(const std::vector<std::string>& args, const TempDir& folder) {
+// Runs tobrin-cli with args in folder, without a shell in between. A
+// fileSizeLimit above 0 makes larger writes fail, as on a full disk.
+CliResult RunCli(const std::vector<std::string>& args, const TempDir& folder,
+                 rlim_t fileSizeLimit = 0) {
   const std::string outPath = folder / ".stdout", errPath = folder / ".stderr";
   const pid_t pid = ::fork();
   if (pid == 0) {
@@ -36,6 +41,11 @@ CliResult RunCli(const std::vector<std::string>& args, const TempDir& folder) {
     ::dup2(out, 1);
     ::dup2(err, 2);
     if (::chdir(folder.path().c_str()) != 0) ::_exit(127);
+    if (fileSizeLimit > 0) {
+      std::signal(SIGXFSZ, SIG_IGN);  // a failed write, not a signal
+      const rlimit limit{fileSizeLimit, fileSizeLimit};
+      ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
     std::vector<char*> argv{const_cast<char*>(TOBRIN_CLI_PATH)};
     for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
@@ -175,7 +185,9 @@ TEST_F(CliTest, WriteFailureIsAnErrorNotAnOutcome) {
 TEST_F(CliTest, UsageHelpAndVersion) {
   for (const auto& args : {std::vector<std::string>{}, {"convert"}, {"convert", "a", "b"},
                            {"convert", "--cpu", "z80", "a"}, {"convert", "--bogus", "a"},
-                           {"convert", "a", "--address"}, {"frobnicate"}}) {
+                           {"convert", "a", "--address"}, {"frobnicate"}, {"list"},
+                           {"list", "a.mot", "b.mot"}, {"list", "--cpu=z80", "a.mot"},
+                           {"list", "a.mot", "--output"}}) {
     const CliResult result = RunCli(args, dir);
     EXPECT_EQ(result.status, 2);
     EXPECT_EQ(result.err.rfind("tobrin-cli: ", 0), 0u) << result.err;
@@ -184,9 +196,152 @@ TEST_F(CliTest, UsageHelpAndVersion) {
   const CliResult help = RunCli({"--help"}, dir);
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("tobrin-cli convert"), std::string::npos);
+  EXPECT_NE(help.out.find("tobrin-cli list"), std::string::npos);
   const CliResult version = RunCli({"--version"}, dir);
   EXPECT_EQ(version.status, 0);
   EXPECT_NE(version.out.find("1.02a"), std::string::npos);
+}
+
+// The worked example of the README, listed back.
+const std::string kHelloText =
+    "10 print \"Hello\" 'greeting\r\n20 for i=1 to 3:print i:next\r\n30 goto 10\r\n";
+const std::string kHelloListing =
+    "10 PRINT \"Hello\" '\r\n20 FOR I=1 TO 3:PRINT I:NEXT\r\n30 GOTO 10\r\n";
+
+TEST_F(CliTest, ListWritesTheProgramTextToStandardOutput) {
+  WriteFile(dir / "hello.txt", kHelloText);
+  ASSERT_EQ(RunCli({"convert", "--cpu", "h8-3664", "hello.txt"}, dir).status, 0);
+  for (const auto& args : {std::vector<std::string>{"list", "--cpu", "h8-3664", "hello.mot"},
+                           {"list", "--cpu=h8-3664", "--address=$4000", "--output", "-", "--",
+                            "hello.mot"}}) {
+    const CliResult result = RunCli(args, dir);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, kHelloListing);
+    EXPECT_EQ(result.err, "");
+  }
+}
+
+TEST_F(CliTest, ListWritesTheOutputFile) {
+  WriteFile(dir / "prog.txt", kProgram);
+  ASSERT_EQ(RunCli({"convert", "prog.txt"}, dir).status, 0);  // others at $10000
+  WriteFile(dir / "old.txt", std::string(5000, 'x'));
+  for (const auto& args :
+       {std::vector<std::string>{"list", "--output", "old.txt", "prog.mot"},
+        {"list", "--address", "65536", "--output=old.txt", "prog.mot"}}) {
+    const CliResult result = RunCli(args, dir);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(ReadFile(dir / "old.txt"), "10 PRINT 1\r\n");
+  }
+}
+
+TEST_F(CliTest, ListErrorsExitWith2AndSayWhere) {
+  WriteFile(dir / "hello.txt", kHelloText);
+  ASSERT_EQ(RunCli({"convert", "--cpu", "h8-3664", "hello.txt"}, dir).status, 0);
+  std::string mot = ReadFile(dir / "hello.mot");
+  WriteFile(dir / "checksum.mot", mot.substr(0, mot.find("\r\n") + 2) + "S105401020008B\r\n");
+  WriteFile(dir / "short.mot", mot.substr(0, mot.find("S10F4030")));
+  WriteFile(dir / "empty.mot", "S0030000FC\r\nS9030100FB\r\n");
+  const struct {
+    std::vector<std::string> args;
+    std::string err;
+  } cases[] = {
+      {{"list", "missing.mot"}, Lines({"ﾌｧｲﾙ missing.mot は開けません"})},
+      {{"list", "--output", "out.txt", "checksum.mot"}, Lines({"checksum.mot:2: bad checksum"})},
+      {{"list", "--cpu", "h8-3664", "--output", "out.txt", "short.mot"},
+       Lines({"short.mot: at 0x4030: the data ends without an end record"})},
+      // An H8/3664 file read with the default, 4-byte line numbers.
+      {{"list", "--output", "out.txt", "hello.mot"},
+       Lines({"hello.mot: at 0x4000: length byte 82 is even"})},
+      {{"list", "--address", "$4001", "--output", "out.txt", "--cpu", "h8-3664", "hello.mot"},
+       Lines({"hello.mot: at 0x4001: length byte 80 is even"})},
+      {{"list", "--output", "out.txt", "empty.mot"}, Lines({"empty.mot: no data records"})},
+      {{"list", "--cpu", "h8-3664", "--output", "./hello.mot", "hello.mot"},
+       Lines({"出力先が入力ファイルと同じです: ./hello.mot"})},
+      {{"list", "--cpu", "h8-3664", "--output", "no/such/folder/out.txt", "hello.mot"},
+       Lines({"ﾌｧｲﾙ no/such/folder/out.txt を作成できません"})},
+  };
+  for (const auto& c : cases) {
+    const CliResult result = RunCli(c.args, dir);
+    EXPECT_EQ(result.status, 2) << c.err;
+    EXPECT_EQ(result.err, c.err);
+    EXPECT_EQ(result.out, "");
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir / "out.txt")) << "no output for a bad input";
+  EXPECT_EQ(ReadFile(dir / "hello.mot"), mot) << "the input is untouched";
+}
+
+TEST_F(CliTest, ListWriteFailureDeletesThePartialFile) {
+  std::string text;
+  for (int n = 1; n <= 200; ++n) text += std::to_string(n) + " PRINT \"" + std::string(40, 'x') + "\"\r\n";
+  WriteFile(dir / "big.txt", text);
+  ASSERT_EQ(RunCli({"convert", "big.txt"}, dir).status, 0);
+
+  const CliResult result = RunCli({"list", "--output", "big.lst", "big.mot"}, dir, 4096);
+  EXPECT_EQ(result.status, 2);
+  EXPECT_EQ(result.err, Lines({"ﾌｧｲﾙ big.lst に書き込めません"}));
+  EXPECT_FALSE(std::filesystem::exists(dir / "big.lst"));
+
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+  const CliResult full = RunCli({"list", "--output", "/dev/full", "big.mot"}, dir);
+  EXPECT_EQ(full.status, 2);
+  EXPECT_EQ(full.err, Lines({"ﾌｧｲﾙ /dev/full に書き込めません"}));
+}
+
+// Data the program does not reach is listed nowhere, and said so.
+TEST_F(CliTest, ListNotesWhatItDoesNotList) {
+  WriteFile(dir / "prog.mot", Records({"S1053FFE11228A", "S10F4000000A095052494E5420310000BF",
+                                       "S107400C00000100AB", "S1054010AABB45", "S9030100FB",
+                                       "S1054010AABB45", "garbage"}));
+  const CliResult result =
+      RunCli({"list", "--cpu", "h8-3664", "--address", "$4000", "prog.mot"}, dir);
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out, "10 PRINT 1\r\n");
+  EXPECT_EQ(result.err,
+            Lines({"prog.mot: note: data below 0x4000, where the program starts, is not listed: "
+                   "2 bytes",
+                   "prog.mot: note: data after the end record is not listed: 2 bytes",
+                   "prog.mot: note: lines after line 5, which ends the data, are not read: 2"}));
+}
+
+// Every program that converts cleanly lists as a text that converts to the
+// same file again, through the real binary.
+TEST_F(CliTest, ListingConvertsBackToTheSameFile) {
+  struct Program {
+    CpuProfile profile;
+    std::string address;
+    std::string text;
+  };
+  std::vector<Program> programs = {
+      {CpuProfile::H8_3664, "$4000", kHelloText},
+      {CpuProfile::H8_3664, "16384",
+       "0010 PRINT \"" + std::string(242, 'x') + " yyy\r\n20 a$=\"\x83\x65\x83\x58\x83\x67\"\r\n"},
+      {CpuProfile::Others, "$FFF0", "10 PRINT \"A \x1a" "B\"\r\n20 END\r\n"},
+  };
+  for (std::uint32_t seed = 1; seed <= 6; ++seed) {
+    const CpuProfile profile = seed % 2 ? CpuProfile::Others : CpuProfile::H8_3664;
+    std::string text;
+    for (const std::string& line : testing::ProgramGenerator(seed, profile).Generate(60).lines) {
+      text += line + "\r\n";
+    }
+    programs.push_back({profile, seed % 2 ? "65000" : "$2000", text});
+  }
+
+  for (const Program& program : programs) {
+    const std::string cpu = program.profile == CpuProfile::H8_3664 ? "h8-3664" : "others";
+    WriteFile(dir / "prog.txt", program.text);
+    const CliResult first =
+        RunCli({"convert", "--cpu", cpu, "--address", program.address, "prog.txt"}, dir);
+    ASSERT_EQ(first.status, 0) << first.err;
+    const CliResult listed = RunCli({"list", "--cpu", cpu, "--output", "prog.lst", "prog.mot"}, dir);
+    ASSERT_EQ(listed.status, 0) << listed.err;
+    EXPECT_EQ(listed.err, "");
+    const CliResult again = RunCli({"convert", "--cpu", cpu, "--address", program.address,
+                                    "--output", "again.mot", "prog.lst"},
+                                   dir);
+    ASSERT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(ReadFile(dir / "again.mot"), ReadFile(dir / "prog.mot")) << program.address;
+  }
 }
 
 }  // namespace

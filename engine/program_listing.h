@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/cpu_profile.h"
+#include "engine/memory_image.h"
+#include "engine/output_stream.h"
+
+// Walking the program image of an S-record file back into numbered lines.
+namespace tobrin {
+
+// One line record: its line number and its stored text up to the first NUL.
+struct ListedLine {
+  std::uint32_t number;
+  std::string text;
+
+  bool operator==(const ListedLine&) const = default;
+};
+
+// A line record the walk cannot read: where it starts, and why.
+struct BadProgram {
+  std::uint64_t address;
+  std::string reason;
+};
+
+struct ProgramListing {
+  std::vector<ListedLine> lines;
+  std::uint32_t start = 0;  // the first line record
+  std::uint64_t end = 0;    // just past the end record
+};
+
+// Reads line records from start on: the line number (2 bytes big-endian
+// under H8/3664, 4 under Others), the length byte S and S bytes of stored
+// text, one record after the other up to the end record (line 0, length
+// byte 1). Throws BadProgram for a record that runs past the image's bytes,
+// a length byte that is 0 or even, a stored text without a NUL, or when the
+// bytes end before an end record.
+ProgramListing WalkProgram(const MemoryImage& image, CpuProfile profile, std::uint32_t start);
+
+// The program text of a listed line, without a line end: the number in
+// decimal, a blank, the text. Written so that converting it stores the same
+// text again:
+// - a text that ends in a character of code 32 or below gets an apostrophe
+//   behind it, since conversion trims such characters from a line's end;
+//   the apostrophe then opens an empty comment and is dropped;
+// - when that text ends inside an open string, where the apostrophe would be
+//   kept, more blanks follow the number, so that the apostrophe falls beyond
+//   the 255 characters conversion reads;
+// - the blank is left out when it would push the text's end beyond those
+//   255 characters and the text does not begin with a digit.
+std::string ListingLineText(const ListedLine& line);
+
+// Every listed line, each followed by CR LF. Throws OutputFailed.
+void WriteListing(const ProgramListing& listing, OutputStream& out);
+
+// The listing into an output file that is already created, which is then
+// closed. When a write or the close fails, the partial file is deleted and
+// FileError tells which file could not be written.
+void WriteListingFile(const ProgramListing& listing, OutputFile& output);
+
+}  // namespace tobrin

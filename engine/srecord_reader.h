@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "engine/memory_image.h"
+
+// Reading a Motorola S-record file back into the bytes it places.
+namespace tobrin {
+
+// The first record the reader refuses: its line in the file (from 1) and why.
+struct BadRecord {
+  std::size_t line;
+  std::string reason;
+};
+
+struct SRecordFile {
+  MemoryImage image;          // the data of every S1, S2 and S3 record
+  std::size_t endLine = 0;    // the S7, S8 or S9 record's line; 0 when there is none
+  std::size_t linesAfterEnd = 0;  // lines with text after it, which are not read
+};
+
+// Reads records separated by any line end (CR LF, LF, CR). Lines that are
+// empty or hold only blanks and tabs are skipped. S0, S5 and S6 records are
+// checked and ignored; S7, S8 or S9 ends the data. Every record is checked
+// for its type, hex digits (either case), byte count and checksum, and its
+// data must agree with data placed before at the same addresses. Throws
+// BadRecord for the first record that fails.
+SRecordFile ReadSRecords(std::string_view text);
+
+}  // namespace tobrin
