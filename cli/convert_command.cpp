@@ -4,7 +4,7 @@
 #include "engine/file_error.h"
 #include "engine/messages.h"
 #include "engine/output_path.h"
-#include "engine/program_text.h"
+#include "engine/program_file_reader.h"
 
 namespace tobrin::cli {
 
@@ -26,24 +26,21 @@ class StderrMessages : public MessageSink {
 int RunConvertCommand(const ConvertOptions& options, std::ostream& err) {
   StderrMessages messages(err);
   try {
-    const ProgramText program = ProgramText::FromBytes(ReadWholeFile(options.input));
-    const std::vector<std::string_view> lines = program.Lines();
+    // Read as the run goes: a large file is never held whole.
+    ProgramFileReader program(options.input);
     const std::string address =
         options.address.value_or(DefaultAddressText(options.profile));
 
-    std::string outcome;
-    if (options.output == "-") {
-      OutputFile output = OutputFile::StandardOutput();
-      outcome = RunConversion(lines, options.profile, address, output, messages);
-    } else {
-      const std::string outputPath = options.output.value_or(OutputPathFor(options.input));
-      // Checked before the output is created: creating it would empty the source.
-      if (NamesSameFile(outputPath, options.input)) {
-        messages.ShowMessage(std::string(kSameFileMessage) + ": " + outputPath);
-        return kExitError;
-      }
-      outcome = RunConversion(lines, options.profile, address, outputPath, messages);
+    const bool toStandardOutput = options.output == "-";
+    const std::string outputPath = options.output.value_or(OutputPathFor(options.input));
+    // Checked before the output is created: creating it would empty the source.
+    if (!toStandardOutput && NamesSameFile(outputPath, options.input)) {
+      messages.ShowMessage(std::string(kSameFileMessage) + ": " + outputPath);
+      return kExitError;
     }
+    OutputFile output =
+        toStandardOutput ? OutputFile::StandardOutput() : OutputFile::Create(outputPath);
+    const std::string outcome = RunConversion(program, options.profile, address, output, messages);
     messages.ShowMessage(outcome);
     return outcome == kOutcomeDone ? kExitDone : kExitInvalid;
   } catch (const FileError& error) {

@@ -11,22 +11,27 @@ std::string_view OutcomeText(const RunState& state) {
   return state.ResultInvalid ? kOutcomeInvalid : kOutcomeDone;
 }
 
-void WriteProgram(RunState& state, std::span<const std::string_view> lines,
-                  std::string_view addressText) {
+void WriteProgram(RunState& state, LineSource& lines, std::string_view addressText) {
   state.DestAddr = ParseDestAddr(addressText);
   state.AbortRun = false;
   state.ResultInvalid = false;
-  for (std::string_view line : lines) {
-    ConvertLine(state, NormalizeLine(TrimLine(line)), false);
+  PreparedLineBuffer prepared;
+  while (const std::optional<std::string_view> line = lines.NextLine()) {
+    ConvertLine(state, NormalizeLine(TrimLine(*line), prepared), false);
     if (state.AbortRun) break;
   }
   ConvertLine(state, {}, true);
   state.OutStream.Flush();
 }
 
-std::string RunConversion(std::span<const std::string_view> lines, CpuProfile profile,
-                          std::string_view addressText, OutputFile& output,
-                          MessageSink& messages) {
+void WriteProgram(RunState& state, std::span<const std::string_view> lines,
+                  std::string_view addressText) {
+  LinesInMemory source(lines);
+  WriteProgram(state, source, addressText);
+}
+
+std::string RunConversion(LineSource& lines, CpuProfile profile, std::string_view addressText,
+                          OutputFile& output, MessageSink& messages) {
   OutputStream out(output);
   RunState state(out, messages, profile);
   try {
@@ -34,12 +39,22 @@ std::string RunConversion(std::span<const std::string_view> lines, CpuProfile pr
   } catch (const OutputFailed&) {
     output.CloseAndRemove();
     throw FileError(CannotWriteMessage(output.Path()));
+  } catch (...) {
+    output.CloseAndRemove();
+    throw;
   }
   if (!output.Close()) {
     output.CloseAndRemove();
     throw FileError(CannotWriteMessage(output.Path()));
   }
   return std::string(OutcomeText(state));
+}
+
+std::string RunConversion(std::span<const std::string_view> lines, CpuProfile profile,
+                          std::string_view addressText, OutputFile& output,
+                          MessageSink& messages) {
+  LinesInMemory source(lines);
+  return RunConversion(source, profile, addressText, output, messages);
 }
 
 std::string RunConversion(std::span<const std::string_view> lines, CpuProfile profile,

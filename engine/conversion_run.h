@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "engine/cpu_profile.h"
+#include "engine/line_source.h"
 #include "engine/messages.h"
 #include "engine/output_stream.h"
 #include "engine/run_state.h"
@@ -18,12 +19,16 @@ std::string_view OutcomeText(const RunState& state);
 // DestAddr, clears the flags, prepares and encodes every line (stopping after
 // the first that sets AbortRun), then the end record and the S9 record.
 // Throws OutputFailed when the output refuses a write.
+void WriteProgram(RunState& state, LineSource& lines, std::string_view addressText);
 void WriteProgram(RunState& state, std::span<const std::string_view> lines,
                   std::string_view addressText);
 
 // A whole run into an output file that is already created: writes, closes
 // and returns the outcome text. When a write or the close fails, the partial
-// file is deleted and FileError tells which file could not be written.
+// file is deleted and FileError tells which file could not be written. The
+// partial file is deleted too when lines throws (a file that fails to read).
+std::string RunConversion(LineSource& lines, CpuProfile profile, std::string_view addressText,
+                          OutputFile& output, MessageSink& messages);
 std::string RunConversion(std::span<const std::string_view> lines, CpuProfile profile,
                           std::string_view addressText, OutputFile& output,
                           MessageSink& messages);

@@ -1,7 +1,9 @@
 #include "engine/line_encoder.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
+#include <span>
 
 #include "engine/line_preparation.h"
 #include "engine/srecord_writer.h"
@@ -49,12 +51,6 @@ bool Refused(const LineNumber& number, CpuProfile profile) {
   return profile == CpuProfile::H8_3664 && number.lowBits > kLargestH8LineNumber;
 }
 
-// The stored text: the line's text with tabs as blanks, then NUL bytes.
-std::uint8_t StoredByte(std::string_view text, std::size_t i) {
-  if (i >= text.size()) return 0;
-  return text[i] == '\t' ? ' ' : static_cast<std::uint8_t>(text[i]);
-}
-
 }  // namespace
 
 void ConvertLine(RunState& state, std::string_view text, bool final) {
@@ -79,30 +75,31 @@ void ConvertLine(RunState& state, std::string_view text, bool final) {
   const bool h8 = state.Profile == CpuProfile::H8_3664;
   const int numberBytes = h8 ? 2 : 4;
   const std::size_t storedLength = text.size() % 2 == 0 ? text.size() + 1 : text.size() + 2;
-  const std::size_t firstPart = std::min<std::size_t>(storedLength, h8 ? 13 : 11);
-
-  OpenRecord(state, static_cast<int>(numberBytes + 1 + firstPart), true);
   const bool refused = Refused(number, state.Profile);
+
+  // The line record's bytes: the number, the length byte S, then the stored
+  // text (tabs as blanks) and its NULs.
+  std::array<std::uint8_t, 4 + 1 + kMaxPreparedLine + 2> bytes;
+  std::size_t size = 0;
+  for (int shift = 8 * (numberBytes - 1); shift >= 0; shift -= 8) {
+    bytes[size++] = static_cast<std::uint8_t>(number.lowBits >> shift);
+  }
+  bytes[size++] = refused ? 0 : static_cast<std::uint8_t>(storedLength);
+  std::replace_copy(text.begin(), text.end(), bytes.begin() + size, '\t', ' ');
+  std::fill(bytes.begin() + size + text.size(), bytes.begin() + size + storedLength, 0);
+  size += storedLength;
+  const std::span<const std::uint8_t> record(bytes.data(), size);
+
+  // Records of 16 bytes hold the line record: a first of the number, S and
+  // the text's first 11 bytes (13 under H8/3664), then the rest.
   if (refused) {
+    // The refused line's first record only, its length byte 0.
+    WriteRecord(state, record.first(std::min(record.size(), kMaxRecordData)), true);
     state.Messages.ShowMessage(kLineNumberMessage);
     state.AbortRun = true;
     state.ResultInvalid = true;
-  }
-  for (int shift = 8 * (numberBytes - 1); shift >= 0; shift -= 8) {
-    PutByte(state, static_cast<std::uint8_t>(number.lowBits >> shift));
-  }
-  PutByte(state, refused ? 0 : static_cast<std::uint8_t>(storedLength));
-  std::size_t i = 0;
-  for (; i < firstPart; ++i) PutByte(state, StoredByte(text, i));
-  CloseRecord(state);
-
-  if (!refused) {
-    while (i < storedLength) {
-      const std::size_t part = std::min<std::size_t>(storedLength - i, kMaxRecordData);
-      OpenRecord(state, static_cast<int>(part), false);
-      for (const std::size_t end = i + part; i < end; ++i) PutByte(state, StoredByte(text, i));
-      CloseRecord(state);
-    }
+  } else {
+    WriteLineRecord(state, record);
   }
 
   if (endsAtCtrlZ) state.AbortRun = true;

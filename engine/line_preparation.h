@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -15,5 +16,10 @@ std::string_view TrimLine(std::string_view line);
 // The first 255 characters of line, small letters raised outside string
 // literals, cut in front of a comment apostrophe.
 std::string NormalizeLine(std::string_view line);
+
+// The same, formed in a buffer the caller keeps, so that a run needs no
+// allocation per line. The view is into buffer.
+using PreparedLineBuffer = std::array<char, kMaxPreparedLine>;
+std::string_view NormalizeLine(std::string_view line, PreparedLineBuffer& buffer);
 
 }  // namespace tobrin

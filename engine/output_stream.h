@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -41,21 +42,25 @@ class OutputStream {
   OutputStream(const OutputStream&) = delete;
   OutputStream& operator=(const OutputStream&) = delete;
 
-  void Put(char c) {
-    buffer_.push_back(c);
-    if (buffer_.size() >= kBlockSize) Flush();
+  void Put(char c) { Put(std::string_view(&c, 1)); }
+  void Put(std::string_view text);
+
+  // For a writer that forms its text in place: room for count bytes (at most
+  // kBlockSize) behind what was collected. Commit then keeps the first used
+  // of them. Throws OutputFailed.
+  char* Room(std::size_t count) {
+    if (count > kBlockSize - used_) Flush();
+    return buffer_.get() + used_;
   }
-  void Put(std::string_view text) {
-    buffer_.append(text);
-    if (buffer_.size() >= kBlockSize) Flush();
-  }
+  void Commit(std::size_t used) { used_ += used; }
 
   // Hands everything collected so far to the sink. Throws OutputFailed.
   void Flush();
 
  private:
   ByteSink& sink_;
-  std::string buffer_;
+  std::unique_ptr<char[]> buffer_;  // kBlockSize bytes
+  std::size_t used_ = 0;
 };
 
 // An output file created (or emptied) for a run.

@@ -1,10 +1,12 @@
 #include "engine/program_text.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <utility>
 
 #include "engine/file_error.h"
 #include "engine/messages.h"
@@ -12,18 +14,28 @@
 namespace tobrin {
 
 ProgramText ProgramText::FromBytes(std::string_view bytes) {
-  bytes = bytes.substr(0, bytes.find('\0'));
-  ProgramText program;
-  program.text_.reserve(bytes.size());
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    const char c = bytes[i];
-    if (c == '\r') {
-      program.text_.push_back('\n');
-      if (i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
-    } else {
-      program.text_.push_back(c);
-    }
+  return FromBytes(std::string(bytes.substr(0, bytes.find('\0'))));
+}
+
+ProgramText ProgramText::FromBytes(std::string&& bytes) {
+  bytes.resize(std::min(bytes.find('\0'), bytes.size()));
+  // Every CR or CR LF becomes "\n" in place: the text can only get shorter,
+  // so what is still to be read is never overwritten.
+  std::size_t read = bytes.find('\r');
+  std::size_t write = read;
+  while (read < bytes.size()) {
+    bytes[write++] = '\n';
+    ++read;
+    if (read < bytes.size() && bytes[read] == '\n') ++read;
+    const std::size_t next = std::min(bytes.find('\r', read), bytes.size());
+    std::copy(bytes.begin() + read, bytes.begin() + next, bytes.begin() + write);
+    write += next - read;
+    read = next;
   }
+  if (write < bytes.size()) bytes.resize(write);
+
+  ProgramText program;
+  program.text_ = std::move(bytes);
   program.IndexLines();
   return program;
 }
@@ -31,8 +43,8 @@ ProgramText ProgramText::FromBytes(std::string_view bytes) {
 void ProgramText::IndexLines() {
   lineStarts_.clear();
   lineStarts_.push_back(0);
-  for (std::size_t i = 0; i < text_.size(); ++i) {
-    if (text_[i] == '\n') lineStarts_.push_back(i + 1);
+  for (std::size_t i = text_.find('\n'); i != std::string::npos; i = text_.find('\n', i + 1)) {
+    lineStarts_.push_back(i + 1);
   }
   lineCount_ = lineStarts_.size();
   if (lineStarts_.back() == text_.size()) --lineCount_;  // the empty last line
@@ -55,19 +67,27 @@ std::vector<std::string_view> ProgramText::Lines() const {
 std::string ReadWholeFile(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) throw FileError(CannotOpenMessage(path));
-  std::string bytes;
-  char block[64 * 1024];
+  // Room for the whole file and one byte more, so that its bytes are read
+  // straight into place and the read that finds the end needs no more room.
+  // A file that grows meanwhile, or a pipe, still reads whole.
+  constexpr std::size_t kLeastRoom = 64 * 1024;
+  struct stat info {};
+  const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+  std::string bytes(regular ? static_cast<std::size_t>(info.st_size) + 1 : kLeastRoom, '\0');
+  std::size_t length = 0;
   for (;;) {
-    const ssize_t count = ::read(fd, block, sizeof block);
+    if (length == bytes.size()) bytes.resize(std::max(2 * bytes.size(), kLeastRoom));
+    const ssize_t count = ::read(fd, bytes.data() + length, bytes.size() - length);
     if (count == 0) break;
     if (count < 0) {
       if (errno == EINTR) continue;
       ::close(fd);  // a folder, or a read error
       throw FileError(CannotOpenMessage(path));
     }
-    bytes.append(block, static_cast<std::size_t>(count));
+    length += static_cast<std::size_t>(count);
   }
   ::close(fd);
+  bytes.resize(length);
   return bytes;
 }
 

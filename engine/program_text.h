@@ -16,6 +16,8 @@ class ProgramText {
   ProgramText() = default;
   // Reads raw file bytes by the rules above.
   static ProgramText FromBytes(std::string_view bytes);
+  // The same, taking over the bytes rather than copying them.
+  static ProgramText FromBytes(std::string&& bytes);
 
   // The text with "\n" line breaks.
   const std::string& Text() const { return text_; }

@@ -21,8 +21,6 @@ struct RunState {
   std::int32_t DestAddr = 0;  // load address of the next image byte
   bool AbortRun = false;      // stop after the current line
   bool ResultInvalid = false; // the file is known to be wrong
-
-  std::uint8_t RecordSum = 0;  // running checksum of the open record
 };
 
 }  // namespace tobrin

@@ -35,6 +35,10 @@ INSTANTIATE_TEST_SUITE_P(
         PreparationCase{"20 goto 10", "20 GOTO 10"}, PreparationCase{"'comment line", ""},
         PreparationCase{"10 a$=\"x\":b=1 'note", "10 A$=\"x\":B=1 "},
         PreparationCase{"10 PRINT \"A'B\"", "10 PRINT \"A'B\""},
+        // An apostrophe in a string is passed over; letters after it are raised
+        // and a later apostrophe still opens a comment.
+        PreparationCase{"10 print \"x'y\" + z", "10 PRINT \"x'y\" + Z"},
+        PreparationCase{"10 a$=\"it's\":b=1 'note", "10 A$=\"it's\":B=1 "},
         PreparationCase{"10 print \"abc, with no closing quote",
                         "10 PRINT \"abc, with no closing quote"},
         PreparationCase{"10 rem it's here", "10 REM IT"},

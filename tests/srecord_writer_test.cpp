@@ -35,9 +35,7 @@ std::string WriteRecord(std::int32_t address, const std::vector<std::uint8_t>& d
   testing::RecordedMessages messages;
   RunState state(out, messages, kOthers);
   state.DestAddr = address;
-  OpenRecord(state, static_cast<int>(data.size()), true);
-  for (std::uint8_t b : data) PutByte(state, b);
-  CloseRecord(state);
+  tobrin::WriteRecord(state, data, true);
   out.Flush();
   return sink.Text();
 }

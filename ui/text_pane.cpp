@@ -2,6 +2,8 @@
 
 #include <QTextDocument>
 
+#include <utility>
+
 #include "engine/file_error.h"
 #include "ui/platform.h"
 #include "ui/shift_jis_text.h"
@@ -23,7 +25,7 @@ void TextPane::LoadFromFile(const QString& path) {
   } catch (const FileError& error) {
     throw PlatformError(error.what());
   }
-  const ProgramText program = ProgramText::FromBytes(bytes);
+  const ProgramText program = ProgramText::FromBytes(std::move(bytes));
   if (program.Text().size() > kMaxTextBytes) throw PlatformError(kTextTooLargeMessage);
   setPlainText(DecodeShiftJis(program.Text()));
 }

@@ -1,0 +1,101 @@
+// A whole conversion run, and the routines it calls for every line.
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "bench_programs.h"
+#include "engine/conversion_run.h"
+#include "engine/line_encoder.h"
+#include "engine/line_preparation.h"
+#include "engine/program_text.h"
+
+namespace tobrin::bench {
+namespace {
+
+class NoMessages : public MessageSink {
+ public:
+  void ShowMessage(std::string_view) override { ++shown; }
+  int shown = 0;
+};
+
+const std::string& Program(LineKind kind, CpuProfile profile) {
+  static std::string programs[3][2];
+  std::string& program = programs[static_cast<int>(kind)][static_cast<int>(profile)];
+  if (program.empty()) program = MakeProgram(kind, ImageBytesFor(profile), profile);
+  return program;
+}
+
+// Reports program text per second, record text per second ("records") and
+// lines per second.
+void Report(benchmark::State& state, std::size_t textBytes, std::size_t recordBytes,
+            std::size_t lines) {
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * textBytes));
+  state.counters["records"] =
+      benchmark::Counter(static_cast<double>(recordBytes),
+                         benchmark::Counter::kIsIterationInvariantRate, benchmark::Counter::kIs1024);
+  state.counters["lines"] = benchmark::Counter(static_cast<double>(lines),
+                                               benchmark::Counter::kIsIterationInvariantRate);
+}
+
+// From the file's bytes to the last record: the reader, the lines and WriteProgram.
+void WholeRun(benchmark::State& state, LineKind kind, CpuProfile profile) {
+  const std::string& bytes = Program(kind, profile);
+  std::size_t recordBytes = 0;
+  std::size_t lineCount = 0;
+  for (auto _ : state) {
+    const ProgramText program = ProgramText::FromBytes(bytes);
+    const std::vector<std::string_view> lines = program.Lines();
+    CountingSink sink;
+    OutputStream out(sink);
+    NoMessages messages;
+    RunState run(out, messages, profile);
+    WriteProgram(run, lines, DefaultAddressText(profile));
+    if (messages.shown != 0) state.SkipWithError("the program does not fit its profile");
+    recordBytes = sink.Count();
+    lineCount = lines.size();
+  }
+  Report(state, bytes.size(), recordBytes, lineCount);
+}
+
+// TrimLine, NormalizeLine and ConvertLine, line after line.
+void LineRoutines(benchmark::State& state, LineKind kind, CpuProfile profile) {
+  const ProgramText program = ProgramText::FromBytes(Program(kind, profile));
+  const std::vector<std::string_view> lines = program.Lines();
+  CountingSink sink;
+  OutputStream out(sink);
+  NoMessages messages;
+  RunState run(out, messages, profile);
+  PreparedLineBuffer prepared;
+  std::size_t before = 0;
+  for (auto _ : state) {
+    run.DestAddr = profile == CpuProfile::H8_3664 ? 0x4000 : 0x10000;
+    before = sink.Count();
+    for (std::string_view line : lines) {
+      ConvertLine(run, NormalizeLine(TrimLine(line), prepared), false);
+    }
+    out.Flush();
+  }
+  if (messages.shown != 0) state.SkipWithError("the program does not fit its profile");
+  Report(state, program.Text().size(), sink.Count() - before, lines.size());
+}
+
+void Register() {
+  for (LineKind kind : {LineKind::Short, LineKind::Long, LineKind::Japanese}) {
+    for (CpuProfile profile : {CpuProfile::H8_3664, CpuProfile::Others}) {
+      const std::string name = std::string(KindName(kind)) + "/" +
+                               (profile == CpuProfile::H8_3664 ? "H8_3664" : "Others");
+      benchmark::RegisterBenchmark(("WholeRun/" + name).c_str(), WholeRun, kind, profile)
+          ->Unit(benchmark::kMillisecond);
+      benchmark::RegisterBenchmark(("LineRoutines/" + name).c_str(), LineRoutines, kind, profile)
+          ->Unit(benchmark::kMillisecond);
+    }
+  }
+}
+
+const bool registered = (Register(), true);
+
+}  // namespace
+}  // namespace tobrin::bench

@@ -1,0 +1,84 @@
+// The program-text readers: ProgramText for the window, the file reader for
+// the command line.
+
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "bench_programs.h"
+#include "engine/program_file_reader.h"
+#include "engine/program_text.h"
+
+namespace tobrin::bench {
+namespace {
+
+const std::string& Program(LineKind kind) {
+  static std::string programs[3];
+  std::string& program = programs[static_cast<int>(kind)];
+  if (program.empty()) {
+    program = MakeProgram(kind, ImageBytesFor(CpuProfile::Others), CpuProfile::Others);
+  }
+  return program;
+}
+
+void FromBytes(benchmark::State& state, LineKind kind) {
+  const std::string& bytes = Program(kind);
+  for (auto _ : state) {
+    ProgramText program = ProgramText::FromBytes(bytes);
+    benchmark::DoNotOptimize(program);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+}
+
+void Lines(benchmark::State& state, LineKind kind) {
+  const ProgramText program = ProgramText::FromBytes(Program(kind));
+  for (auto _ : state) {
+    std::vector<std::string_view> lines = program.Lines();
+    benchmark::DoNotOptimize(lines);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * program.Text().size()));
+  state.counters["lines"] = benchmark::Counter(static_cast<double>(program.LineCount()),
+                                               benchmark::Counter::kIsIterationInvariantRate);
+}
+
+// The command line's reader: a file in the page cache, block by block.
+void FileReader(benchmark::State& state, LineKind kind) {
+  const std::string& bytes = Program(kind);
+  char path[] = "/tmp/tobrin-bench-XXXXXX";
+  const int fd = ::mkstemp(path);
+  if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
+    state.SkipWithError("cannot write a temporary file");
+    return;
+  }
+  ::close(fd);
+  std::size_t lines = 0;
+  for (auto _ : state) {
+    ProgramFileReader reader(path);
+    lines = 0;
+    while (reader.NextLine()) ++lines;
+  }
+  ::unlink(path);
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+  state.counters["lines"] =
+      benchmark::Counter(static_cast<double>(lines), benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void Register() {
+  for (LineKind kind : {LineKind::Short, LineKind::Long, LineKind::Japanese}) {
+    const std::string name(KindName(kind));
+    benchmark::RegisterBenchmark(("ProgramText/FromBytes/" + name).c_str(), FromBytes, kind)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("ProgramText/Lines/" + name).c_str(), Lines, kind)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("ProgramFileReader/" + name).c_str(), FileReader, kind)
+        ->Unit(benchmark::kMillisecond);
+  }
+}
+
+const bool registered = (Register(), true);
+
+}  // namespace
+}  // namespace tobrin::bench

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <string_view>
+
+namespace tobrin {
+
+// The lines of a program text, handed over one after the other, so that a
+// run can read a file as it goes.
+class LineSource {
+ public:
+  virtual ~LineSource() = default;
+  // The next line without its line break, or nothing after the last. The
+  // view stays valid until the next call.
+  virtual std::optional<std::string_view> NextLine() = 0;
+};
+
+// Lines already in memory.
+class LinesInMemory : public LineSource {
+ public:
+  explicit LinesInMemory(std::span<const std::string_view> lines) : lines_(lines) {}
+  std::optional<std::string_view> NextLine() override {
+    if (next_ == lines_.size()) return std::nullopt;
+    return lines_[next_++];
+  }
+
+ private:
+  std::span<const std::string_view> lines_;
+  std::size_t next_ = 0;
+};
+
+}  // namespace tobrin
