@@ -66,6 +66,9 @@ char* FormRecord(char* out, std::int32_t address, std::span<const std::uint8_t> 
   }
   out = PutHexPair(out, middle);
   out = PutHexPair(out, low);
+  // Nearly every record holds 16 bytes; unrolled, a byte costs a lookup, a
+  // store and an add.
+#pragma GCC unroll 16
   for (const std::uint8_t b : data) {
     out = PutHexPair(out, b);
     sum += b;
