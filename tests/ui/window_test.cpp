@@ -8,9 +8,9 @@
 #include <string>
 
 #include "engine_support.h"
-#include "scripted_dialogs.h"
 #include "temp_dir.h"
 #include "ui/Unit1.h"
+#include "window_fixture.h"
 
 namespace tobrin {
 namespace {
@@ -24,49 +24,7 @@ using ui::MessageButtons;
 const QString kEmptyText = QStringLiteral("テキストが空です");
 const QString kConfirm = QStringLiteral("このファイルをＭＯＴ形式に変換します");
 
-class WindowTest : public ::testing::Test {
- protected:
-  WindowTest() {
-    ui::UseDialogs(&dialogs);
-    OutFileName.clear();
-    SourceFileName.clear();
-    Form1 = &form;
-  }
-  ~WindowTest() override {
-    Form1 = nullptr;
-    ui::UseDialogs(nullptr);
-  }
-
-  QString Path(std::string_view name) const { return QString::fromStdString(dir / name); }
-
-  // The user chooses path in the open dialog (or cancels it).
-  void Open(const std::optional<QString>& path) {
-    dialogs.choices.push_back(path);
-    form.Button2->click();
-  }
-  QString OpenFile(std::string_view name, std::string_view bytes) {
-    WriteFile(dir / name, bytes);
-    Open(Path(name));
-    return Path(name);
-  }
-  void Convert() { form.Button1->click(); }
-
-  // Everything the state table speaks of.
-  struct WindowState {
-    bool convertEnabled;
-    QString outFileName;
-    QString edit1;
-    std::string paneBytes;
-    bool operator==(const WindowState&) const = default;
-  };
-  WindowState State() const {
-    return {form.Button1->isEnabled(), OutFileName, form.Edit1->text(), form.Memo1->Bytes()};
-  }
-
-  testing::TempDir dir;
-  testing::ScriptedDialogs dialogs;
-  TForm1 form;
-};
+using WindowTest = testing::WindowFixture;
 
 TEST_F(WindowTest, StartsWithNothingOpened) {
   EXPECT_EQ(State(), (WindowState{false, "", "", ""}));
