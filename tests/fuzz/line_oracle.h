@@ -1,0 +1,69 @@
+#pragma once
+
+// What one line of program text becomes, by the rules the README gives,
+// written apart from the engine: trimming, capitals outside strings, the
+// comment cut, the line number and the text behind it.
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace tobrin::fuzz {
+
+struct OracleLine {
+  bool writes = false;              // whether the line gets a line record at all
+  std::uint32_t numberLowBits = 0;  // the line number modulo 2^32
+  bool numberBeyond31Bits = false;  // above 2147483647
+  std::string storedText;           // the text as stored: tabs as blanks
+  bool endsAtCtrlZ = false;
+};
+
+inline bool IsControlOrBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
+
+inline OracleLine PrepareLine(std::string_view raw) {
+  while (!raw.empty() && IsControlOrBlank(raw.front())) raw.remove_prefix(1);
+  while (!raw.empty() && IsControlOrBlank(raw.back())) raw.remove_suffix(1);
+  raw = raw.substr(0, 255);
+
+  std::string prepared;
+  bool quoted = false;
+  for (char c : raw) {
+    if (c == '"') {
+      quoted = !quoted;
+    } else if (!quoted && c == '\'') {
+      break;
+    } else if (!quoted && c >= 'a' && c <= 'z') {
+      c = static_cast<char>(c - 32);
+    }
+    prepared.push_back(c);
+  }
+
+  OracleLine line;
+  const std::string_view text(prepared);
+  const std::size_t digits = std::min(text.find_first_not_of("0123456789"), text.size());
+  if (digits == 0) return line;
+  const std::string_view number = text.substr(0, digits);
+  std::uint64_t lowBits = 0;
+  for (char c : number) lowBits = (lowBits * 10 + static_cast<unsigned>(c - '0')) % 0x100000000;
+  line.numberLowBits = static_cast<std::uint32_t>(lowBits);
+  std::string_view significant = number.substr(std::min(number.find_first_not_of('0'), number.size()));
+  line.numberBeyond31Bits =
+      significant.size() > 10 || (significant.size() == 10 && significant > "2147483647");
+
+  std::string_view rest = text.substr(digits);
+  // Blanks and control characters (not NUL, which never reaches a line) part
+  // the number from the text.
+  while (!rest.empty() && IsControlOrBlank(rest.front())) rest.remove_prefix(1);
+  const std::size_t ctrlZ = rest.find('\x1a');
+  if (ctrlZ != std::string_view::npos) {
+    rest = rest.substr(0, ctrlZ);
+    line.endsAtCtrlZ = true;
+  }
+  if (rest.empty()) return line;
+  line.writes = true;
+  for (char c : rest) line.storedText.push_back(c == '\t' ? ' ' : c);
+  return line;
+}
+
+}  // namespace tobrin::fuzz

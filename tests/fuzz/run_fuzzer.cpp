@@ -1,0 +1,239 @@
+// A whole run into memory, from fuzz bytes split into a CPU type, an address
+// text and a program text:
+//   byte 0      bit 0 chooses H8/3664 (0) or Others (1)
+//   byte 1      the length of the address text, modulo 32
+//   then        the address text, then the program text.
+//
+// What every run must show:
+// - Every line is a well-formed S1, S2 or S9 record (capitals, count, checksum,
+//   CR LF), with 1 to 16 data bytes; exactly one S9, "S9030100FB", and last.
+// - Addresses: a 32-bit running address A starts at the parsed address and
+//   grows by each record's data count, wrapping at 2^32. A record is S2
+//   exactly when A, read as signed, is 0x10000 or more, and its address field
+//   is A modulo 2^24 (S2) or 2^16 (S1). So a negative A is written as S1 and
+//   an A of 2^24 or more as S2, each with only the bits its field holds.
+// - The records hold the image a model of the rules predicts, from lines
+//   prepared by an oracle of their own (line_oracle.h), cut into the records
+//   the model predicts; the messages, flags and outcome are the model's.
+// - No address message while every record's A is in the CPU type's range, and
+//   a refused A always makes the result invalid.
+// - A run without any message reads back, from the records alone, as the
+//   prepared lines' line records from the start address, then the end record.
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "address_oracle.h"
+#include "engine/conversion_run.h"
+#include "engine/messages.h"
+#include "engine/output_stream.h"
+#include "engine/program_text.h"
+#include "engine/run_state.h"
+#include "fuzz_check.h"
+#include "line_oracle.h"
+#include "record_text.h"
+
+namespace tobrin::fuzz {
+namespace {
+
+class RecordedMessages : public MessageSink {
+ public:
+  void ShowMessage(std::string_view text) override { shown.emplace_back(text); }
+  std::vector<std::string> shown;
+};
+
+bool InRange(std::uint32_t address, CpuProfile profile) {
+  const auto signedAddress = static_cast<std::int32_t>(address);
+  return signedAddress >= 0 && signedAddress < (profile == CpuProfile::H8_3664 ? 0x10000 : 0x1000000);
+}
+
+// What the rules say the run writes: data bytes cut into records, messages, flags.
+struct ModelRun {
+  struct Record {
+    std::string data;
+    bool firstOfLine;
+  };
+  std::vector<Record> records;
+  std::vector<std::string> messages;
+  bool abortRun = false;
+  bool resultInvalid = false;
+  std::vector<OracleLine> linesWritten;  // in full, before the end record
+};
+
+class Model {
+ public:
+  Model(CpuProfile profile, std::uint32_t start) : profile_(profile), address_(start) {}
+
+  ModelRun Run(const std::vector<OracleLine>& lines) {
+    for (const OracleLine& line : lines) {
+      if (!line.writes) continue;
+      WriteLine(line);
+      if (run_.abortRun) break;
+    }
+    OracleLine end;
+    end.writes = true;  // line 0 with an empty text: S = 1, one NUL
+    WriteLine(end, /*endRecord=*/true);
+    return std::move(run_);
+  }
+
+ private:
+  void Refuse(std::string_view message) {
+    run_.messages.emplace_back(message);
+    run_.abortRun = run_.resultInvalid = true;
+  }
+
+  void OpenRecord(bool firstOfLine) {
+    if (!InRange(address_, profile_) && (firstOfLine || !run_.resultInvalid)) {
+      Refuse(kAddressMessage);
+    }
+    run_.records.push_back({"", firstOfLine});
+  }
+  void Put(std::string_view bytes) {
+    run_.records.back().data.append(bytes);
+    address_ += static_cast<std::uint32_t>(bytes.size());
+  }
+
+  void WriteLine(const OracleLine& line, bool endRecord = false) {
+    const bool h8 = profile_ == CpuProfile::H8_3664;
+    const std::string& text = line.storedText;
+    std::string stored = text + std::string(text.size() % 2 == 0 ? 1 : 2, '\0');
+    const std::size_t firstPart = std::min<std::size_t>(stored.size(), h8 ? 13 : 11);
+    const bool refused =
+        !endRecord && (line.numberBeyond31Bits || (h8 && line.numberLowBits > 65534));
+
+    OpenRecord(true);
+    if (refused) Refuse(kLineNumberMessage);
+    std::string header;
+    for (int shift = h8 ? 8 : 24; shift >= 0; shift -= 8) {
+      header.push_back(static_cast<char>(line.numberLowBits >> shift));
+    }
+    header.push_back(refused ? '\0' : static_cast<char>(stored.size()));
+    Put(header + stored.substr(0, firstPart));
+    if (!refused) {
+      for (std::size_t i = firstPart; i < stored.size(); i += 16) {
+        OpenRecord(false);
+        Put(stored.substr(i, 16));
+      }
+      if (!endRecord) run_.linesWritten.push_back(line);
+    }
+    if (line.endsAtCtrlZ) run_.abortRun = true;
+  }
+
+  CpuProfile profile_;
+  std::uint32_t address_;
+  ModelRun run_;
+};
+
+void CheckRecordsAndAddresses(const std::vector<WrittenRecord>& written, CpuProfile profile,
+                              std::uint32_t start, const ModelRun& model,
+                              const std::vector<std::string>& messages) {
+  FUZZ_CHECK(!written.empty() && written.back().type == '9', "S9 is not last");
+  FUZZ_CHECK(written.back().address == 0x0100 && written.back().data.empty(), "S9 differs");
+
+  std::uint32_t address = start;
+  bool everyAddressInRange = true;
+  for (std::size_t i = 0; i + 1 < written.size(); ++i) {
+    const WrittenRecord& record = written[i];
+    FUZZ_CHECK(record.type != '9', "record %zu: S9 before the end", i + 1);
+    FUZZ_CHECK(!record.data.empty() && record.data.size() <= 16, "record %zu: %zu data bytes",
+               i + 1, record.data.size());
+    const bool s2 = static_cast<std::int32_t>(address) >= 0x10000;
+    FUZZ_CHECK(record.type == (s2 ? '2' : '1'), "record %zu at %08X is S%c", i + 1, address,
+               record.type);
+    FUZZ_CHECK(record.address == (address & (s2 ? 0xFFFFFFu : 0xFFFFu)),
+               "record %zu: address %X, expected %08X", i + 1, record.address, address);
+    everyAddressInRange = everyAddressInRange && InRange(address, profile);
+    address += static_cast<std::uint32_t>(record.data.size());
+  }
+
+  bool addressMessage = false;
+  for (const std::string& message : messages) addressMessage |= message == kAddressMessage;
+  FUZZ_CHECK(!(everyAddressInRange && addressMessage), "an address message for no cause");
+  FUZZ_CHECK(everyAddressInRange || !messages.empty(), "a refused address went unreported");
+
+  FUZZ_CHECK(written.size() == model.records.size() + 1, "%zu records, expected %zu",
+             written.size(), model.records.size() + 1);
+  for (std::size_t i = 0; i < model.records.size(); ++i) {
+    FUZZ_CHECK(written[i].data == model.records[i].data, "record %zu: data differs", i + 1);
+  }
+}
+
+// Reads the image back as line records: the lines written, then the end record.
+void CheckImageReadsBack(const std::vector<WrittenRecord>& written, CpuProfile profile,
+                         const std::vector<OracleLine>& lines) {
+  std::string image;
+  for (const WrittenRecord& record : written) image += record.data;
+  const std::size_t numberBytes = profile == CpuProfile::H8_3664 ? 2 : 4;
+  std::size_t at = 0;
+  const auto byteAt = [&](std::size_t i) {
+    FUZZ_CHECK(i < image.size(), "the image ends inside a line record at %zu", i);
+    return static_cast<std::uint8_t>(image[i]);
+  };
+
+  for (std::size_t n = 0; n <= lines.size(); ++n) {
+    std::uint32_t number = 0;
+    for (std::size_t i = 0; i < numberBytes; ++i) number = number << 8 | byteAt(at++);
+    const std::size_t length = byteAt(at++);
+    FUZZ_CHECK(length % 2 == 1, "line record %zu: even length %zu", n, length);
+    FUZZ_CHECK(at + length <= image.size(), "line record %zu: the image ends inside it", n);
+    const std::string stored = image.substr(at, length);
+    at += length;
+    const std::string text = stored.substr(0, stored.find('\0'));
+    FUZZ_CHECK(stored == text + std::string(text.size() % 2 == 0 ? 1 : 2, '\0'),
+               "line record %zu: text and NUL bytes disagree with the length byte", n);
+
+    if (n == lines.size()) {
+      FUZZ_CHECK(number == 0 && text.empty(), "no end record where expected");
+    } else {
+      FUZZ_CHECK(number == lines[n].numberLowBits, "line record %zu: number %u, expected %u", n,
+                 number, lines[n].numberLowBits);
+      FUZZ_CHECK(text == lines[n].storedText, "line record %zu: text differs", n);
+    }
+  }
+  FUZZ_CHECK(at == image.size(), "%zu bytes after the end record", image.size() - at);
+}
+
+}  // namespace
+}  // namespace tobrin::fuzz
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace tobrin;
+  using namespace tobrin::fuzz;
+  if (size < 2) return 0;
+  const CpuProfile profile = (data[0] & 1) ? CpuProfile::Others : CpuProfile::H8_3664;
+  const std::string_view rest(reinterpret_cast<const char*>(data + 2), size - 2);
+  const std::string_view addressText = rest.substr(0, data[1] % 32);
+  const std::string_view programBytes = rest.substr(addressText.size());
+
+  const ProgramText program = ProgramText::FromBytes(programBytes);
+  const std::vector<std::string_view> lines = program.Lines();
+
+  MemorySink sink;
+  OutputStream out(sink);
+  RecordedMessages messages;
+  RunState state(out, messages, profile);
+  WriteProgram(state, lines, addressText);
+
+  std::vector<OracleLine> prepared;
+  for (std::string_view line : lines) prepared.push_back(PrepareLine(line));
+  const auto start = static_cast<std::uint32_t>(OracleDestAddr(addressText));
+  const ModelRun model = Model(profile, start).Run(prepared);
+
+  const std::vector<WrittenRecord> written = ReadRecords(sink.Text());
+  CheckRecordsAndAddresses(written, profile, start, model, messages.shown);
+
+  FUZZ_CHECK(messages.shown == model.messages, "%zu messages, expected %zu", messages.shown.size(),
+             model.messages.size());
+  FUZZ_CHECK(state.ResultInvalid == !messages.shown.empty(), "ResultInvalid disagrees");
+  FUZZ_CHECK(state.AbortRun == model.abortRun, "AbortRun disagrees");
+  FUZZ_CHECK(OutcomeText(state) == (state.ResultInvalid ? kOutcomeInvalid : kOutcomeDone),
+             "outcome disagrees");
+
+  if (messages.shown.empty()) CheckImageReadsBack(written, profile, model.linesWritten);
+  return 0;
+}
