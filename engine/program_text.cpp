@@ -41,7 +41,10 @@ ProgramText ProgramText::FromBytes(std::string&& bytes) {
 }
 
 void ProgramText::IndexLines() {
+  // Counted first: a growing index would be copied and, worse, brought into
+  // fresh memory several times over.
   lineStarts_.clear();
+  lineStarts_.reserve(static_cast<std::size_t>(std::count(text_.begin(), text_.end(), '\n')) + 1);
   lineStarts_.push_back(0);
   for (std::size_t i = text_.find('\n'); i != std::string::npos; i = text_.find('\n', i + 1)) {
     lineStarts_.push_back(i + 1);
