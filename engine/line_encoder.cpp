@@ -91,15 +91,14 @@ void ConvertLine(RunState& state, std::string_view text, bool final) {
   const std::span<const std::uint8_t> record(bytes.data(), size);
 
   // Records of 16 bytes hold the line record: a first of the number, S and
-  // the text's first 11 bytes (13 under H8/3664), then the rest.
+  // the text's first 11 bytes (13 under H8/3664), then the rest. Of a
+  // refused line only the first is written, its length byte 0; its message
+  // follows any address message of that record.
+  WriteLineRecord(state, record, refused);
   if (refused) {
-    // The refused line's first record only, its length byte 0.
-    WriteRecord(state, record.first(std::min(record.size(), kMaxRecordData)), true);
     state.Messages.ShowMessage(kLineNumberMessage);
     state.AbortRun = true;
     state.ResultInvalid = true;
-  } else {
-    WriteLineRecord(state, record);
   }
 
   if (endsAtCtrlZ) state.AbortRun = true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -22,14 +23,50 @@ constexpr char HexDigit(unsigned value) {
 // written all the same, but makes the result invalid.
 bool AddressAccepted(std::int32_t address, CpuProfile profile);
 
-// Writes one record of data (1 to 16 bytes) at DestAddr and moves DestAddr
-// past it. firstOfLine is true for the first record of a line record (the
-// end record's too). A refused address shows its message before anything of
-// the record is written.
-void WriteRecord(RunState& state, std::span<const std::uint8_t> data, bool firstOfLine);
-// Writes a whole line record (or the end record) at DestAddr as records of
-// 16 bytes, the last one shorter.
-void WriteLineRecord(RunState& state, std::span<const std::uint8_t> data);
+// Begins a record of dataCount (1 to 16) bytes at DestAddr. firstOfLine is
+// true for the first record of a line record (the end record's too). A
+// refused address shows its message before anything of the record is written.
+void OpenRecord(RunState& state, int dataCount, bool firstOfLine);
+
+// Two hex digits for every byte value, so a byte costs one lookup.
+inline constexpr std::array<char, 512> kHexPairs = [] {
+  std::array<char, 512> pairs{};
+  for (unsigned b = 0; b < 256; ++b) {
+    pairs[2 * b] = HexDigit(b >> 4);
+    pairs[2 * b + 1] = HexDigit(b);
+  }
+  return pairs;
+}();
+
+// Puts data bytes of the open record and moves DestAddr past them. Inline:
+// this is the converter's innermost loop, kept in locals because the
+// characters written could otherwise alias the run state.
+inline void PutBytes(RunState& state, std::span<const std::uint8_t> data) {
+  char* next = state.Record.next;
+  unsigned sum = state.Record.sum;
+  for (const std::uint8_t b : data) {
+    next[0] = kHexPairs[2 * std::size_t{b}];
+    next[1] = kHexPairs[2 * std::size_t{b} + 1];
+    next += 2;
+    sum += b;
+  }
+  state.Record.next = next;
+  state.Record.sum = static_cast<std::uint8_t>(sum);
+  // DestAddr wraps as a 32-bit two's-complement number.
+  state.DestAddr = static_cast<std::int32_t>(static_cast<std::uint32_t>(state.DestAddr) +
+                                             static_cast<std::uint32_t>(data.size()));
+}
+
+inline void PutByte(RunState& state, std::uint8_t value) { PutBytes(state, {&value, 1}); }
+
+// Ends the open record with its checksum and CR LF.
+void CloseRecord(RunState& state);
+
+// A line record (or the end record) as records of at most 16 bytes: all of
+// them, or with firstRecordOnly just the first.
+void WriteLineRecord(RunState& state, std::span<const std::uint8_t> lineRecord,
+                     bool firstRecordOnly = false);
+
 void WriteTermination(RunState& state);
 
 }  // namespace tobrin

@@ -35,7 +35,9 @@ std::string WriteRecord(std::int32_t address, const std::vector<std::uint8_t>& d
   testing::RecordedMessages messages;
   RunState state(out, messages, kOthers);
   state.DestAddr = address;
-  tobrin::WriteRecord(state, data, true);
+  OpenRecord(state, static_cast<int>(data.size()), true);
+  for (const std::uint8_t b : data) PutByte(state, b);
+  CloseRecord(state);
   out.Flush();
   return sink.Text();
 }
