@@ -2,17 +2,15 @@
 // or, for any input it can read, exactly the conversion of that input.
 
 #include <gtest/gtest.h>
-#include <fcntl.h>
 #include <linux/capability.h>
 #include <sys/prctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "engine/program_text.h"
+#include "cli_process.h"
 #include "engine_support.h"
 #include "fault_support.h"
 #include "temp_dir.h"
@@ -26,11 +24,7 @@ using testing::TempDir;
 using testing::WriteFile;
 namespace fs = std::filesystem;
 
-struct CliRun {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
+using testing::CliResult;
 
 // Whether the run may pass over permission bits, as root does.
 enum class Bits { MayBeOverridden, Apply };
@@ -39,33 +33,20 @@ class CliFaultTest : public ::testing::Test {
  protected:
   // Runs tobrin-cli in dir, its output captured elsewhere so that dir may be
   // read-only or full.
-  CliRun Run(const std::vector<std::string>& args, Bits bits = Bits::MayBeOverridden) {
-    const std::string outPath = captures / "stdout", errPath = captures / "stderr";
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-      ::dup2(::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 1);
-      ::dup2(::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 2);
-      if (::chdir(dir.path().c_str()) != 0) ::_exit(127);
+  CliResult Run(const std::vector<std::string>& args, Bits bits = Bits::MayBeOverridden) {
+    return testing::RunCliProcess(args, dir.path(), captures.path(), [bits] {
       if (bits == Bits::Apply) {
         // Root keeps its uid but, from exec on, can no longer pass over permission bits.
         ::prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0);
         ::prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH, 0, 0, 0);
       }
-      std::vector<char*> argv{const_cast<char*>(TOBRIN_CLI_PATH)};
-      for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-      argv.push_back(nullptr);
-      ::execv(TOBRIN_CLI_PATH, argv.data());
-      ::_exit(127);
-    }
-    int wstatus = 0;
-    ::waitpid(pid, &wstatus, 0);
-    return {WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1, ReadFile(outPath), ReadFile(errPath)};
+    });
   }
 
   static std::string Said(std::string_view line) { return "tobrin-cli: " + std::string(line) + "\n"; }
 
   // A refused run: status 2, the one message, nothing on standard output.
-  void ExpectError(const CliRun& run, const std::string& message) {
+  void ExpectError(const CliResult& run, const std::string& message) {
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.err, Said(message));
     EXPECT_EQ(run.out, "");
@@ -73,7 +54,7 @@ class CliFaultTest : public ::testing::Test {
 
   // A run of input under Others at $10000: the file is the engine's
   // conversion of its lines, and the status and outcome agree with it.
-  void ExpectConversionOf(const CliRun& run, std::string_view input, const std::string& output) {
+  void ExpectConversionOf(const CliResult& run, std::string_view input, const std::string& output) {
     const testing::ConversionResult expected =
         testing::Convert(CpuProfile::Others, "$10000", ProgramText::FromBytes(input).Lines());
     std::string said;
@@ -152,7 +133,7 @@ TEST_F(CliFaultTest, BinaryInput) {
 TEST_F(CliFaultTest, LineOfMegabytes) {
   const std::string bytes = "10 " + std::string(5 * 1024 * 1024, 'x') + "\r\n20 end\r\n";
   WriteFile(dir / "long.txt", bytes);
-  const CliRun run = Run({"convert", "long.txt"});
+  const CliResult run = Run({"convert", "long.txt"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(testing::ImageOf(ReadFile(dir / "long.mot")),
             testing::Bytes("00 00 00 0A FD") + std::string(252, 'X') + '\0' +
@@ -162,7 +143,7 @@ TEST_F(CliFaultTest, LineOfMegabytes) {
 // An empty file is a program without lines: the end record alone.
 TEST_F(CliFaultTest, EmptyInput) {
   WriteFile(dir / "empty.txt", "");
-  const CliRun run = Run({"convert", "--cpu", "h8-3664", "empty.txt"});
+  const CliResult run = Run({"convert", "--cpu", "h8-3664", "empty.txt"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err, Said("convert done."));
   EXPECT_EQ(ReadFile(dir / "empty.mot"), Records({"S107400000000100B7", "S9030100FB"}));

@@ -1,16 +1,14 @@
 // tobrin-cli run as a process: exit status, stderr lines, files written.
 
 #include <gtest/gtest.h>
-#include <fcntl.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "cli_process.h"
 #include "engine_support.h"
 #include "program_generator.h"
 #include "temp_dir.h"
@@ -23,44 +21,19 @@ using testing::Records;
 using testing::TempDir;
 using testing::WriteFile;
 
-struct CliResult {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
+using testing::CliResult;
 
-// Runs tobrin-cli with args in folder, without a shell in between. A
-// fileSizeLimit above 0 makes larger writes fail, as on a full disk.
+// Runs tobrin-cli in folder. A fileSizeLimit above 0 makes larger writes
+// fail, as on a full disk.
 CliResult RunCli(const std::vector<std::string>& args, const TempDir& folder,
                  rlim_t fileSizeLimit = 0) {
-  const std::string outPath = folder / ".stdout", errPath = folder / ".stderr";
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    ::dup2(out, 1);
-    ::dup2(err, 2);
-    if (::chdir(folder.path().c_str()) != 0) ::_exit(127);
+  return testing::RunCliProcess(args, folder.path(), folder.path(), [fileSizeLimit] {
     if (fileSizeLimit > 0) {
       std::signal(SIGXFSZ, SIG_IGN);  // a failed write, not a signal
       const rlimit limit{fileSizeLimit, fileSizeLimit};
       ::setrlimit(RLIMIT_FSIZE, &limit);
     }
-    std::vector<char*> argv{const_cast<char*>(TOBRIN_CLI_PATH)};
-    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    ::execv(TOBRIN_CLI_PATH, argv.data());
-    ::_exit(127);
-  }
-  int wstatus = 0;
-  ::waitpid(pid, &wstatus, 0);
-  CliResult result;
-  result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
-  result.out = ReadFile(outPath);
-  result.err = ReadFile(errPath);
-  std::filesystem::remove(outPath);
-  std::filesystem::remove(errPath);
-  return result;
+  });
 }
 
 std::string Lines(std::initializer_list<std::string_view> lines) {
