@@ -38,7 +38,7 @@ class LossRecord {
   void Check(const std::string& bytes) {
     if (EncodeShiftJis(DecodeShiftJis(bytes)) == bytes) return;
     ++count_;
-    if (count_ <= 5) examples_ += "[" + Hex(bytes.substr(0, 16)) + "] ";
+    if (count_ <= 5) examples_.append("[").append(Hex(bytes.substr(0, 16))).append("] ");
   }
   int count() const { return count_; }
   const std::string& examples() const { return examples_; }
