@@ -107,4 +107,8 @@ std::string UsageText() {
          "or listed, 1 convert result is invalid, 2 an error.\n";
 }
 
+void ShowLine(std::ostream& err, std::string_view text) {
+  err << kProgramName << ": " << text << std::endl;
+}
+
 }  // namespace tobrin::cli

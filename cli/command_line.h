@@ -1,7 +1,9 @@
 #pragma once
 
 #include <optional>
+#include <ostream>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -40,5 +42,8 @@ Command ParseCommandLine(const std::vector<std::string>& args);
 // The lines that show how each command is called.
 std::string UsageLines();
 std::string UsageText();
+
+// One line on standard error: the program's name, then text.
+void ShowLine(std::ostream& err, std::string_view text);
 
 }  // namespace tobrin::cli

@@ -13,9 +13,7 @@ namespace {
 class StderrMessages : public MessageSink {
  public:
   explicit StderrMessages(std::ostream& err) : err_(err) {}
-  void ShowMessage(std::string_view text) override {
-    err_ << kProgramName << ": " << text << std::endl;
-  }
+  void ShowMessage(std::string_view text) override { ShowLine(err_, text); }
 
  private:
   std::ostream& err_;

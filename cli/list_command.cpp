@@ -16,10 +16,6 @@ namespace tobrin::cli {
 
 namespace {
 
-void ShowLine(std::ostream& err, const std::string& text) {
-  err << kProgramName << ": " << text << std::endl;
-}
-
 // Data the walk did not read is shown, not refused: the program itself is whole.
 void NoteWhatIsNotListed(const SRecordFile& file, const ProgramListing& listing,
                          const std::string& input, std::ostream& err) {

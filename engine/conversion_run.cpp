@@ -1,7 +1,6 @@
 #include "engine/conversion_run.h"
 
 #include "engine/dest_addr.h"
-#include "engine/file_error.h"
 #include "engine/line_encoder.h"
 #include "engine/line_preparation.h"
 
@@ -32,22 +31,13 @@ void WriteProgram(RunState& state, std::span<const std::string_view> lines,
 
 std::string RunConversion(LineSource& lines, CpuProfile profile, std::string_view addressText,
                           OutputFile& output, MessageSink& messages) {
-  OutputStream out(output);
-  RunState state(out, messages, profile);
-  try {
+  std::string outcome;
+  WriteAndClose(output, [&](OutputStream& out) {
+    RunState state(out, messages, profile);
     WriteProgram(state, lines, addressText);
-  } catch (const OutputFailed&) {
-    output.CloseAndRemove();
-    throw FileError(CannotWriteMessage(output.Path()));
-  } catch (...) {
-    output.CloseAndRemove();
-    throw;
-  }
-  if (!output.Close()) {
-    output.CloseAndRemove();
-    throw FileError(CannotWriteMessage(output.Path()));
-  }
-  return std::string(OutcomeText(state));
+    outcome = OutcomeText(state);
+  });
+  return outcome;
 }
 
 std::string RunConversion(std::span<const std::string_view> lines, CpuProfile profile,

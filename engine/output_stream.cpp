@@ -83,4 +83,21 @@ void OutputFile::CloseAndRemove() {
   if (removable_) ::unlink(path_.c_str());
 }
 
+void WriteAndClose(OutputFile& output, const std::function<void(OutputStream&)>& write) {
+  try {
+    OutputStream out(output);
+    write(out);
+  } catch (const OutputFailed&) {
+    output.CloseAndRemove();
+    throw FileError(CannotWriteMessage(output.Path()));
+  } catch (...) {
+    output.CloseAndRemove();
+    throw;
+  }
+  if (!output.Close()) {
+    output.CloseAndRemove();
+    throw FileError(CannotWriteMessage(output.Path()));
+  }
+}
+
 }  // namespace tobrin

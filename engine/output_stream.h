@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -92,5 +93,10 @@ class OutputFile : public ByteSink {
   bool owned_;      // ours to close
   bool removable_;  // a regular file that this run created or emptied
 };
+
+// Writes into output through an OutputStream, then closes it. When a write
+// or the close fails, or write throws, the partial file is deleted; a failed
+// write or close becomes FileError "cannot be written" naming the file.
+void WriteAndClose(OutputFile& output, const std::function<void(OutputStream&)>& write);
 
 }  // namespace tobrin

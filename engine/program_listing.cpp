@@ -4,7 +4,6 @@
 #include <optional>
 #include <string_view>
 
-#include "engine/file_error.h"
 #include "engine/line_preparation.h"
 #include "engine/messages.h"
 
@@ -97,17 +96,7 @@ void WriteListing(const ProgramListing& listing, OutputStream& out) {
 }
 
 void WriteListingFile(const ProgramListing& listing, OutputFile& output) {
-  bool written = true;
-  try {
-    OutputStream out(output);
-    WriteListing(listing, out);
-  } catch (const OutputFailed&) {
-    written = false;
-  }
-  if (!written || !output.Close()) {
-    output.CloseAndRemove();
-    throw FileError(CannotWriteMessage(output.Path()));
-  }
+  WriteAndClose(output, [&](OutputStream& out) { WriteListing(listing, out); });
 }
 
 }  // namespace tobrin
