@@ -46,8 +46,7 @@ QString OutputPathFor(const QString& source) {
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   setWindowTitle(QStringLiteral("Tobrin ver1.02a'"));
-  setFont(QFont(QStringLiteral("ＭＳ Ｐゴシック"), -1));
-  QFont font = this->font();
+  QFont font(QStringLiteral("ＭＳ Ｐゴシック"));
   font.setPixelSize(12);
   setFont(font);
   move(200, 107);
