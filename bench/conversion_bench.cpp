@@ -7,10 +7,11 @@
 #include <vector>
 
 #include "bench_programs.h"
-#include "engine/conversion_run.h"
-#include "engine/line_encoder.h"
-#include "engine/line_preparation.h"
-#include "engine/program_text.h"
+#include "engine/convert/conversion_run.h"
+#include "engine/convert/line_encoder.h"
+#include "engine/convert/line_preparation.h"
+#include "engine/convert/run_state.h"
+#include "engine/text/program_text_reader.h"
 
 namespace tobrin::bench {
 namespace {
@@ -40,30 +41,41 @@ void Report(benchmark::State& state, std::size_t textBytes, std::size_t recordBy
                                                benchmark::Counter::kIsIterationInvariantRate);
 }
 
-// From the file's bytes to the last record: the reader, the lines and WriteProgram.
+// The reader's lines, counted as the run takes them.
+struct CountingLines : LineSource {
+  explicit CountingLines(std::string_view text) : reader(text) {}
+  std::optional<std::string_view> NextLine() override {
+    auto line = reader.NextLine();
+    if (line) ++count;
+    return line;
+  }
+  ProgramTextReader reader;
+  std::size_t count = 0;
+};
+
+// From the file's bytes to the last record: the reader and the run.
 void WholeRun(benchmark::State& state, LineKind kind, CpuProfile profile) {
   const std::string& bytes = Program(kind, profile);
   std::size_t recordBytes = 0;
   std::size_t lineCount = 0;
   for (auto _ : state) {
-    const ProgramText program = ProgramText::FromBytes(bytes);
-    const std::vector<std::string_view> lines = program.Lines();
+    CountingLines lines(bytes);
     CountingSink sink;
-    OutputStream out(sink);
     NoMessages messages;
-    RunState run(out, messages, profile);
-    WriteProgram(run, lines, DefaultAddressText(profile));
+    RunConversion(lines, profile, DefaultAddressText(profile), sink, messages);
     if (messages.shown != 0) state.SkipWithError("the program does not fit its profile");
     recordBytes = sink.Count();
-    lineCount = lines.size();
+    lineCount = lines.count;
   }
   Report(state, bytes.size(), recordBytes, lineCount);
 }
 
 // TrimLine, NormalizeLine and ConvertLine, line after line.
 void LineRoutines(benchmark::State& state, LineKind kind, CpuProfile profile) {
-  const ProgramText program = ProgramText::FromBytes(Program(kind, profile));
-  const std::vector<std::string_view> lines = program.Lines();
+  const std::string& text = Program(kind, profile);
+  std::vector<std::string_view> lines;
+  ProgramTextReader reader(text);
+  while (const auto line = reader.NextLine()) lines.push_back(*line);
   CountingSink sink;
   OutputStream out(sink);
   NoMessages messages;
@@ -79,7 +91,7 @@ void LineRoutines(benchmark::State& state, LineKind kind, CpuProfile profile) {
     out.Flush();
   }
   if (messages.shown != 0) state.SkipWithError("the program does not fit its profile");
-  Report(state, program.Text().size(), sink.Count() - before, lines.size());
+  Report(state, text.size(), sink.Count() - before, lines.size());
 }
 
 void Register() {

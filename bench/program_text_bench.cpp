@@ -1,5 +1,5 @@
-// The program-text readers: ProgramText for the window, the file reader for
-// the command line.
+// The program-text reader: over the pane's text in memory for the window, over
+// a file in blocks for the command line; and the pane's own text.
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -9,8 +9,9 @@
 #include <vector>
 
 #include "bench_programs.h"
-#include "engine/program_file_reader.h"
-#include "engine/program_text.h"
+#include "engine/io/file_source.h"
+#include "engine/text/program_text_reader.h"
+#include "engine/text/program_text.h"
 
 namespace tobrin::bench {
 namespace {
@@ -33,15 +34,18 @@ void FromBytes(benchmark::State& state, LineKind kind) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
 }
 
+// The conversion's reader over the pane's text in memory.
 void Lines(benchmark::State& state, LineKind kind) {
   const ProgramText program = ProgramText::FromBytes(Program(kind));
+  std::size_t lines = 0;
   for (auto _ : state) {
-    std::vector<std::string_view> lines = program.Lines();
-    benchmark::DoNotOptimize(lines);
+    ProgramTextReader reader(program.Text());
+    lines = 0;
+    while (reader.NextLine()) ++lines;
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * program.Text().size()));
-  state.counters["lines"] = benchmark::Counter(static_cast<double>(program.LineCount()),
-                                               benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["lines"] =
+      benchmark::Counter(static_cast<double>(lines), benchmark::Counter::kIsIterationInvariantRate);
 }
 
 // The command line's reader: a file in the page cache, block by block.
@@ -56,7 +60,8 @@ void FileReader(benchmark::State& state, LineKind kind) {
   ::close(fd);
   std::size_t lines = 0;
   for (auto _ : state) {
-    ProgramFileReader reader(path);
+    FileSource file(path);
+    ProgramTextReader reader(file);
     lines = 0;
     while (reader.NextLine()) ++lines;
   }
@@ -73,7 +78,7 @@ void Register() {
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(("ProgramText/Lines/" + name).c_str(), Lines, kind)
         ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(("ProgramFileReader/" + name).c_str(), FileReader, kind)
+    benchmark::RegisterBenchmark(("ProgramTextReader/File/" + name).c_str(), FileReader, kind)
         ->Unit(benchmark::kMillisecond);
   }
 }

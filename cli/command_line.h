@@ -14,6 +14,8 @@ namespace tobrin::cli {
 inline constexpr const char* kProgramName = "tobrin-cli";
 inline constexpr const char* kVersion = "1.02a'";
 
+enum ExitStatus { kExitDone = 0, kExitInvalid = 1, kExitError = 2 };
+
 struct ConvertOptions {
   CpuProfile profile = CpuProfile::Others;
   std::optional<std::string> address;  // as typed; the profile's default when absent

@@ -1,10 +1,12 @@
 #include "cli/convert_command.h"
 
-#include "engine/conversion_run.h"
+#include "engine/convert/conversion_run.h"
 #include "engine/file_error.h"
 #include "engine/messages.h"
-#include "engine/output_path.h"
-#include "engine/program_file_reader.h"
+#include "engine/io/output_path.h"
+#include "engine/io/file_source.h"
+#include "engine/io/output_file.h"
+#include "engine/text/program_text_reader.h"
 
 namespace tobrin::cli {
 
@@ -25,7 +27,8 @@ int RunConvertCommand(const ConvertOptions& options, std::ostream& err) {
   StderrMessages messages(err);
   try {
     // Read as the run goes: a large file is never held whole.
-    ProgramFileReader program(options.input);
+    FileSource file(options.input);
+    ProgramTextReader program(file);
     const std::string address =
         options.address.value_or(DefaultAddressText(options.profile));
 
@@ -38,9 +41,12 @@ int RunConvertCommand(const ConvertOptions& options, std::ostream& err) {
     }
     OutputFile output =
         toStandardOutput ? OutputFile::StandardOutput() : OutputFile::Create(outputPath);
-    const std::string outcome = RunConversion(program, options.profile, address, output, messages);
-    messages.ShowMessage(outcome);
-    return outcome == kOutcomeDone ? kExitDone : kExitInvalid;
+    Outcome outcome = Outcome::Done;
+    WriteAndClose(output, [&](ByteSink& sink) {
+      outcome = RunConversion(program, options.profile, address, sink, messages).outcome;
+    });
+    messages.ShowMessage(OutcomeText(outcome));
+    return outcome == Outcome::Done ? kExitDone : kExitInvalid;
   } catch (const FileError& error) {
     messages.ShowMessage(error.what());
     return kExitError;

@@ -6,8 +6,6 @@
 
 namespace tobrin::cli {
 
-enum ExitStatus { kExitDone = 0, kExitInvalid = 1, kExitError = 2 };
-
 // Runs one conversion; every message and the outcome go to err, one line each.
 int RunConvertCommand(const ConvertOptions& options, std::ostream& err);
 

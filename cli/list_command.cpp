@@ -2,15 +2,15 @@
 
 #include <string>
 
-#include "cli/convert_command.h"
-#include "engine/dest_addr.h"
+#include "engine/convert/dest_addr.h"
 #include "engine/file_error.h"
-#include "engine/memory_image.h"
+#include "engine/list/memory_image.h"
 #include "engine/messages.h"
-#include "engine/output_path.h"
-#include "engine/program_listing.h"
-#include "engine/program_text.h"
-#include "engine/srecord_reader.h"
+#include "engine/io/output_path.h"
+#include "engine/list/program_listing.h"
+#include "engine/io/file_source.h"
+#include "engine/io/output_file.h"
+#include "engine/list/srecord_reader.h"
 
 namespace tobrin::cli {
 
@@ -63,7 +63,7 @@ int RunListCommand(const ListOptions& options, std::ostream& err) {
 
     OutputFile output =
         toStandardOutput ? OutputFile::StandardOutput() : OutputFile::Create(*options.output);
-    WriteListingFile(listing, output);
+    WriteAndClose(output, [&](ByteSink& sink) { WriteListing(listing, sink); });
     return kExitDone;
   } catch (const FileError& error) {
     ShowLine(err, error.what());

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/program_text.h"
+#include "engine/text/program_text.h"
 #include "cli_process.h"
 #include "engine_support.h"
 #include "fault_support.h"
@@ -56,7 +56,7 @@ class CliFaultTest : public ::testing::Test {
   // conversion of its lines, and the status and outcome agree with it.
   void ExpectConversionOf(const CliResult& run, std::string_view input, const std::string& output) {
     const testing::ConversionResult expected =
-        testing::Convert(CpuProfile::Others, "$10000", ProgramText::FromBytes(input).Lines());
+        testing::ConvertText(CpuProfile::Others, "$10000", input);
     std::string said;
     for (const std::string& message : expected.messages) said += Said(message);
     EXPECT_EQ(run.status, expected.resultInvalid ? 1 : 0);

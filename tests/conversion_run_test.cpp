@@ -1,4 +1,4 @@
-#include "engine/conversion_run.h"
+#include "engine/convert/conversion_run.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/file_error.h"
+#include "engine/io/output_file.h"
 #include "engine/messages.h"
 #include "engine_support.h"
 #include "temp_dir.h"
@@ -90,26 +91,13 @@ TEST(RunConversion, LinesOver257CharactersAreCutTo255) {
   EXPECT_EQ(result.outcome, "convert done.");
 }
 
-TEST(RunConversion, FlagsAreClearedAtTheStartOfEveryRun) {
-  MemorySink sink;
-  OutputStream out(sink);
-  testing::RecordedMessages messages;
-  RunState state(out, messages, kH8);
-  state.AbortRun = state.ResultInvalid = true;
-  const std::vector<std::string_view> lines = {"10 A", "20 B"};
-  WriteProgram(state, lines, "$4000");
-  EXPECT_FALSE(state.AbortRun);
-  EXPECT_FALSE(state.ResultInvalid);
-  EXPECT_EQ(OutcomeText(state), "convert done.");
-}
-
 TEST(RunConversionToFile, EmptiesAnExistingFileFirst) {
   TempDir dir;
   const std::string path = dir / "prog.mot";
   WriteFile(path, std::string(10000, 'x'));
   testing::RecordedMessages messages;
   const std::vector<std::string_view> lines = {"10 PRINT 1"};
-  EXPECT_EQ(RunConversion(lines, kH8, "$4000", path, messages), "convert done.");
+  EXPECT_EQ(testing::ConvertToFile(lines, path, messages), "convert done.");
   EXPECT_EQ(ReadFile(path), Records({"S10F4000000A095052494E5420310000BF",
                                      "S107400C00000100AB", "S9030100FB"}));
 }
@@ -120,7 +108,7 @@ TEST(RunConversionToFile, FailsWhenTheFileCannotBeCreated) {
   testing::RecordedMessages messages;
   const std::vector<std::string_view> lines = {"10 PRINT 1"};
   try {
-    RunConversion(lines, kH8, "$4000", path, messages);
+    testing::ConvertToFile(lines, path, messages);
     FAIL() << "no error";
   } catch (const FileError& error) {
     EXPECT_EQ(std::string(error.what()), "ﾌｧｲﾙ " + path + " を作成できません");
@@ -128,13 +116,13 @@ TEST(RunConversionToFile, FailsWhenTheFileCannotBeCreated) {
   EXPECT_FALSE(std::filesystem::exists(path));
   // Once the cause has gone, the same run succeeds.
   std::filesystem::create_directory(dir / "missing");
-  EXPECT_EQ(RunConversion(lines, kH8, "$4000", path, messages), "convert done.");
+  EXPECT_EQ(testing::ConvertToFile(lines, path, messages), "convert done.");
 }
 
 TEST(RunConversionToFile, AFolderCannotBeTheOutput) {
   TempDir dir;
   testing::RecordedMessages messages;
-  EXPECT_THROW(RunConversion({}, kH8, "$4000", dir.path().string(), messages), FileError);
+  EXPECT_THROW(testing::ConvertToFile({}, dir.path().string(), messages), FileError);
   EXPECT_TRUE(std::filesystem::is_directory(dir.path()));
 }
 

@@ -1,4 +1,4 @@
-#include "engine/dest_addr.h"
+#include "engine/convert/dest_addr.h"
 
 #include <gtest/gtest.h>
 

@@ -8,11 +8,14 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/conversion_run.h"
+#include "engine/convert/conversion_run.h"
 #include "engine/cpu_profile.h"
 #include "engine/messages.h"
-#include "engine/output_stream.h"
-#include "engine/run_state.h"
+#include "engine/convert/output_stream.h"
+#include "engine/convert/run_state.h"
+#include "engine/io/output_file.h"
+#include "engine/text/line_source.h"
+#include "engine/text/program_text_reader.h"
 
 namespace tobrin::testing {
 
@@ -31,15 +34,49 @@ struct ConversionResult {
   std::string outcome;
 };
 
+inline ConversionResult ConvertFrom(LineSource& source, CpuProfile profile,
+                                    std::string_view addressText) {
+  MemorySink sink;
+  RecordedMessages messages;
+  const RunResult run = RunConversion(source, profile, addressText, sink, messages);
+  return {sink.Text(),   messages.shown,
+          run.DestAddr,  run.AbortRun,
+          run.outcome == Outcome::Invalid, std::string(OutcomeText(run.outcome))};
+}
+
 inline ConversionResult Convert(CpuProfile profile, std::string_view addressText,
                                 std::vector<std::string_view> lines) {
-  MemorySink sink;
-  OutputStream out(sink);
-  RecordedMessages messages;
-  RunState state(out, messages, profile);
-  WriteProgram(state, lines, addressText);
-  return {sink.Text(),      messages.shown,      state.DestAddr,
-          state.AbortRun,   state.ResultInvalid, std::string(OutcomeText(state))};
+  LinesInMemory source(lines);
+  return ConvertFrom(source, profile, addressText);
+}
+
+// A run over a whole program text, read as a file is.
+inline ConversionResult ConvertText(CpuProfile profile, std::string_view addressText,
+                                    std::string_view text) {
+  ProgramTextReader source(text);
+  return ConvertFrom(source, profile, addressText);
+}
+
+// What the programs do: a run into a newly created output file. Returns the
+// outcome text; throws FileError as the programs see it.
+inline std::string ConvertToFile(std::vector<std::string_view> lines, const std::string& path,
+                                 MessageSink& messages, CpuProfile profile = CpuProfile::H8_3664,
+                                 std::string_view addressText = "$4000") {
+  OutputFile output = OutputFile::Create(path);
+  LinesInMemory source(lines);
+  Outcome outcome = Outcome::Done;
+  WriteAndClose(output, [&](ByteSink& sink) {
+    outcome = RunConversion(source, profile, addressText, sink, messages).outcome;
+  });
+  return std::string(OutcomeText(outcome));
+}
+
+// The lines the program-text reader finds in bytes, each as a string.
+inline std::vector<std::string> LinesOf(std::string_view bytes) {
+  ProgramTextReader reader(bytes);
+  std::vector<std::string> lines;
+  while (const auto line = reader.NextLine()) lines.emplace_back(*line);
+  return lines;
 }
 
 // Records as the file holds them: each followed by CR LF.

@@ -1,4 +1,4 @@
-#include "engine/line_encoder.h"
+#include "engine/convert/line_encoder.h"
 
 #include <gtest/gtest.h>
 

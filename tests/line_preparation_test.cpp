@@ -1,4 +1,4 @@
-#include "engine/line_preparation.h"
+#include "engine/convert/line_preparation.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +8,11 @@
 
 namespace tobrin {
 namespace {
+
+std::string Prepared(std::string_view line) {
+  PreparedLineBuffer buffer;
+  return std::string(NormalizeLine(line, buffer));
+}
 
 struct PreparationCase {
   std::string input;
@@ -20,7 +25,7 @@ void PrintTo(const PreparationCase& c, std::ostream* os) { *os << '"' << testing
 class NormalizeLineTest : public ::testing::TestWithParam<PreparationCase> {};
 
 TEST_P(NormalizeLineTest, RaisesLettersOutsideStringsAndCutsComments) {
-  EXPECT_EQ(NormalizeLine(GetParam().input), GetParam().expected);
+  EXPECT_EQ(Prepared(GetParam().input), GetParam().expected);
 }
 
 // Shift_JIS bytes of the katakana used below.
@@ -53,16 +58,16 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(NormalizeLineLimit, KeepsAtMostTheFirst255Characters) {
   const std::string exact(255, 'x');
-  EXPECT_EQ(NormalizeLine(exact), std::string(255, 'X'));
+  EXPECT_EQ(Prepared(exact), std::string(255, 'X'));
   for (std::size_t length : {256u, 257u, 258u, 4096u}) {
     std::string line(length, 'x');
     line.back() = '\'';  // a comment past the limit changes nothing
-    EXPECT_EQ(NormalizeLine(line), std::string(255, 'X')) << length;
+    EXPECT_EQ(Prepared(line), std::string(255, 'X')) << length;
   }
   // A quote past the limit does not protect what lies before it.
-  EXPECT_EQ(NormalizeLine(std::string(300, 'a') + "\"b\""), std::string(255, 'A'));
+  EXPECT_EQ(Prepared(std::string(300, 'a') + "\"b\""), std::string(255, 'A'));
   // An apostrophe within the limit cuts further.
-  EXPECT_EQ(NormalizeLine("10 a'" + std::string(400, 'b')), "10 A");
+  EXPECT_EQ(Prepared("10 a'" + std::string(400, 'b')), "10 A");
 }
 
 struct TrimCase {

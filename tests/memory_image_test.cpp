@@ -1,4 +1,4 @@
-#include "engine/memory_image.h"
+#include "engine/list/memory_image.h"
 
 #include <gtest/gtest.h>
 

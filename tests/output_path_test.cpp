@@ -1,4 +1,4 @@
-#include "engine/output_path.h"
+#include "engine/io/output_path.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

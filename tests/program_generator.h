@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/cpu_profile.h"
-#include "engine/program_listing.h"
+#include "engine/list/program_listing.h"
 
 namespace tobrin::testing {
 

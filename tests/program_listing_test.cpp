@@ -1,13 +1,13 @@
-#include "engine/program_listing.h"
+#include "engine/list/program_listing.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "engine/dest_addr.h"
-#include "engine/program_text.h"
-#include "engine/srecord_reader.h"
+#include "engine/convert/dest_addr.h"
+#include "engine/text/program_text.h"
+#include "engine/list/srecord_reader.h"
 #include "engine_support.h"
 #include "program_generator.h"
 
@@ -44,8 +44,7 @@ MemoryImage ImageAt(std::uint32_t address, std::string_view hex) {
 
 std::string ListingText(const ProgramListing& listing) {
   MemorySink sink;
-  OutputStream out(sink);
-  WriteListing(listing, out);
+  WriteListing(listing, sink);
   return sink.Text();
 }
 
@@ -57,8 +56,7 @@ std::string ListingOf(const std::string& records, CpuProfile profile) {
 
 // Converting the listing's lines as a program text.
 std::string Reconvert(const std::string& listing, CpuProfile profile, std::string_view address) {
-  const ProgramText text = ProgramText::FromBytes(listing);
-  return Convert(profile, address, text.Lines()).records;
+  return testing::ConvertText(profile, address, listing).records;
 }
 
 TEST(WalkProgram, ReadsLineRecordsUpToTheEndRecord) {

@@ -1,4 +1,4 @@
-#include "engine/program_text.h"
+#include "engine/text/program_text.h"
 
 #include <gtest/gtest.h>
 
@@ -8,58 +8,57 @@
 #include <vector>
 
 #include "engine/file_error.h"
+#include "engine/io/file_source.h"
 #include "temp_dir.h"
 
 namespace tobrin {
 namespace {
 
-using Lines = std::vector<std::string_view>;
+using Lines = std::vector<std::string>;
 
 struct ReadingCase {
   std::string name;
   std::string bytes;
-  Lines lines;
+  Lines lines;           // as the conversion reads them
+  std::string paneText;  // as the pane shows them
 };
 
 void PrintTo(const ReadingCase& c, std::ostream* os) { *os << c.name; }
 
-
 class ProgramTextTest : public ::testing::TestWithParam<ReadingCase> {};
 
-TEST_P(ProgramTextTest, CountsAndReadsLines) {
-  const ProgramText program = ProgramText::FromBytes(GetParam().bytes);
-  EXPECT_EQ(program.LineCount(), GetParam().lines.size());
-  EXPECT_EQ(program.Lines(), GetParam().lines);
-  for (std::size_t i = 0; i < GetParam().lines.size(); ++i) {
-    EXPECT_EQ(program.Line(i), GetParam().lines[i]);
-  }
-  EXPECT_EQ(program.Line(program.LineCount()), "");
-  EXPECT_EQ(program.Line(program.LineCount() + 5), "");
+TEST_P(ProgramTextTest, ReadsLinesAndThePaneText) {
+  EXPECT_EQ(testing::LinesOf(GetParam().bytes), GetParam().lines);
+  const ProgramText pane = ProgramText::FromBytes(GetParam().bytes);
+  EXPECT_EQ(pane.Text(), GetParam().paneText);
+  EXPECT_EQ(pane.Empty(), GetParam().lines.empty());
+  // The pane's text reads back as the same lines.
+  EXPECT_EQ(testing::LinesOf(pane.Text()), GetParam().lines);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, ProgramTextTest,
     ::testing::Values(
-        ReadingCase{"Empty", "", {}}, ReadingCase{"OneLineBreak", "\r\n", {""}},
-        ReadingCase{"NoFinalBreak", "10 A\r\n20 B", {"10 A", "20 B"}},
-        ReadingCase{"CrLf", "10 A\r\n20 B\r\n", {"10 A", "20 B"}},
-        ReadingCase{"LfOnly", "10 A\n20 B\n", {"10 A", "20 B"}},
-        ReadingCase{"CrOnly", "10 A\r20 B\r", {"10 A", "20 B"}},
-        ReadingCase{"LfCrIsTwoBreaks", "10 A\n\r20 B", {"10 A", "", "20 B"}},
-        ReadingCase{"EmptyLinesInside", "\n\n10 A\n\n", {"", "", "10 A", ""}},
-        ReadingCase{"EndsAtNul", std::string("10 A\r\n20 B\0" "30 C\r\n", 18), {"10 A", "20 B"}},
-        ReadingCase{"NulFirst", std::string("\0" "10 A", 5), {}},
-        ReadingCase{"CrBeforeNul", std::string("10 A\r\0\n", 7), {"10 A"}},
-        ReadingCase{"ShiftJis", "10 PRINT \"\x83\x65\x83\x5C\"\r\n", {"10 PRINT \"\x83\x65\x83\x5C\""}}),
+        ReadingCase{"Empty", "", {}, ""}, ReadingCase{"OneLineBreak", "\r\n", {""}, "\n"},
+        ReadingCase{"NoFinalBreak", "10 A\r\n20 B", {"10 A", "20 B"}, "10 A\n20 B"},
+        ReadingCase{"CrLf", "10 A\r\n20 B\r\n", {"10 A", "20 B"}, "10 A\n20 B\n"},
+        ReadingCase{"LfOnly", "10 A\n20 B\n", {"10 A", "20 B"}, "10 A\n20 B\n"},
+        ReadingCase{"CrOnly", "10 A\r20 B\r", {"10 A", "20 B"}, "10 A\n20 B\n"},
+        ReadingCase{"LfCrIsTwoBreaks", "10 A\n\r20 B", {"10 A", "", "20 B"}, "10 A\n\n20 B"},
+        ReadingCase{"EmptyLinesInside", "\n\n10 A\n\n", {"", "", "10 A", ""}, "\n\n10 A\n\n"},
+        ReadingCase{"EndsAtNul", std::string("10 A\r\n20 B\0" "30 C\r\n", 18), {"10 A", "20 B"},
+                    "10 A\n20 B"},
+        ReadingCase{"NulFirst", std::string("\0" "10 A", 5), {}, ""},
+        ReadingCase{"CrBeforeNul", std::string("10 A\r\0\n", 7), {"10 A"}, "10 A\n"},
+        ReadingCase{"ShiftJis", "10 PRINT \"\x83\x65\x83\x5C\"\r\n", {"10 PRINT \"\x83\x65\x83\x5C\""},
+                    "10 PRINT \"\x83\x65\x83\x5C\"\n"}),
     [](const auto& info) { return info.param.name; });
 
-TEST(ProgramText, CutsLinesToTheirFirst4096Bytes) {
+TEST(ProgramText, CutsLinesToTheirFirst4096BytesButThePaneKeepsThemWhole) {
   const std::string longLine = "10 " + std::string(5000, 'x');
-  const ProgramText program = ProgramText::FromBytes(longLine + "\r\n20 B\r\n");
-  ASSERT_EQ(program.LineCount(), 2u);
-  EXPECT_EQ(program.Line(0), longLine.substr(0, 4096));
-  EXPECT_EQ(program.Line(1), "20 B");
-  EXPECT_EQ(program.Text().size(), longLine.size() + 6) << "the text itself is kept whole";
+  const std::string bytes = longLine + "\r\n20 B\r\n";
+  EXPECT_EQ(testing::LinesOf(bytes), (Lines{longLine.substr(0, 4096), "20 B"}));
+  EXPECT_EQ(ProgramText::FromBytes(bytes).Text(), longLine + "\n20 B\n");
 }
 
 TEST(ReadWholeFile, ReadsBytesOrNamesThePath) {

@@ -1,10 +1,10 @@
-#include "engine/srecord_reader.h"
+#include "engine/list/srecord_reader.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "engine/srecord_writer.h"
+#include "engine/convert/srecord_writer.h"
 #include "engine_support.h"
 
 namespace tobrin {

@@ -1,4 +1,4 @@
-#include "engine/srecord_writer.h"
+#include "engine/convert/srecord_writer.h"
 
 #include <gtest/gtest.h>
 
@@ -35,9 +35,9 @@ std::string WriteRecord(std::int32_t address, const std::vector<std::uint8_t>& d
   testing::RecordedMessages messages;
   RunState state(out, messages, kOthers);
   state.DestAddr = address;
-  OpenRecord(state, static_cast<int>(data.size()), true);
-  for (const std::uint8_t b : data) PutByte(state, b);
-  CloseRecord(state);
+  OpenRecordText record = OpenRecord(state, static_cast<int>(data.size()), true);
+  for (const std::uint8_t b : data) PutByte(state, record, b);
+  CloseRecord(state, record);
   out.Flush();
   return sink.Text();
 }

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/conversion_run.h"
+#include "engine/convert/conversion_run.h"
 #include "engine/file_error.h"
 #include "engine_support.h"
 #include "temp_dir.h"
@@ -53,7 +53,7 @@ TEST(WriteFailure, PartialFileIsRemovedAndTheErrorNamesIt) {
   {
     FileSizeLimit limit(100 * 1024);
     try {
-      const std::string outcome = RunConversion(lines, CpuProfile::Others, "$0", path, messages);
+      const std::string outcome = testing::ConvertToFile(lines, path, messages, CpuProfile::Others, "$0");
       FAIL() << "reported " << outcome;
     } catch (const FileError& error) {
       EXPECT_EQ(std::string(error.what()), "ﾌｧｲﾙ " + path + " に書き込めません");
@@ -66,7 +66,7 @@ TEST(WriteFailure, ADeviceThatRefusesWritesIsNotRemoved) {
   if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
   testing::RecordedMessages messages;
   const std::vector<std::string_view> lines = {"10 PRINT 1"};
-  EXPECT_THROW(RunConversion(lines, CpuProfile::H8_3664, "$4000", "/dev/full", messages),
+  EXPECT_THROW(testing::ConvertToFile(lines, "/dev/full", messages),
                FileError);
   EXPECT_TRUE(std::filesystem::exists("/dev/full"));
 }
@@ -90,10 +90,10 @@ TEST(WriteFailure, StreamReportsTheFirstRefusedBlock) {
   const std::vector<std::string_view> lines(program.begin(), program.end());
   for (std::size_t capacity : {std::size_t{0}, OutputStream::kBlockSize * 2}) {
     FailingSink sink(capacity);
-    OutputStream out(sink);
     testing::RecordedMessages messages;
-    RunState state(out, messages, CpuProfile::Others);
-    EXPECT_THROW(WriteProgram(state, lines, "$0"), OutputFailed) << capacity;
+    LinesInMemory source(lines);
+    EXPECT_THROW(RunConversion(source, CpuProfile::Others, "$0", sink, messages), OutputFailed)
+        << capacity;
   }
 }
 

@@ -7,10 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/conversion_run.h"
+#include "engine/convert/conversion_run.h"
 #include "engine/cpu_profile.h"
+#include "engine/io/output_file.h"
+#include "engine/io/output_path.h"
 #include "engine/messages.h"
-#include "engine/output_path.h"
+#include "engine/text/program_text_reader.h"
 #include "ui/platform.h"
 
 using namespace tobrin;
@@ -38,8 +40,12 @@ MessageAnswer Ask(const char* text, MessageButtons buttons) {
   return CurrentDialogs().ShowMessage(Form1, QString::fromUtf8(text), buttons);
 }
 
-QString OutputPathFor(const QString& source) {
-  return QString::fromStdString(tobrin::OutputPathFor(source.toStdString()));
+// Paths go to the engine as the file system's bytes, so that a name that is
+// not valid UTF-8 still opens and names its .mot.
+std::string FileSystemPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+QString MotPathBeside(const QString& source) {
+  return QFile::decodeName(QByteArray::fromStdString(OutputPathFor(FileSystemPath(source))));
 }
 
 }  // namespace
@@ -130,30 +136,35 @@ void TForm1::Button2Click(QObject* /*Sender*/) {
   Memo1->LoadFromFile(path);
   Edit1->setText(path);
   Button1->setEnabled(true);
-  OutFileName = OutputPathFor(path);
+  OutFileName = MotPathBeside(path);
   SourceFileName = path;
 }
 
 void TForm1::Button1Click(QObject* /*Sender*/) {
   const ProgramText program = Memo1->Program();
-  if (program.LineCount() == 0) {
+  if (program.Empty()) {
     Ask(kEmptyTextMessage, MessageButtons::Ok);
     return;
   }
   // Converting would empty the source before it is read.
-  if (NamesSameFile(OutFileName.toStdString(), SourceFileName.toStdString())) {
+  if (NamesSameFile(FileSystemPath(OutFileName), FileSystemPath(SourceFileName))) {
     Ask(kSameFileMessage.data(), MessageButtons::Ok);
     return;
   }
   if (Ask(kConfirmMessage, MessageButtons::OkCancel) != MessageAnswer::Ok) return;
 
-  const std::vector<std::string_view> lines = program.Lines();
+  ProgramTextReader lines(program.Text());
   WindowMessages messages;
-  const std::string outcome =
-      RunConversion(lines, ProfileFromIndex(RadioGroup1->ItemIndex()), Edit2->text().toStdString(),
-                    OutFileName.toStdString(), messages);
+  OutputFile output = OutputFile::Create(FileSystemPath(OutFileName));
+  Outcome outcome = Outcome::Done;
+  WriteAndClose(output, [&](ByteSink& sink) {
+    outcome = RunConversion(lines, ProfileFromIndex(RadioGroup1->ItemIndex()),
+                            Edit2->text().toStdString(), sink, messages)
+                  .outcome;
+  });
 
-  Edit1->setText(QString::fromStdString(outcome));
+  const std::string_view outcomeText = OutcomeText(outcome);
+  Edit1->setText(QString::fromUtf8(outcomeText.data(), static_cast<qsizetype>(outcomeText.size())));
   OutFileName.clear();
   Memo1->clear();
   Button1->setEnabled(false);

@@ -1,10 +1,12 @@
 #include "ui/text_pane.h"
 
+#include <QFile>
 #include <QTextDocument>
 
 #include <utility>
 
 #include "engine/file_error.h"
+#include "engine/io/file_source.h"
 #include "ui/platform.h"
 #include "ui/shift_jis_text.h"
 
@@ -21,11 +23,11 @@ TextPane::TextPane(QWidget* parent) : QPlainTextEdit(parent) {}
 void TextPane::LoadFromFile(const QString& path) {
   std::string bytes;
   try {
-    bytes = ReadWholeFile(path.toStdString());
+    bytes = ReadWholeFile(QFile::encodeName(path).toStdString());
   } catch (const FileError& error) {
     throw PlatformError(error.what());
   }
-  const ProgramText program = ProgramText::FromBytes(std::move(bytes));
+  const ProgramText program = ProgramText::FromBytes(bytes);
   if (program.Text().size() > kMaxTextBytes) throw PlatformError(kTextTooLargeMessage);
   setPlainText(DecodeShiftJis(program.Text()));
 }

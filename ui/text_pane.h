@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string>
 
-#include "engine/program_text.h"
+#include "engine/text/program_text.h"
 
 namespace tobrin::ui {
 

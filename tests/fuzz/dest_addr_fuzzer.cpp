@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "address_oracle.h"
-#include "engine/dest_addr.h"
+#include "engine/convert/dest_addr.h"
 #include "fuzz_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -29,11 +29,11 @@
 #include <vector>
 
 #include "address_oracle.h"
-#include "engine/conversion_run.h"
+#include "engine/convert/conversion_run.h"
 #include "engine/messages.h"
-#include "engine/output_stream.h"
-#include "engine/program_text.h"
-#include "engine/run_state.h"
+#include "engine/convert/output_stream.h"
+#include "engine/text/program_text_reader.h"
+#include "engine/convert/run_state.h"
 #include "fuzz_check.h"
 #include "line_oracle.h"
 #include "record_text.h"
@@ -210,14 +210,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view addressText = rest.substr(0, data[1] % 32);
   const std::string_view programBytes = rest.substr(addressText.size());
 
-  const ProgramText program = ProgramText::FromBytes(programBytes);
-  const std::vector<std::string_view> lines = program.Lines();
+  std::vector<std::string_view> lines;
+  {
+    ProgramTextReader reader(programBytes);
+    while (const auto line = reader.NextLine()) lines.push_back(*line);
+  }
 
   MemorySink sink;
-  OutputStream out(sink);
   RecordedMessages messages;
-  RunState state(out, messages, profile);
-  WriteProgram(state, lines, addressText);
+  LinesInMemory source(lines);
+  const RunResult run = RunConversion(source, profile, addressText, sink, messages);
+  const bool resultInvalid = run.outcome == Outcome::Invalid;
 
   std::vector<OracleLine> prepared;
   for (std::string_view line : lines) prepared.push_back(PrepareLine(line));
@@ -229,9 +232,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   FUZZ_CHECK(messages.shown == model.messages, "%zu messages, expected %zu", messages.shown.size(),
              model.messages.size());
-  FUZZ_CHECK(state.ResultInvalid == !messages.shown.empty(), "ResultInvalid disagrees");
-  FUZZ_CHECK(state.AbortRun == model.abortRun, "AbortRun disagrees");
-  FUZZ_CHECK(OutcomeText(state) == (state.ResultInvalid ? kOutcomeInvalid : kOutcomeDone),
+  FUZZ_CHECK(resultInvalid == !messages.shown.empty(), "ResultInvalid disagrees");
+  FUZZ_CHECK(run.AbortRun == model.abortRun, "AbortRun disagrees");
+  FUZZ_CHECK(OutcomeText(run.outcome) == (resultInvalid ? kOutcomeInvalid : kOutcomeDone),
              "outcome disagrees");
 
   if (messages.shown.empty()) CheckImageReadsBack(written, profile, model.linesWritten);

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/program_text.h"
+#include "engine/text/program_text.h"
 #include "engine_support.h"
 #include "fault_support.h"
 #include "temp_dir.h"
@@ -42,9 +42,8 @@ class WindowFaultTest : public testing::WindowFixture {
   void ConvertAndExpectTheConversionOf(const std::string& bytes, const std::string& outputPath) {
     dialogs.messages.clear();
     Convert();
-    const ProgramText program = ProgramText::FromBytes(bytes);
     const testing::ConversionResult expected =
-        testing::Convert(CpuProfile::Others, "$10000", program.Lines());
+        testing::ConvertText(CpuProfile::Others, "$10000", bytes);
     std::vector<QString> shown{kConfirm};
     for (const std::string& message : expected.messages) shown.push_back(QString::fromStdString(message));
     EXPECT_EQ(dialogs.MessageTexts(), shown);

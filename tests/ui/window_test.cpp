@@ -69,7 +69,7 @@ TEST_F(WindowTest, LineEndsAndNulReadAsTheSameLines) {
   for (const auto& c : cases) {
     OpenFile("prog.txt", c.bytes);
     EXPECT_EQ(form.Memo1->Bytes(), c.pane);
-    EXPECT_EQ(form.Memo1->Program().LineCount(), 2u);
+    EXPECT_EQ(testing::LinesOf(form.Memo1->Program().Text()).size(), 2u);
   }
 }
 
@@ -222,8 +222,7 @@ TEST_F(WindowTest, JapaneseTextKeepsItsBytes) {
   const std::string bytes =
       "10 print \"\x83\x65\x83\x58\x83\x67\"\r\n20 \xB1\xB2\xB3 \x83\x5C\x87\x90\x81\xE0\xED\x40\xFA\x5C\r\n";
   OpenFile("jp.txt", bytes);
-  const ProgramText program = form.Memo1->Program();
-  EXPECT_EQ(program.Lines(), (std::vector<std::string_view>{
+  EXPECT_EQ(testing::LinesOf(form.Memo1->Program().Text()), (std::vector<std::string>{
                                  "10 print \"\x83\x65\x83\x58\x83\x67\"",
                                  "20 \xB1\xB2\xB3 \x83\x5C\x87\x90\x81\xE0\xED\x40\xFA\x5C"}));
   EXPECT_TRUE(form.Memo1->toPlainText().startsWith(QStringLiteral("10 print \"テスト\"")));

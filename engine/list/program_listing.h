@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "engine/cpu_profile.h"
-#include "engine/memory_image.h"
-#include "engine/output_stream.h"
+#include "engine/list/memory_image.h"
+#include "engine/convert/output_stream.h"
 
 // Walking the program image of an S-record file back into numbered lines.
 namespace tobrin {
@@ -52,12 +52,8 @@ ProgramListing WalkProgram(const MemoryImage& image, CpuProfile profile, std::ui
 //   255 characters and the text does not begin with a digit.
 std::string ListingLineText(const ListedLine& line);
 
-// Every listed line, each followed by CR LF. Throws OutputFailed.
-void WriteListing(const ProgramListing& listing, OutputStream& out);
-
-// The listing into an output file that is already created, which is then
-// closed. When a write or the close fails, the partial file is deleted and
-// FileError tells which file could not be written.
-void WriteListingFile(const ProgramListing& listing, OutputFile& output);
+// Every listed line, each followed by CR LF. Throws OutputFailed when output
+// refuses a write.
+void WriteListing(const ProgramListing& listing, ByteSink& output);
 
 }  // namespace tobrin

@@ -1,12 +1,12 @@
-#include "engine/line_encoder.h"
+#include "engine/convert/line_encoder.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <span>
 
-#include "engine/line_preparation.h"
-#include "engine/srecord_writer.h"
+#include "engine/convert/line_preparation.h"
+#include "engine/convert/srecord_writer.h"
 
 namespace tobrin {
 
@@ -94,11 +94,13 @@ void ConvertLine(RunState& state, std::string_view text, bool final) {
   // the text's first 11 bytes (13 under H8/3664), then the rest. Of a
   // refused line only the first is written, its length byte 0; its message
   // follows any address message of that record.
-  WriteLineRecord(state, record, refused);
   if (refused) {
+    WriteFirstRecordOf(state, record);
     state.Messages.ShowMessage(kLineNumberMessage);
     state.AbortRun = true;
     state.ResultInvalid = true;
+  } else {
+    WriteLineRecord(state, record);
   }
 
   if (endsAtCtrlZ) state.AbortRun = true;

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <span>
 
-#include "engine/run_state.h"
+#include "engine/convert/run_state.h"
 
 // Motorola S-records at the run's DestAddr: S1 below 0x10000, S2 above,
 // and the closing S9. Upper-case hex, CR LF after every record.
@@ -23,10 +23,18 @@ constexpr char HexDigit(unsigned value) {
 // written all the same, but makes the result invalid.
 bool AddressAccepted(std::int32_t address, CpuProfile profile);
 
+// The record being formed in the output's buffer, from OpenRecord to
+// CloseRecord: the writer's own, not part of the run state.
+struct OpenRecordText {
+  char* start = nullptr;
+  char* next = nullptr;
+  std::uint8_t sum = 0;  // count, address and data bytes so far, modulo 256
+};
+
 // Begins a record of dataCount (1 to 16) bytes at DestAddr. firstOfLine is
 // true for the first record of a line record (the end record's too). A
 // refused address shows its message before anything of the record is written.
-void OpenRecord(RunState& state, int dataCount, bool firstOfLine);
+OpenRecordText OpenRecord(RunState& state, int dataCount, bool firstOfLine);
 
 // Two hex digits for every byte value, so a byte costs one lookup.
 inline constexpr std::array<char, 512> kHexPairs = [] {
@@ -38,34 +46,43 @@ inline constexpr std::array<char, 512> kHexPairs = [] {
   return pairs;
 }();
 
+// Two hex digits of b at out; returns what follows them.
+inline char* PutHexPair(char* out, std::uint8_t b) {
+  out[0] = kHexPairs[2 * std::size_t{b}];
+  out[1] = kHexPairs[2 * std::size_t{b} + 1];
+  return out + 2;
+}
+
 // Puts data bytes of the open record and moves DestAddr past them. Inline:
 // this is the converter's innermost loop, kept in locals because the
-// characters written could otherwise alias the run state.
-inline void PutBytes(RunState& state, std::span<const std::uint8_t> data) {
-  char* next = state.Record.next;
-  unsigned sum = state.Record.sum;
+// characters written could otherwise alias the record.
+inline void PutBytes(RunState& state, OpenRecordText& record, std::span<const std::uint8_t> data) {
+  char* next = record.next;
+  unsigned sum = record.sum;
   for (const std::uint8_t b : data) {
-    next[0] = kHexPairs[2 * std::size_t{b}];
-    next[1] = kHexPairs[2 * std::size_t{b} + 1];
-    next += 2;
+    next = PutHexPair(next, b);
     sum += b;
   }
-  state.Record.next = next;
-  state.Record.sum = static_cast<std::uint8_t>(sum);
+  record.next = next;
+  record.sum = static_cast<std::uint8_t>(sum);
   // DestAddr wraps as a 32-bit two's-complement number.
   state.DestAddr = static_cast<std::int32_t>(static_cast<std::uint32_t>(state.DestAddr) +
                                              static_cast<std::uint32_t>(data.size()));
 }
 
-inline void PutByte(RunState& state, std::uint8_t value) { PutBytes(state, {&value, 1}); }
+inline void PutByte(RunState& state, OpenRecordText& record, std::uint8_t value) {
+  PutBytes(state, record, {&value, 1});
+}
 
 // Ends the open record with its checksum and CR LF.
-void CloseRecord(RunState& state);
+void CloseRecord(RunState& state, OpenRecordText& record);
 
-// A line record (or the end record) as records of at most 16 bytes: all of
-// them, or with firstRecordOnly just the first.
-void WriteLineRecord(RunState& state, std::span<const std::uint8_t> lineRecord,
-                     bool firstRecordOnly = false);
+// A line record (or the end record) as records of at most 16 bytes.
+void WriteLineRecord(RunState& state, std::span<const std::uint8_t> lineRecord);
+
+// Only the first record of a line record: what is kept of a line whose
+// number is refused.
+void WriteFirstRecordOf(RunState& state, std::span<const std::uint8_t> lineRecord);
 
 void WriteTermination(RunState& state);
 

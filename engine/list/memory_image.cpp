@@ -1,8 +1,8 @@
-#include "engine/memory_image.h"
+#include "engine/list/memory_image.h"
 
 #include <algorithm>
 
-#include "engine/srecord_writer.h"
+#include "engine/convert/srecord_writer.h"
 
 namespace tobrin {
 

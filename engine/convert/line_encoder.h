@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "engine/run_state.h"
+#include "engine/convert/run_state.h"
 
 namespace tobrin {
 

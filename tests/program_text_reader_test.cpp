@@ -1,7 +1,8 @@
-// The file reader must hand over exactly the lines ProgramText reads from the
-// same bytes, wherever its blocks happen to split them.
+// The reader must hand over the same lines from a file read in blocks as from
+// the text in memory, wherever its blocks happen to split them, and both must
+// agree with a plain reading of the rules.
 
-#include "engine/program_file_reader.h"
+#include "engine/text/program_text_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/conversion_run.h"
+#include "engine/convert/conversion_run.h"
 #include "engine/file_error.h"
-#include "engine/program_text.h"
+#include "engine/io/file_source.h"
+#include "engine/io/output_file.h"
 #include "engine_support.h"
 #include "temp_dir.h"
 
@@ -22,16 +24,30 @@ using testing::RecordedMessages;
 using testing::TempDir;
 using testing::WriteFile;
 
-std::vector<std::string> ReadAll(ProgramFileReader& reader) {
+std::vector<std::string> ReadAll(ProgramTextReader& reader) {
   std::vector<std::string> lines;
   while (const auto line = reader.NextLine()) lines.emplace_back(*line);
   return lines;
 }
 
+// The rules read one byte at a time: the text ends at its first NUL, CR LF,
+// CR and LF each end a line, an empty last line is no line, and a line is
+// cut to its first 4096 bytes.
 std::vector<std::string> ProgramTextLines(const std::string& bytes) {
-  const ProgramText program = ProgramText::FromBytes(bytes);
-  const std::vector<std::string_view> lines = program.Lines();
-  return std::vector<std::string>(lines.begin(), lines.end());
+  const std::string text = bytes.substr(0, bytes.find('\0'));
+  std::vector<std::string> lines;
+  std::string line;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' || text[i] == '\n') {
+      if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+      lines.push_back(line.substr(0, 4096));
+      line.clear();
+    } else {
+      line.push_back(text[i]);
+    }
+  }
+  if (!line.empty()) lines.push_back(line.substr(0, 4096));
+  return lines;
 }
 
 // Numbered lines with every kind of line end, some of them long.
@@ -52,23 +68,26 @@ struct ReaderCase {
 
 void PrintTo(const ReaderCase& c, std::ostream* os) { *os << c.name; }
 
-class ProgramFileReaderTest : public ::testing::TestWithParam<ReaderCase> {};
+class ProgramTextReaderTest : public ::testing::TestWithParam<ReaderCase> {};
 
-TEST_P(ProgramFileReaderTest, ReadsTheLinesProgramTextReads) {
+TEST_P(ProgramTextReaderTest, ReadsTheSameLinesFromMemoryAndFromAFileInBlocks) {
   TempDir dir;
   WriteFile(dir / "p.txt", GetParam().bytes);
   const std::vector<std::string> expected = ProgramTextLines(GetParam().bytes);
+  ProgramTextReader inMemory(GetParam().bytes);
+  EXPECT_EQ(ReadAll(inMemory), expected) << "in memory";
   for (std::size_t blockSize : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{7},
                                 std::size_t{64}, std::size_t{4095}, std::size_t{4096},
-                                std::size_t{4097}, ProgramFileReader::kBlockSize}) {
-    ProgramFileReader reader(dir / "p.txt", blockSize);
+                                std::size_t{4097}, ProgramTextReader::kBlockSize}) {
+    FileSource file(dir / "p.txt");
+    ProgramTextReader reader(file, blockSize);
     EXPECT_EQ(ReadAll(reader), expected) << "blocks of " << blockSize;
     EXPECT_FALSE(reader.NextLine()) << "still nothing after the last line";
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Texts, ProgramFileReaderTest,
+    Texts, ProgramTextReaderTest,
     ::testing::Values(
         ReaderCase{"Empty", ""}, ReaderCase{"OneLineBreak", "\r\n"},
         ReaderCase{"OnlyCr", "\r"}, ReaderCase{"CrThenCrLf", "\r\r\n"},
@@ -91,19 +110,21 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 // Beyond the first blocks, at the size the command line reads.
-TEST(ProgramFileReader, ReadsAFileOfManyBlocks) {
+TEST(ProgramTextReader, ReadsAFileOfManyBlocks) {
   TempDir dir;
-  const std::string bytes = ManyLines(3 * ProgramFileReader::kBlockSize);
+  const std::string bytes = ManyLines(3 * ProgramTextReader::kBlockSize);
   WriteFile(dir / "p.txt", bytes);
-  ProgramFileReader reader(dir / "p.txt");
+  FileSource file(dir / "p.txt");
+  ProgramTextReader reader(file);
   EXPECT_EQ(ReadAll(reader), ProgramTextLines(bytes));
 }
 
-TEST(ProgramFileReader, NamesAFileItCannotRead) {
+TEST(ProgramTextReader, NamesAFileItCannotRead) {
   TempDir dir;
   for (const std::string& path : {dir / "missing.txt", dir.path().string()}) {
     try {
-      ProgramFileReader reader(path);
+      FileSource file(path);
+      ProgramTextReader reader(file);
       ADD_FAILURE() << path << " was read";
     } catch (const FileError& error) {
       EXPECT_EQ(error.what(), CannotOpenMessage(path));
@@ -123,12 +144,16 @@ class FailingLines : public LineSource {
   int given_ = 0;
 };
 
-TEST(ProgramFileReader, AReadFailureDuringARunDeletesThePartialFile) {
+TEST(ProgramTextReader, AReadFailureDuringARunDeletesThePartialFile) {
   TempDir dir;
   OutputFile output = OutputFile::Create(dir / "p.mot");
   FailingLines lines;
   RecordedMessages messages;
-  EXPECT_THROW(RunConversion(lines, CpuProfile::Others, "$0", output, messages), FileError);
+  EXPECT_THROW(WriteAndClose(output,
+                             [&](ByteSink& sink) {
+                               RunConversion(lines, CpuProfile::Others, "$0", sink, messages);
+                             }),
+               FileError);
   EXPECT_FALSE(std::filesystem::exists(dir / "p.mot"));
 }
 

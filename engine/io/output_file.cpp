@@ -1,4 +1,4 @@
-#include "engine/output_stream.h"
+#include "engine/io/output_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,26 +12,6 @@
 #include "engine/messages.h"
 
 namespace tobrin {
-
-OutputStream::OutputStream(ByteSink& sink)
-    : sink_(sink), buffer_(std::make_unique_for_overwrite<char[]>(kBlockSize)) {}
-
-void OutputStream::Put(std::string_view text) {
-  if (text.size() > kBlockSize - used_) Flush();
-  if (text.size() > kBlockSize) {
-    if (!sink_.Write(text)) throw OutputFailed{};
-    return;
-  }
-  std::memcpy(buffer_.get() + used_, text.data(), text.size());
-  used_ += text.size();
-}
-
-void OutputStream::Flush() {
-  if (used_ == 0) return;
-  const bool written = sink_.Write(std::string_view(buffer_.get(), used_));
-  used_ = 0;
-  if (!written) throw OutputFailed{};
-}
 
 OutputFile::OutputFile(int fd, std::string path, bool owned, bool removable)
     : fd_(fd), path_(std::move(path)), owned_(owned), removable_(removable) {}
@@ -83,10 +63,9 @@ void OutputFile::CloseAndRemove() {
   if (removable_) ::unlink(path_.c_str());
 }
 
-void WriteAndClose(OutputFile& output, const std::function<void(OutputStream&)>& write) {
+void WriteAndClose(OutputFile& output, const std::function<void(ByteSink&)>& write) {
   try {
-    OutputStream out(output);
-    write(out);
+    write(output);
   } catch (const OutputFailed&) {
     output.CloseAndRemove();
     throw FileError(CannotWriteMessage(output.Path()));

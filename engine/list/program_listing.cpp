@@ -1,10 +1,10 @@
-#include "engine/program_listing.h"
+#include "engine/list/program_listing.h"
 
 #include <algorithm>
 #include <optional>
 #include <string_view>
 
-#include "engine/line_preparation.h"
+#include "engine/convert/line_preparation.h"
 #include "engine/messages.h"
 
 namespace tobrin {
@@ -87,16 +87,13 @@ std::string ListingLineText(const ListedLine& line) {
   return listed;
 }
 
-void WriteListing(const ProgramListing& listing, OutputStream& out) {
+void WriteListing(const ProgramListing& listing, ByteSink& output) {
+  OutputStream out(output);
   for (const ListedLine& line : listing.lines) {
     out.Put(ListingLineText(line));
     out.Put("\r\n");
   }
   out.Flush();
-}
-
-void WriteListingFile(const ProgramListing& listing, OutputFile& output) {
-  WriteAndClose(output, [&](OutputStream& out) { WriteListing(listing, out); });
 }
 
 }  // namespace tobrin

@@ -1,4 +1,4 @@
-#include "engine/srecord_reader.h"
+#include "engine/list/srecord_reader.h"
 
 #include <algorithm>
 #include <cstdint>

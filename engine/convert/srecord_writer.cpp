@@ -1,4 +1,4 @@
-#include "engine/srecord_writer.h"
+#include "engine/convert/srecord_writer.h"
 
 #include <algorithm>
 #include <cassert>
@@ -15,12 +15,6 @@ constexpr std::int32_t kS2AddressLimit = 0x1000000;
 // checksum and CR LF.
 constexpr std::size_t kMaxRecordText = 2 + 2 * (1 + 3 + kMaxRecordData + 1) + 2;
 
-char* PutHexPair(char* out, std::uint8_t b) {
-  out[0] = kHexPairs[2 * std::size_t{b}];
-  out[1] = kHexPairs[2 * std::size_t{b} + 1];
-  return out + 2;
-}
-
 }  // namespace
 
 bool AddressAccepted(std::int32_t address, CpuProfile profile) {
@@ -28,7 +22,7 @@ bool AddressAccepted(std::int32_t address, CpuProfile profile) {
   return address < (profile == CpuProfile::H8_3664 ? kH8AddressLimit : kS2AddressLimit);
 }
 
-void OpenRecord(RunState& state, int dataCount, bool firstOfLine) {
+OpenRecordText OpenRecord(RunState& state, int dataCount, bool firstOfLine) {
   assert(dataCount >= 1 && dataCount <= static_cast<int>(kMaxRecordData));
   const std::int32_t address = state.DestAddr;
   if (!AddressAccepted(address, state.Profile) && (firstOfLine || !state.ResultInvalid)) {
@@ -45,8 +39,9 @@ void OpenRecord(RunState& state, int dataCount, bool firstOfLine) {
   const auto low = static_cast<std::uint8_t>(bits);
 
   // The record is formed in place in the output's buffer.
+  OpenRecordText record;
   char* out = state.OutStream.Room(kMaxRecordText);
-  state.Record.start = out;
+  record.start = out;
   *out++ = 'S';
   *out++ = s2 ? '2' : '1';
   out = PutHexPair(out, count);
@@ -57,27 +52,40 @@ void OpenRecord(RunState& state, int dataCount, bool firstOfLine) {
   }
   out = PutHexPair(out, middle);
   out = PutHexPair(out, low);
-  state.Record.next = out;
-  state.Record.sum = static_cast<std::uint8_t>(sum);
+  record.next = out;
+  record.sum = static_cast<std::uint8_t>(sum);
+  return record;
 }
 
-void CloseRecord(RunState& state) {
-  char* out = PutHexPair(state.Record.next, static_cast<std::uint8_t>(0xFF - state.Record.sum));
+void CloseRecord(RunState& state, OpenRecordText& record) {
+  char* out = PutHexPair(record.next, static_cast<std::uint8_t>(0xFF - record.sum));
   *out++ = '\r';
   *out++ = '\n';
-  state.OutStream.Commit(static_cast<std::size_t>(out - state.Record.start));
-  state.Record = {};
+  state.OutStream.Commit(static_cast<std::size_t>(out - record.start));
+  record = {};
 }
 
-void WriteLineRecord(RunState& state, std::span<const std::uint8_t> lineRecord,
-                     bool firstRecordOnly) {
+namespace {
+
+// One record of at most 16 bytes, from the line record's byte first on.
+void WriteRecordAt(RunState& state, std::span<const std::uint8_t> lineRecord, std::size_t first) {
+  const auto part =
+      lineRecord.subspan(first, std::min(lineRecord.size() - first, kMaxRecordData));
+  OpenRecordText record = OpenRecord(state, static_cast<int>(part.size()), first == 0);
+  PutBytes(state, record, part);
+  CloseRecord(state, record);
+}
+
+}  // namespace
+
+void WriteLineRecord(RunState& state, std::span<const std::uint8_t> lineRecord) {
   for (std::size_t i = 0; i < lineRecord.size(); i += kMaxRecordData) {
-    const auto part = lineRecord.subspan(i, std::min(lineRecord.size() - i, kMaxRecordData));
-    OpenRecord(state, static_cast<int>(part.size()), i == 0);
-    PutBytes(state, part);
-    CloseRecord(state);
-    if (firstRecordOnly) break;
+    WriteRecordAt(state, lineRecord, i);
   }
+}
+
+void WriteFirstRecordOf(RunState& state, std::span<const std::uint8_t> lineRecord) {
+  WriteRecordAt(state, lineRecord, 0);
 }
 
 void WriteTermination(RunState& state) { state.OutStream.Put("S9030100FB\r\n"); }

@@ -1,4 +1,4 @@
-#include "engine/line_preparation.h"
+#include "engine/convert/line_preparation.h"
 
 #include <algorithm>
 
@@ -44,11 +44,6 @@ std::string_view NormalizeLine(std::string_view line, PreparedLineBuffer& buffer
     }
   }
   return std::string_view(prepared, i);
-}
-
-std::string NormalizeLine(std::string_view line) {
-  PreparedLineBuffer buffer;
-  return std::string(NormalizeLine(line, buffer));
 }
 
 }  // namespace tobrin

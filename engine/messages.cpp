@@ -1,5 +1,3 @@
-#include "engine/file_error.h"
-
 #include "engine/messages.h"
 
 namespace tobrin {

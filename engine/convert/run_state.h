@@ -4,17 +4,9 @@
 
 #include "engine/cpu_profile.h"
 #include "engine/messages.h"
-#include "engine/output_stream.h"
+#include "engine/convert/output_stream.h"
 
 namespace tobrin {
-
-// The record being formed in the output's buffer, from OpenRecord to
-// CloseRecord.
-struct OpenRecordText {
-  char* start = nullptr;
-  char* next = nullptr;
-  std::uint8_t sum = 0;  // count, address and data bytes so far, modulo 256
-};
 
 // Everything one conversion run shares between its routines. It lives from
 // the creation of the output to its close.
@@ -29,8 +21,6 @@ struct RunState {
   std::int32_t DestAddr = 0;  // load address of the next image byte
   bool AbortRun = false;      // stop after the current line
   bool ResultInvalid = false; // the file is known to be wrong
-
-  OpenRecordText Record;  // the S-record writer's own
 };
 
 }  // namespace tobrin

@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstddef>
-#include <string>
 #include <string_view>
 
 // Turning a line of the program text into the prepared line that is encoded.
@@ -14,11 +13,9 @@ inline constexpr std::size_t kMaxPreparedLine = 255;
 std::string_view TrimLine(std::string_view line);
 
 // The first 255 characters of line, small letters raised outside string
-// literals, cut in front of a comment apostrophe.
-std::string NormalizeLine(std::string_view line);
-
-// The same, formed in a buffer the caller keeps, so that a run needs no
-// allocation per line. The view is into buffer.
+// literals, cut in front of a comment apostrophe. Formed in a buffer the
+// caller keeps, so that a run needs no allocation per line; the view is into
+// buffer.
 using PreparedLineBuffer = std::array<char, kMaxPreparedLine>;
 std::string_view NormalizeLine(std::string_view line, PreparedLineBuffer& buffer);
 

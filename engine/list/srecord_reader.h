@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/memory_image.h"
+#include "engine/list/memory_image.h"
 
 // Reading a Motorola S-record file back into the bytes it places.
 namespace tobrin {

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "engine/convert/output_stream.h"
+#include "engine/cpu_profile.h"
+#include "engine/messages.h"
+#include "engine/text/line_source.h"
+
+namespace tobrin {
+
+enum class Outcome { Done, Invalid };
+
+// "convert done." or "convert result is invalid.".
+std::string_view OutcomeText(Outcome outcome);
+
+// What a finished run leaves behind.
+struct RunResult {
+  Outcome outcome = Outcome::Done;
+  std::int32_t DestAddr = 0;  // just behind the end record
+  bool AbortRun = false;      // the run stopped before the last line
+};
+
+// A whole run, the one entry point of the conversion: reads the address text
+// into DestAddr, prepares and encodes every line (stopping after the first
+// that sets AbortRun), then writes the end record and the S9 record, and
+// hands everything to output. Messages go to messages as they arise.
+// Throws OutputFailed when output refuses a write; whatever lines throws
+// (a file that fails to read) passes through.
+RunResult RunConversion(LineSource& lines, CpuProfile profile, std::string_view addressText,
+                        ByteSink& output, MessageSink& messages);
+
+}  // namespace tobrin

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <cstddef>
+
+namespace tobrin {
+
+// Where the bytes of a program text come from, a block at a time.
+class ByteSource {
+ public:
+  virtual ~ByteSource() = default;
+  // Reads at most count bytes into buffer; 0 once the source has ended.
+  // Throws FileError when the bytes cannot be read.
+  virtual std::size_t Read(char* buffer, std::size_t count) = 0;
+};
+
+}  // namespace tobrin

@@ -1,0 +1,95 @@
+#include "engine/text/program_text_reader.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace tobrin {
+
+ProgramTextReader::ProgramTextReader(ByteSource& source, std::size_t blockSize)
+    : source_(&source),
+      blockSize_(blockSize),
+      buffer_(std::make_unique_for_overwrite<char[]>(kMaxLineBytes + blockSize)),
+      data_(buffer_.get()) {
+  ReadMore();  // a folder opens, but fails here
+}
+
+ProgramTextReader::ProgramTextReader(std::string_view text, std::size_t maxLineBytes)
+    : maxLineBytes_(maxLineBytes), data_(text.data()), textEnded_(true) {
+  end_ = std::min(text.find('\0'), text.size());
+}
+
+std::size_t ProgramTextReader::Find(char c, std::size_t from, std::size_t to) const {
+  if (from >= to) return to;
+  const void* found = std::memchr(data_ + from, c, to - from);
+  return found == nullptr ? to : static_cast<std::size_t>(static_cast<const char*>(found) - data_);
+}
+
+std::string_view ProgramTextReader::LineBetween(std::size_t begin, std::size_t end) const {
+  return std::string_view(data_ + begin, std::min(end - begin, maxLineBytes_));
+}
+
+std::size_t ProgramTextReader::NextLineEnd() {
+  // Most lines end in LF or CR LF, so the LF is sought first, and a CR only
+  // in front of it. A text of CR line ends has no LF: that none was found is
+  // kept until more bytes are read, so each line does not search the rest again.
+  if (nextLf_ == kNotSought || nextLf_ < scanned_) nextLf_ = Find('\n', scanned_, end_);
+  return Find('\r', scanned_, nextLf_);
+}
+
+bool ProgramTextReader::ReadMore() {
+  if (textEnded_) return false;
+  // Bytes of a line past its first 4096 are never shown, so they need no room.
+  const std::size_t kept = std::min(end_ - begin_, kMaxLineBytes);
+  std::memmove(buffer_.get(), buffer_.get() + begin_, kept);
+  begin_ = 0;
+  scanned_ = kept;
+  end_ = kept;
+  nextLf_ = kNotSought;
+
+  std::size_t count = source_->Read(buffer_.get() + end_, blockSize_);
+  if (count == 0) {
+    textEnded_ = true;
+    return false;
+  }
+  const char* const bytes = buffer_.get() + end_;
+  if (const auto* nul = static_cast<const char*>(std::memchr(bytes, '\0', count))) {
+    textEnded_ = true;
+    count = static_cast<std::size_t>(nul - bytes);
+  }
+  end_ += count;
+  return count > 0;
+}
+
+std::optional<std::string_view> ProgramTextReader::NextLine() {
+  if (afterCr_) {
+    // The last line's CR was the last byte read: an LF may follow it.
+    afterCr_ = false;
+    if (begin_ == end_) ReadMore();
+    if (begin_ < end_ && data_[begin_] == '\n') scanned_ = ++begin_;
+  }
+  for (;;) {
+    const std::size_t i = NextLineEnd();
+    if (i < end_) {
+      const std::string_view line = LineBetween(begin_, i);
+      begin_ = i + 1;
+      if (data_[i] == '\r') {
+        if (begin_ == end_) {
+          afterCr_ = true;
+        } else if (data_[begin_] == '\n') {
+          ++begin_;
+        }
+      }
+      scanned_ = begin_;
+      return line;
+    }
+    scanned_ = end_;
+    if (!ReadMore()) break;
+  }
+  // The text has ended: its last line, unless that is empty.
+  if (begin_ == end_) return std::nullopt;
+  const std::string_view line = LineBetween(begin_, end_);
+  begin_ = scanned_ = end_;
+  return line;
+}
+
+}  // namespace tobrin

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstddef>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <string_view>
+
+#include "engine/text/byte_source.h"
+#include "engine/text/line_source.h"
+
+namespace tobrin {
+
+// The one reader of program text, for files and for text in memory alike:
+// every line end (CR LF, CR, LF) ends a line, the text ends at its first
+// NUL, a line is cut to its first 4096 bytes, and an empty last line is no
+// line. From a source only a block and one line are held, however large the
+// text, which spares the time of bringing a whole file into fresh memory.
+class ProgramTextReader : public LineSource {
+ public:
+  static constexpr std::size_t kMaxLineBytes = 4096;
+  static constexpr std::size_t kBlockSize = 256 * 1024;
+  static constexpr std::size_t kWholeLines = std::numeric_limits<std::size_t>::max();
+
+  // Reads the first block. Throws what source throws.
+  explicit ProgramTextReader(ByteSource& source, std::size_t blockSize = kBlockSize);
+  // Text that is already in memory, which must outlive the reader; its lines
+  // are cut to maxLineBytes (kWholeLines: not at all).
+  explicit ProgramTextReader(std::string_view text, std::size_t maxLineBytes = kMaxLineBytes);
+  ProgramTextReader(const ProgramTextReader&) = delete;
+  ProgramTextReader& operator=(const ProgramTextReader&) = delete;
+
+  // Throws what the source throws when a later read fails.
+  std::optional<std::string_view> NextLine() override;
+
+ private:
+  // Keeps the unfinished line (at most its first maxLineBytes_) and reads
+  // more behind it. False when the text has ended.
+  bool ReadMore();
+  // Where the line that starts at begin_ ends: its CR or LF, or end_ when the
+  // bytes read hold no line end after scanned_.
+  std::size_t NextLineEnd();
+  // The first c from from on, or to when there is none before it.
+  std::size_t Find(char c, std::size_t from, std::size_t to) const;
+  std::string_view LineBetween(std::size_t begin, std::size_t end) const;
+
+  static constexpr std::size_t kNotSought = static_cast<std::size_t>(-1);
+
+  ByteSource* source_ = nullptr;    // none for text in memory
+  std::size_t blockSize_ = 0;
+  std::size_t maxLineBytes_ = kMaxLineBytes;
+  std::unique_ptr<char[]> buffer_;  // a line's first bytes and a block, when reading a source
+  const char* data_ = nullptr;      // buffer_, or the text in memory
+  std::size_t begin_ = 0;           // the current line's first byte
+  std::size_t scanned_ = 0;         // bytes from begin_ on up to here hold no line end
+  std::size_t end_ = 0;             // the bytes read so far end here
+  bool textEnded_ = false;          // the source or the text (at a NUL) has ended
+  bool afterCr_ = false;            // the last line ended with a CR: an LF next belongs to it
+  std::size_t nextLf_ = kNotSought;  // the first LF from scanned_ on, or end_ when none
+};
+
+}  // namespace tobrin
