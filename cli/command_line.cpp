@@ -111,4 +111,10 @@ void ShowLine(std::ostream& err, std::string_view text) {
   err << kProgramName << ": " << text << std::endl;
 }
 
+void ShowError(std::ostream& err, const FileError& error) {
+  std::string text = error.what();
+  if (!error.Reason().empty()) text.append(": ").append(error.Reason());
+  ShowLine(err, text);
+}
+
 }  // namespace tobrin::cli

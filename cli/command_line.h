@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/cpu_profile.h"
+#include "engine/file_error.h"
 
 namespace tobrin::cli {
 
@@ -47,5 +48,8 @@ std::string UsageText();
 
 // One line on standard error: the program's name, then text.
 void ShowLine(std::ostream& err, std::string_view text);
+// A file's error as command-line programs show it: the message, ": " and the
+// system's reason when there is one.
+void ShowError(std::ostream& err, const FileError& error);
 
 }  // namespace tobrin::cli

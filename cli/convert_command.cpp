@@ -31,16 +31,8 @@ int RunConvertCommand(const ConvertOptions& options, std::ostream& err) {
     ProgramTextReader program(file);
     const std::string address =
         options.address.value_or(DefaultAddressText(options.profile));
-
-    const bool toStandardOutput = options.output == "-";
-    const std::string outputPath = options.output.value_or(OutputPathFor(options.input));
-    // Checked before the output is created: creating it would empty the source.
-    if (!toStandardOutput && NamesSameFile(outputPath, options.input)) {
-      messages.ShowMessage(std::string(kSameFileMessage) + ": " + outputPath);
-      return kExitError;
-    }
-    OutputFile output =
-        toStandardOutput ? OutputFile::StandardOutput() : OutputFile::Create(outputPath);
+    OutputFile output = OutputFile::Open(options.output.value_or(OutputPathFor(options.input)),
+                                         options.input, SpecialFiles::Allow);
     Outcome outcome = Outcome::Done;
     WriteAndClose(output, [&](ByteSink& sink) {
       outcome = RunConversion(program, options.profile, address, sink, messages).outcome;
@@ -48,7 +40,7 @@ int RunConvertCommand(const ConvertOptions& options, std::ostream& err) {
     messages.ShowMessage(OutcomeText(outcome));
     return outcome == Outcome::Done ? kExitDone : kExitInvalid;
   } catch (const FileError& error) {
-    messages.ShowMessage(error.what());
+    ShowError(err, error);
     return kExitError;
   }
 }

@@ -42,13 +42,7 @@ void NoteWhatIsNotListed(const SRecordFile& file, const ProgramListing& listing,
 int RunListCommand(const ListOptions& options, std::ostream& err) {
   const std::string& input = options.input;
   try {
-    const std::string bytes = ReadWholeFile(input);
-    const bool toStandardOutput = !options.output || *options.output == "-";
-    // Checked before the output is created: creating it would empty the input.
-    if (!toStandardOutput && NamesSameFile(*options.output, input)) {
-      ShowLine(err, std::string(kSameFileMessage) + ": " + *options.output);
-      return kExitError;
-    }
+    const std::string bytes = ReadWholeFile(input, kMaxListInputBytes);
 
     const SRecordFile file = ReadSRecords(bytes);
     if (file.image.Empty()) {
@@ -61,12 +55,11 @@ int RunListCommand(const ListOptions& options, std::ostream& err) {
     const ProgramListing listing = WalkProgram(file.image, options.profile, start);
     NoteWhatIsNotListed(file, listing, input, err);
 
-    OutputFile output =
-        toStandardOutput ? OutputFile::StandardOutput() : OutputFile::Create(*options.output);
+    OutputFile output = OutputFile::Open(options.output.value_or("-"), input, SpecialFiles::Allow);
     WriteAndClose(output, [&](ByteSink& sink) { WriteListing(listing, sink); });
     return kExitDone;
   } catch (const FileError& error) {
-    ShowLine(err, error.what());
+    ShowError(err, error);
   } catch (const BadRecord& bad) {
     ShowLine(err, input + ":" + std::to_string(bad.line) + ": " + bad.reason);
   } catch (const BadProgram& bad) {

@@ -1,10 +1,14 @@
 #pragma once
 
+#include <cstddef>
 #include <ostream>
 
 #include "cli/command_line.h"
 
 namespace tobrin::cli {
+
+// The largest S-record file list reads; it is held whole while it is read.
+inline constexpr std::size_t kMaxListInputBytes = std::size_t{256} * 1024 * 1024;
 
 // Writes the program text an S-record file carries; notes and errors go to
 // err, one line each. Returns kExitDone or kExitError.

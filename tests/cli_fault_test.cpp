@@ -52,6 +52,15 @@ class CliFaultTest : public ::testing::Test {
     EXPECT_EQ(run.out, "");
   }
 
+  // The same, for a message whose reason depends on how the fault was made
+  // (bits for a user, a read-only mount for root).
+  void ExpectErrorWithReason(const CliResult& run, const std::string& message) {
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err.rfind(Said(message + ": ").substr(0, Said(message).size() + 1), 0), 0u)
+        << run.err;
+    EXPECT_EQ(run.out, "");
+  }
+
   // A run of input under Others at $10000: the file is the engine's
   // conversion of its lines, and the status and outcome agree with it.
   void ExpectConversionOf(const CliResult& run, std::string_view input, const std::string& output) {
@@ -75,8 +84,8 @@ TEST_F(CliFaultTest, OutputFolderNotWritable) {
   fs::create_directory(dir / "ro");
   testing::ReadOnlyPath readOnly(dir / "ro");
   if (!readOnly.unavailable().empty()) GTEST_SKIP() << readOnly.unavailable();
-  ExpectError(Run({"convert", "--output", "ro/prog.mot", "prog.txt"}),
-              "ﾌｧｲﾙ ro/prog.mot を作成できません");
+  ExpectErrorWithReason(Run({"convert", "--output", "ro/prog.mot", "prog.txt"}),
+                        "ﾌｧｲﾙ ro/prog.mot を作成できません");
   EXPECT_FALSE(fs::exists(dir / "ro/prog.mot"));
 }
 
@@ -85,7 +94,7 @@ TEST_F(CliFaultTest, ExistingReadOnlyOutputKeepsItsBytes) {
   WriteFile(dir / "prog.mot", "old bytes");
   testing::ReadOnlyPath readOnly(dir / "prog.mot");
   if (!readOnly.unavailable().empty()) GTEST_SKIP() << readOnly.unavailable();
-  ExpectError(Run({"convert", "prog.txt"}), "ﾌｧｲﾙ prog.mot を作成できません");
+  ExpectErrorWithReason(Run({"convert", "prog.txt"}), "ﾌｧｲﾙ prog.mot を作成できません");
   EXPECT_EQ(ReadFile(dir / "prog.mot"), "old bytes");
 }
 
@@ -98,7 +107,7 @@ TEST_F(CliFaultTest, FullDisk) {
   for (int n = 1; n <= 1000; ++n) text += std::to_string(n) + " PRINT \"" + std::string(40, 'x') + "\"\r\n";
   WriteFile(dir / "prog.txt", text);
   ExpectError(Run({"convert", "--output", "full/prog.mot", "prog.txt"}),
-              "ﾌｧｲﾙ full/prog.mot に書き込めません");
+              "ﾌｧｲﾙ full/prog.mot に書き込めません: No space left on device");
   EXPECT_FALSE(fs::exists(dir / "full/prog.mot"));
 
   WriteFile(dir / "small.txt", kProgram);
@@ -110,7 +119,7 @@ TEST_F(CliFaultTest, FullDisk) {
 TEST_F(CliFaultTest, UnreadableInput) {
   WriteFile(dir / "prog.txt", kProgram);
   fs::permissions(dir / "prog.txt", fs::perms::none);
-  ExpectError(Run({"convert", "prog.txt"}, Bits::Apply), "ﾌｧｲﾙ prog.txt は開けません");
+  ExpectError(Run({"convert", "prog.txt"}, Bits::Apply), "ﾌｧｲﾙ prog.txt は開けません: Permission denied");
   EXPECT_FALSE(fs::exists(dir / "prog.mot"));
 
   fs::permissions(dir / "prog.txt", fs::perms::owner_read);

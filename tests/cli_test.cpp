@@ -121,11 +121,11 @@ TEST_F(CliTest, ErrorsExitWith2AndNameThePath) {
     std::vector<std::string> args;
     std::string err;
   } cases[] = {
-      {{"convert", "missing.txt"}, Lines({"ﾌｧｲﾙ missing.txt は開けません"})},
-      {{"convert", "."}, Lines({"ﾌｧｲﾙ . は開けません"})},
+      {{"convert", "missing.txt"}, Lines({"ﾌｧｲﾙ missing.txt は開けません: No such file or directory"})},
+      {{"convert", "."}, Lines({"ﾌｧｲﾙ . は開けません: Is a directory"})},
       {{"convert", "--output", "no/such/folder/out.mot", "prog.txt"},
-       Lines({"ﾌｧｲﾙ no/such/folder/out.mot を作成できません"})},
-      {{"convert", "--output", ".", "prog.txt"}, Lines({"ﾌｧｲﾙ . を作成できません"})},
+       Lines({"ﾌｧｲﾙ no/such/folder/out.mot を作成できません: No such file or directory"})},
+      {{"convert", "--output", ".", "prog.txt"}, Lines({"ﾌｧｲﾙ . を作成できません: Is a directory"})},
       {{"convert", "--output", "./prog.txt", "prog.txt"},
        Lines({"出力先が入力ファイルと同じです: ./prog.txt"})},
   };
@@ -152,7 +152,7 @@ TEST_F(CliTest, WriteFailureIsAnErrorNotAnOutcome) {
   WriteFile(dir / "prog.txt", kProgram);
   const CliResult result = RunCli({"convert", "--output", "/dev/full", "prog.txt"}, dir);
   EXPECT_EQ(result.status, 2);
-  EXPECT_EQ(result.err, Lines({"ﾌｧｲﾙ /dev/full に書き込めません"}));
+  EXPECT_EQ(result.err, Lines({"ﾌｧｲﾙ /dev/full に書き込めません: No space left on device"}));
 }
 
 TEST_F(CliTest, UsageHelpAndVersion) {
@@ -219,7 +219,7 @@ TEST_F(CliTest, ListErrorsExitWith2AndSayWhere) {
     std::vector<std::string> args;
     std::string err;
   } cases[] = {
-      {{"list", "missing.mot"}, Lines({"ﾌｧｲﾙ missing.mot は開けません"})},
+      {{"list", "missing.mot"}, Lines({"ﾌｧｲﾙ missing.mot は開けません: No such file or directory"})},
       {{"list", "--output", "out.txt", "checksum.mot"}, Lines({"checksum.mot:2: bad checksum"})},
       {{"list", "--cpu", "h8-3664", "--output", "out.txt", "short.mot"},
        Lines({"short.mot: at 0x4030: the data ends without an end record"})},
@@ -232,7 +232,7 @@ TEST_F(CliTest, ListErrorsExitWith2AndSayWhere) {
       {{"list", "--cpu", "h8-3664", "--output", "./hello.mot", "hello.mot"},
        Lines({"出力先が入力ファイルと同じです: ./hello.mot"})},
       {{"list", "--cpu", "h8-3664", "--output", "no/such/folder/out.txt", "hello.mot"},
-       Lines({"ﾌｧｲﾙ no/such/folder/out.txt を作成できません"})},
+       Lines({"ﾌｧｲﾙ no/such/folder/out.txt を作成できません: No such file or directory"})},
   };
   for (const auto& c : cases) {
     const CliResult result = RunCli(c.args, dir);
@@ -252,13 +252,13 @@ TEST_F(CliTest, ListWriteFailureDeletesThePartialFile) {
 
   const CliResult result = RunCli({"list", "--output", "big.lst", "big.mot"}, dir, 4096);
   EXPECT_EQ(result.status, 2);
-  EXPECT_EQ(result.err, Lines({"ﾌｧｲﾙ big.lst に書き込めません"}));
+  EXPECT_EQ(result.err, Lines({"ﾌｧｲﾙ big.lst に書き込めません: File too large"}));
   EXPECT_FALSE(std::filesystem::exists(dir / "big.lst"));
 
   if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
   const CliResult full = RunCli({"list", "--output", "/dev/full", "big.mot"}, dir);
   EXPECT_EQ(full.status, 2);
-  EXPECT_EQ(full.err, Lines({"ﾌｧｲﾙ /dev/full に書き込めません"}));
+  EXPECT_EQ(full.err, Lines({"ﾌｧｲﾙ /dev/full に書き込めません: No space left on device"}));
 }
 
 // Data the program does not reach is listed nowhere, and said so.

@@ -146,7 +146,7 @@ class FailingLines : public LineSource {
 
 TEST(ProgramTextReader, AReadFailureDuringARunDeletesThePartialFile) {
   TempDir dir;
-  OutputFile output = OutputFile::Create(dir / "p.mot");
+  OutputFile output = OutputFile::Open(dir / "p.mot", "", SpecialFiles::Allow);
   FailingLines lines;
   RecordedMessages messages;
   EXPECT_THROW(WriteAndClose(output,

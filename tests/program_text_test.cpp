@@ -65,11 +65,11 @@ TEST(ReadWholeFile, ReadsBytesOrNamesThePath) {
   testing::TempDir dir;
   const std::string bytes("a\0\xff\r\n", 5);
   testing::WriteFile(dir / "p.txt", bytes);
-  EXPECT_EQ(ReadWholeFile(dir / "p.txt"), bytes);
+  EXPECT_EQ(ReadWholeFile(dir / "p.txt", 100), bytes);
 
   for (const std::string& path : {dir / "missing.txt", dir.path().string()}) {
     try {
-      ReadWholeFile(path);
+      ReadWholeFile(path, 100);
       ADD_FAILURE() << "no error for " << path;
     } catch (const FileError& error) {
       EXPECT_EQ(std::string(error.what()), "ﾌｧｲﾙ " + path + " は開けません");

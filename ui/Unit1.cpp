@@ -155,7 +155,8 @@ void TForm1::Button1Click(QObject* /*Sender*/) {
 
   ProgramTextReader lines(program.Text());
   WindowMessages messages;
-  OutputFile output = OutputFile::Create(FileSystemPath(OutFileName));
+  OutputFile output = OutputFile::Open(FileSystemPath(OutFileName), FileSystemPath(SourceFileName),
+                                       SpecialFiles::Refuse);
   Outcome outcome = Outcome::Done;
   WriteAndClose(output, [&](ByteSink& sink) {
     outcome = RunConversion(lines, ProfileFromIndex(RadioGroup1->ItemIndex()),

@@ -21,9 +21,15 @@ constexpr char kTextTooLargeMessage[] = "文字列の大きさが ﾒﾓ の制�
 TextPane::TextPane(QWidget* parent) : QPlainTextEdit(parent) {}
 
 void TextPane::LoadFromFile(const QString& path) {
+  // Bounded before anything is read: a CR LF text shrinks by at most half
+  // when its line ends become "\n", so a larger file cannot fit the pane. A
+  // device or FIFO is refused: the window must not block on one.
   std::string bytes;
   try {
-    bytes = ReadWholeFile(QFile::encodeName(path).toStdString());
+    bytes = ReadWholeFile(QFile::encodeName(path).toStdString(), 2 * kMaxTextBytes,
+                          SpecialFiles::Refuse);
+  } catch (const FileTooLarge&) {
+    throw PlatformError(kTextTooLargeMessage);
   } catch (const FileError& error) {
     throw PlatformError(error.what());
   }

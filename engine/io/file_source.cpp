@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <new>
 
 #include "engine/file_error.h"
 #include "engine/messages.h"
@@ -14,7 +17,7 @@ namespace tobrin {
 
 FileSource::FileSource(const std::string& path)
     : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)), path_(path) {
-  if (fd_ < 0) throw FileError(CannotOpenMessage(path));
+  if (fd_ < 0) throw FileError(CannotOpenMessage(path), std::strerror(errno));
 }
 
 FileSource::~FileSource() { ::close(fd_); }
@@ -24,34 +27,55 @@ std::size_t FileSource::Read(char* buffer, std::size_t count) {
   do {
     read = ::read(fd_, buffer, count);
   } while (read < 0 && errno == EINTR);
-  if (read < 0) throw FileError(CannotOpenMessage(path_));
+  if (read < 0) throw FileError(CannotOpenMessage(path_), std::strerror(errno));
   return static_cast<std::size_t>(read);
 }
 
-std::string ReadWholeFile(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) throw FileError(CannotOpenMessage(path));
+std::string ReadWholeFile(const std::string& path, std::size_t maxBytes, SpecialFiles special) {
+  // Opened without waiting: a FIFO with no writer would block the open.
+  const int openFlags = O_RDONLY | O_CLOEXEC | (special == SpecialFiles::Refuse ? O_NONBLOCK : 0);
+  const int fd = ::open(path.c_str(), openFlags);
+  if (fd < 0) throw FileError(CannotOpenMessage(path), std::strerror(errno));
+  const auto fail = [&](auto error) {
+    ::close(fd);
+    throw error;
+  };
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) fail(FileError(CannotOpenMessage(path), std::strerror(errno)));
+  const bool regular = S_ISREG(info.st_mode);
+  if (S_ISDIR(info.st_mode)) fail(FileError(CannotOpenMessage(path), std::strerror(EISDIR)));
+  if (!regular && special == SpecialFiles::Refuse) {
+    fail(FileError(CannotOpenMessage(path), "not a regular file"));
+  }
+  if (regular && static_cast<std::uintmax_t>(info.st_size) > maxBytes) {
+    fail(FileTooLarge(CannotOpenMessage(path), "larger than " + std::to_string(maxBytes) + " bytes"));
+  }
   // Room for the whole file and one byte more, so that its bytes are read
   // straight into place and the read that finds the end needs no more room.
-  // A file that grows meanwhile, or a pipe, still reads whole.
+  // A file that grows meanwhile, or a pipe, still reads whole, up to the limit.
   constexpr std::size_t kLeastRoom = 64 * 1024;
-  struct stat info {};
-  const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-  std::string bytes(regular ? static_cast<std::size_t>(info.st_size) + 1 : kLeastRoom, '\0');
-  std::size_t length = 0;
-  for (;;) {
-    if (length == bytes.size()) bytes.resize(std::max(2 * bytes.size(), kLeastRoom));
-    const ssize_t count = ::read(fd, bytes.data() + length, bytes.size() - length);
-    if (count == 0) break;
-    if (count < 0) {
-      if (errno == EINTR) continue;
-      ::close(fd);  // a folder, or a read error
-      throw FileError(CannotOpenMessage(path));
+  std::string bytes;
+  try {
+    bytes.resize(regular ? static_cast<std::size_t>(info.st_size) + 1 : kLeastRoom);
+    std::size_t length = 0;
+    for (;;) {
+      if (length > maxBytes) {
+        fail(FileTooLarge(CannotOpenMessage(path), "larger than " + std::to_string(maxBytes) + " bytes"));
+      }
+      if (length == bytes.size()) bytes.resize(std::min(2 * bytes.size(), maxBytes + 1));
+      const ssize_t count = ::read(fd, bytes.data() + length, bytes.size() - length);
+      if (count == 0) break;
+      if (count < 0) {
+        if (errno == EINTR) continue;
+        fail(FileError(CannotOpenMessage(path), std::strerror(errno)));  // a read error
+      }
+      length += static_cast<std::size_t>(count);
     }
-    length += static_cast<std::size_t>(count);
+    bytes.resize(length);
+  } catch (const std::bad_alloc&) {
+    fail(FileError(CannotOpenMessage(path), "not enough memory to read it"));
   }
   ::close(fd);
-  bytes.resize(length);
   return bytes;
 }
 

@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <string>
 
+#include "engine/file_error.h"
+#include "engine/io/special_files.h"
 #include "engine/text/byte_source.h"
 
 namespace tobrin {
@@ -24,7 +26,18 @@ class FileSource : public ByteSource {
   std::string path_;
 };
 
-// Reads a whole file. Throws FileError "cannot be opened" naming path.
-std::string ReadWholeFile(const std::string& path);
+// A file that holds more than a reader takes.
+class FileTooLarge : public FileError {
+ public:
+  using FileError::FileError;
+};
+
+// Reads a whole file of at most maxBytes. Throws FileError "cannot be opened"
+// naming path, also for a file that is not a regular one when special is
+// Refuse, and FileTooLarge when the file holds more than maxBytes: a regular
+// file's size is known before anything is read, of any other no more than
+// maxBytes and one block are read.
+std::string ReadWholeFile(const std::string& path, std::size_t maxBytes,
+                          SpecialFiles special = SpecialFiles::Allow);
 
 }  // namespace tobrin

@@ -5,42 +5,67 @@
 #include <string_view>
 
 #include "engine/convert/output_stream.h"
+#include "engine/io/special_files.h"
 
+// The output policy: the one place that decides how an output replaces what
+// was there. A regular file is written as a new file beside it and only takes
+// its place once complete, so the old file stays until then; anything else
+// (a device, a pipe, standard output) is written in place and never removed.
 namespace tobrin {
 
-// An output file created (or emptied) for a run.
 class OutputFile : public ByteSink {
  public:
-  // Creates the file, or empties it when present. Throws FileError with the
-  // "cannot be created" message.
-  static OutputFile Create(const std::string& path);
-  // The process's standard output, written but never closed or removed.
+  // Prepares to replace destination. Throws SameFileError when it names the
+  // input file (however spelled), and FileError "cannot be created" naming
+  // destination when no new file can be made beside it, when it is a folder,
+  // or when it is not a regular file and special is Refuse. The names
+  // /dev/stdout, /dev/fd/N and /proc/self/fd/N are written through the
+  // descriptor the process already holds, as "-" is.
+  static OutputFile Open(const std::string& destination, const std::string& input,
+                         SpecialFiles special);
+  // The process's standard output ("-"), written but never closed or removed.
   static OutputFile StandardOutput();
 
   OutputFile(OutputFile&& other) noexcept;
   OutputFile& operator=(OutputFile&&) = delete;
+  // Discards what was written unless it was committed.
   ~OutputFile() override;
 
   const std::string& Path() const { return path_; }
 
   bool Write(std::string_view bytes) override;
-  // Closes the file; false when the system reports that not all went well.
-  bool Close();
-  // Closes the file and deletes it: what was written is known to be incomplete.
-  void CloseAndRemove();
+  // Closes the new file and puts it in the destination's place. Throws
+  // FileError "cannot be written" naming the destination; the destination
+  // is then as it was.
+  void Commit();
+  // Forgets what was written: the new file is removed and the destination
+  // left as it was. Output written in place cannot be taken back.
+  void Discard() noexcept;
+  // The system's error number of the first write that failed; 0 when none did.
+  int WriteError() const { return error_; }
 
  private:
-  OutputFile(int fd, std::string path, bool owned, bool removable);
+  OutputFile(int fd, std::string path, bool owned);
 
   int fd_;
-  std::string path_;
-  bool owned_;      // ours to close
-  bool removable_;  // a regular file that this run created or emptied
+  std::string path_;   // as the user named it
+  bool owned_;         // ours to close
+  std::string target_;    // the regular file to replace; empty when written in place
+  std::string tempName_;  // the new file's name, when the system gave it one
+  bool unnamed_ = false;  // the new file has no name until Commit
+  unsigned mode_ = 0;     // the permission bits the replaced file keeps
+  int error_ = 0;         // the first write's failure
 };
 
-// Lets write fill output, then closes it. When a write or the close fails,
-// or write throws, the partial file is deleted; a failed write or close
-// becomes FileError "cannot be written" naming the file.
+// Lets write fill output, then commits it. When a write or the commit fails,
+// or write throws, the new file is discarded and the destination keeps what
+// it held; a failed write or commit becomes FileError "cannot be written"
+// naming the file, with the system's reason.
 void WriteAndClose(OutputFile& output, const std::function<void(ByteSink&)>& write);
+
+// Removes a new file that is not yet in place when the process is stopped
+// by SIGINT, SIGTERM or SIGHUP, then lets the signal end it. For programs
+// that may be interrupted part way (the command line).
+void RemoveNewFilesOnSignals();
 
 }  // namespace tobrin
