@@ -3,6 +3,8 @@
 // the conversion of the text.
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -179,6 +181,59 @@ TEST_F(WindowFaultTest, TextUpToThePanesLimitIsTaken) {
     EXPECT_TRUE(dialogs.errors.empty());
     EXPECT_EQ(form.Memo1->Bytes().size(), kLimit);
   }
+}
+
+// Peak resident memory of this process so far, in bytes.
+std::size_t PeakMemory() {
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  return static_cast<std::size_t>(usage.ru_maxrss) * 1024;
+}
+
+// Inputs without end: refused before they are read, so the window neither
+// waits nor grows. A FIFO that nobody writes would block a read.
+TEST_F(WindowFaultTest, HugeFilesDevicesAndFifosAreRefusedWithoutReading) {
+  OpenFile("prog.txt", "10 A\r\n");
+  const WindowState before = State();
+  WriteFile(dir / "huge.txt", "");
+  fs::resize_file(dir / "huge.txt", std::uintmax_t{300} * 1024 * 1024);
+  ASSERT_EQ(::mkfifo((dir / "in.fifo").c_str(), 0600), 0);
+  const std::size_t peakBefore = PeakMemory();
+
+  Open(Path("huge.txt"));
+  Open(QStringLiteral("/dev/zero"));
+  Open(Path("in.fifo"));
+  EXPECT_EQ(dialogs.errors,
+            (std::vector<QString>{QStringLiteral("文字列の大きさが ﾒﾓ の制限を越えました."),
+                                  QStringLiteral("ﾌｧｲﾙ /dev/zero は開けません."),
+                                  "ﾌｧｲﾙ " + Path("in.fifo") + " は開けません."}));
+  EXPECT_EQ(State(), before);
+  EXPECT_LT(PeakMemory(), peakBefore + 64 * 1024 * 1024) << "the huge file was read";
+}
+
+// An output that is a FIFO or a device: refused, never waited on.
+TEST_F(WindowFaultTest, AnOutputThatIsNoRegularFileIsRefused) {
+  ASSERT_EQ(::mkfifo((dir / "prog.mot").c_str(), 0600), 0);
+  OpenFile("prog.txt", "10 A\r\n");
+  const WindowState before = State();
+  Convert();
+  ExpectConversionRefused(before, CannotCreate(dir / "prog.mot"));
+  EXPECT_TRUE(fs::is_fifo(dir / "prog.mot"));
+}
+
+// A conversion that cannot be written keeps the previous .mot byte for byte.
+TEST_F(WindowFaultTest, AFailedConversionKeepsThePreviousFile) {
+  testing::SmallTmpfs tmpfs(dir / "full", "64k");
+  if (!tmpfs.unavailable().empty()) GTEST_SKIP() << tmpfs.unavailable();
+  std::string text;
+  for (int n = 1; n <= 1000; ++n) text += std::to_string(n) + " PRINT \"" + std::string(40, 'x') + "\"\r\n";
+  WriteFile(dir / "full/prog.mot", "old bytes");
+  OpenFile("full/prog.txt", text);
+  Convert();
+  EXPECT_EQ(dialogs.errors.size(), 1u);
+  EXPECT_EQ(ReadFile(dir / "full/prog.mot"), "old bytes");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir / "full"), fs::directory_iterator()), 2)
+      << "only prog.txt and prog.mot";
 }
 
 // Paths as users name them: blanks, Japanese, a leading "-".

@@ -1,0 +1,174 @@
+// The output policy: the destination keeps its old bytes until the new ones
+// are complete, links and permission bits are respected, and what is not a
+// regular file is written in place and never removed.
+
+#include "engine/io/output_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "engine/file_error.h"
+#include "temp_dir.h"
+
+namespace tobrin {
+namespace {
+
+using testing::ReadFile;
+using testing::TempDir;
+using testing::WriteFile;
+namespace fs = std::filesystem;
+
+std::set<std::string> Names(const fs::path& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename());
+  return names;
+}
+
+unsigned Mode(const std::string& path) {
+  struct stat info {};
+  ::stat(path.c_str(), &info);
+  return info.st_mode & 07777;
+}
+
+class OutputFileTest : public ::testing::Test {
+ protected:
+  OutputFile Open(const std::string& name, SpecialFiles special = SpecialFiles::Allow) {
+    return OutputFile::Open(dir / name, dir / "prog.txt", special);
+  }
+  TempDir dir;
+};
+
+TEST_F(OutputFileTest, TheOldFileStaysUntilTheNewOneIsComplete) {
+  WriteFile(dir / "prog.txt", "10 A\r\n");
+  WriteFile(dir / "prog.mot", "old bytes");
+  OutputFile output = Open("prog.mot");
+  ASSERT_TRUE(output.Write("new "));
+  EXPECT_EQ(ReadFile(dir / "prog.mot"), "old bytes") << "replaced before it was complete";
+  ASSERT_TRUE(output.Write("bytes"));
+  output.Commit();
+  EXPECT_EQ(ReadFile(dir / "prog.mot"), "new bytes");
+  EXPECT_EQ(Names(dir.path()), (std::set<std::string>{"prog.mot", "prog.txt"}));
+}
+
+TEST_F(OutputFileTest, WhatIsNotCommittedLeavesNothingBehind) {
+  WriteFile(dir / "prog.mot", "old bytes");
+  {
+    OutputFile output = Open("prog.mot");
+    ASSERT_TRUE(output.Write("half"));
+  }
+  {
+    OutputFile output = Open("new.mot");
+    ASSERT_TRUE(output.Write("half"));
+    output.Discard();
+  }
+  EXPECT_EQ(ReadFile(dir / "prog.mot"), "old bytes");
+  EXPECT_EQ(Names(dir.path()), std::set<std::string>{"prog.mot"});
+}
+
+TEST_F(OutputFileTest, ALinkKeepsPointingAtItsReplacedTarget) {
+  fs::create_directory(dir / "real");
+  WriteFile(dir / "real/prog.mot", "old bytes");
+  fs::create_symlink("real/prog.mot", dir / "link.mot");
+  OutputFile output = Open("link.mot");
+  ASSERT_TRUE(output.Write("new bytes"));
+  output.Commit();
+  EXPECT_TRUE(fs::is_symlink(dir / "link.mot"));
+  EXPECT_EQ(ReadFile(dir / "real/prog.mot"), "new bytes");
+  EXPECT_EQ(Names(dir / "real"), std::set<std::string>{"prog.mot"});
+}
+
+TEST_F(OutputFileTest, AHardLinkKeepsTheOldBytesUnderItsOtherName) {
+  WriteFile(dir / "prog.mot", "old bytes");
+  fs::create_hard_link(dir / "prog.mot", dir / "copy.mot");
+  OutputFile output = Open("prog.mot");
+  ASSERT_TRUE(output.Write("new bytes"));
+  output.Commit();
+  EXPECT_EQ(ReadFile(dir / "prog.mot"), "new bytes");
+  EXPECT_EQ(ReadFile(dir / "copy.mot"), "old bytes");
+}
+
+TEST_F(OutputFileTest, PermissionBitsAreKeptOrComeFromTheUmask) {
+  WriteFile(dir / "prog.mot", "old bytes");
+  fs::permissions(dir / "prog.mot", static_cast<fs::perms>(0640));
+  OutputFile replaced = Open("prog.mot");
+  replaced.Commit();
+  EXPECT_EQ(Mode(dir / "prog.mot"), 0640u);
+
+  const mode_t umask = ::umask(027);
+  OutputFile created = Open("new.mot");
+  created.Commit();
+  ::umask(umask);
+  EXPECT_EQ(Mode(dir / "new.mot"), 0640u);
+}
+
+TEST_F(OutputFileTest, TheInputItselfIsRefusedHoweverSpelled) {
+  WriteFile(dir / "prog.txt", "10 A\r\n");
+  fs::create_symlink("prog.txt", dir / "link.txt");
+  for (const std::string name : {"prog.txt", "./prog.txt", "link.txt"}) {
+    EXPECT_THROW(Open(name), SameFileError) << name;
+  }
+  EXPECT_EQ(ReadFile(dir / "prog.txt"), "10 A\r\n");
+}
+
+TEST_F(OutputFileTest, AFifoIsWrittenInPlaceOrRefusedWithoutBlocking) {
+  const std::string fifo = dir / "out.fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  // Nobody reads it: refused at once rather than waiting for a reader.
+  EXPECT_THROW(Open("out.fifo"), FileError);
+  EXPECT_THROW(Open("out.fifo", SpecialFiles::Refuse), FileError);
+
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  {
+    OutputFile output = Open("out.fifo");
+    ASSERT_TRUE(output.Write("S9030100FB\r\n"));
+    output.Commit();
+  }
+  char bytes[32] = {};
+  EXPECT_EQ(::read(reader, bytes, sizeof bytes), 12);
+  ::close(reader);
+  EXPECT_THROW(Open("out.fifo", SpecialFiles::Refuse), FileError) << "the window never writes one";
+  EXPECT_TRUE(fs::is_fifo(fifo)) << "never removed";
+}
+
+TEST_F(OutputFileTest, ADeviceIsNeverRemoved) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+  OutputFile output = OutputFile::Open("/dev/full", "", SpecialFiles::Allow);
+  EXPECT_FALSE(output.Write(std::string(100000, 'x')));
+  EXPECT_THROW(output.Commit(), FileError);
+  output.Discard();
+  EXPECT_TRUE(fs::exists("/dev/full"));
+}
+
+// /dev/fd/N names a descriptor the process holds: written through it, so a
+// file the shell opened for appending is appended to, not emptied.
+TEST_F(OutputFileTest, ADescriptorNameIsWrittenThroughTheDescriptor) {
+  WriteFile(dir / "log.mot", "first\n");
+  const int fd = ::open((dir / "log.mot").c_str(), O_WRONLY | O_APPEND);
+  ASSERT_GE(fd, 0);
+  for (const std::string prefix : {"/dev/fd/", "/proc/self/fd/"}) {
+    OutputFile output = OutputFile::Open(prefix + std::to_string(fd), "", SpecialFiles::Allow);
+    ASSERT_TRUE(output.Write("more\n"));
+    output.Commit();
+  }
+  ::close(fd);
+  EXPECT_EQ(ReadFile(dir / "log.mot"), "first\nmore\nmore\n");
+}
+
+TEST_F(OutputFileTest, AFailedWriteIsReportedAndTheOldFileKept) {
+  WriteFile(dir / "prog.mot", "old bytes");
+  OutputFile output = Open("prog.mot");
+  EXPECT_THROW(WriteAndClose(output, [](ByteSink&) { throw OutputFailed{}; }), FileError);
+  EXPECT_EQ(ReadFile(dir / "prog.mot"), "old bytes");
+  EXPECT_EQ(Names(dir.path()), std::set<std::string>{"prog.mot"});
+}
+
+}  // namespace
+}  // namespace tobrin
