@@ -1,7 +1,10 @@
 #include "ui/Unit1.h"
 
-#include <QFile>
+#include <QBoxLayout>
+#include <QDir>
+#include <QFileInfo>
 #include <QFont>
+#include <QShortcut>
 
 #include <algorithm>
 #include <string>
@@ -14,6 +17,7 @@
 #include "engine/messages.h"
 #include "engine/text/program_text_reader.h"
 #include "ui/platform.h"
+#include "ui/window_input.h"
 
 using namespace tobrin;
 using namespace tobrin::ui;
@@ -26,6 +30,14 @@ namespace {
 
 constexpr char kEmptyTextMessage[] = "テキストが空です";
 constexpr char kConfirmMessage[] = "このファイルをＭＯＴ形式に変換します";
+constexpr char kFirstFileOnlyMessage[] = "開くのは最初のファイルだけです: %1";
+constexpr char kNotOpenedMessage[] = "開かなかったファイル: %1";
+
+// The report list sits between the pane and the row of controls, a few rows
+// high, with the design's gap above and below it; the window is that much
+// taller than the design, and the row of controls that much lower.
+constexpr int kReportHeight = 56;
+constexpr int kReportGap = 7;
 
 // Messages of a run, as modal boxes owned by the main window.
 class WindowMessages : public MessageSink {
@@ -48,6 +60,9 @@ QString MotPathBeside(const QString& source) {
   return QFile::decodeName(QByteArray::fromStdString(OutputPathFor(FileSystemPath(source))));
 }
 
+// A path named from outside the window in full, as the open dialog gives it.
+QString FullPath(const QString& path) { return QDir::cleanPath(QFileInfo(path).absoluteFilePath()); }
+
 }  // namespace
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent) {
@@ -56,21 +71,24 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   font.setPixelSize(12);
   setFont(font);
   move(200, 107);
-  resize(595, 348);  // a client area for an outer frame of about 603 by 375
+  // A client area for an outer frame of about 603 by 375, and the report list.
+  resize(595, 348 + kReportHeight + kReportGap);
   CreateControls();
+  LayOutControls();
   ConnectHandlers();
+  ConnectKeys();
 }
 
 void TForm1::CreateControls() {
   Button1 = new QPushButton(QStringLiteral("convert"), this);
-  Button1->setGeometry(400, 312, 75, 25);
+  Button1->setFixedSize(75, 25);
   Button1->setEnabled(false);
 
   Button2 = new QPushButton(QStringLiteral("open"), this);
-  Button2->setGeometry(496, 312, 75, 25);
+  Button2->setFixedSize(75, 25);
 
   Memo1 = new TextPane(this);
-  Memo1->setGeometry(16, 40, 560, 249);
+  Memo1->setMinimumSize(560, 249);
   QFont paneFont(QStringLiteral("Terminal"));
   paneFont.setPixelSize(13);
   paneFont.setFixedPitch(true);
@@ -88,22 +106,28 @@ void TForm1::CreateControls() {
   OpenDialog1->Filter = QStringLiteral("BASICﾃｷｽﾄ(*.txt,*.rkn)|*.txt;*.rkn|すべてのファイル(*.*)|*.*");
 
   Edit1 = new QLineEdit(this);
-  Edit1->setGeometry(16, 8, 320, 20);
+  Edit1->setFixedHeight(20);
+  Edit1->setMinimumWidth(320);
   Edit1->setReadOnly(true);
   Edit1->setFocusPolicy(Qt::ClickFocus);  // not a tab stop
 
   Edit2 = new QLineEdit(QStringLiteral("$10000"), this);
-  Edit2->setGeometry(288, 312, 73, 20);
+  Edit2->setFixedSize(73, 20);
 
   Label1 = new QLabel(QStringLiteral("Dest addr:"), this);
-  Label1->setGeometry(224, 320, 52, 12);
   // A label grows with its text, which the stand-in fonts draw wider.
-  Label1->resize(std::max(52, Label1->sizeHint().width()), 12);
+  Label1->setFixedSize(std::max(52, Label1->sizeHint().width()), 12);
 
   RadioGroup1 = new RadioGroup(QStringLiteral("CPU type"),
                                {QStringLiteral("H8/3664"), QStringLiteral("Others")}, 2, this);
-  RadioGroup1->setGeometry(16, 296, 185, 41);
+  RadioGroup1->setFixedSize(185, 41);
   RadioGroup1->SetItemIndex(1);
+
+  ReportList = new QListWidget(this);
+  ReportList->setFixedHeight(kReportHeight);
+  ReportList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  ReportList->setUniformItemSizes(true);
+  ReportList->setFocusPolicy(Qt::ClickFocus);  // not in the tab order
 
   // Tab order: Button1, Button2, Memo1, Edit1 (skipped), Edit2, RadioGroup1.
   QWidget::setTabOrder(Button1, Button2);
@@ -121,6 +145,49 @@ void TForm1::CreateControls() {
   Button2->setFocus();
 }
 
+void TForm1::LayOutControls() {
+  // Every control at its design place at the start size, which is also the
+  // least size. What the window gains goes to the pane; the row of controls
+  // keeps to the bottom, the buttons to the right, and the file-name field
+  // takes the added width. The spacings are the design's gaps.
+  auto* top = new QHBoxLayout;
+  top->setSpacing(0);
+  top->addWidget(Edit1);
+  top->addSpacing(576 - (16 + 320));  // to the pane's right edge
+
+  auto* address = new QHBoxLayout;
+  address->setSpacing(0);
+  address->setContentsMargins(0, 0, 0, 337 - (312 + 20));  // bottom above the buttons'
+  address->addWidget(Label1, 0, Qt::AlignBottom);
+  address->addSpacing(std::max(0, 288 - 224 - Label1->width()));
+  address->addWidget(Edit2, 0, Qt::AlignBottom);
+
+  auto* controls = new QHBoxLayout;
+  controls->setSpacing(0);
+  controls->addWidget(RadioGroup1);
+  controls->addSpacing(224 - (16 + 185));
+  controls->addLayout(address);
+  controls->addSpacing(400 - (288 + 73));
+  controls->addStretch(1);
+  controls->addWidget(Button1, 0, Qt::AlignBottom);
+  controls->addSpacing(496 - (400 + 75));
+  controls->addWidget(Button2, 0, Qt::AlignBottom);
+  controls->addSpacing(576 - (496 + 75));
+
+  auto* window = new QVBoxLayout(this);
+  window->setSpacing(0);
+  window->setContentsMargins(16, 8, 595 - 576, 348 - (296 + 41));
+  window->addLayout(top);
+  window->addSpacing(40 - (8 + 20));
+  window->addWidget(Memo1, 1);
+  window->addSpacing(kReportGap);
+  window->addWidget(ReportList);
+  window->addSpacing(296 - (40 + 249));
+  window->addLayout(controls);
+  // Places the controls now, and makes the start size the least size.
+  window->activate();
+}
+
 void TForm1::ConnectHandlers() {
   connect(Button1, &QPushButton::clicked, this,
           [this] { RunHandler(this, [this] { Button1Click(Button1); }); });
@@ -130,14 +197,69 @@ void TForm1::ConnectHandlers() {
           [this] { RunHandler(this, [this] { RadioGroup1Click(RadioGroup1); }); });
 }
 
+void TForm1::ConnectKeys() {
+  auto* enter = new EnterPressesButton(this);
+  enter->Watch(Button1);
+  enter->Watch(Button2);
+
+  // Through the buttons, so that the same handlers run, and only when the
+  // button could be pressed.
+  auto* open = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_O), this);
+  connect(open, &QShortcut::activated, Button2, &QPushButton::click);
+  for (const QKeyCombination key : {Qt::CTRL | Qt::Key_Return, Qt::CTRL | Qt::Key_Enter}) {
+    auto* convert = new QShortcut(QKeySequence(key), this);
+    connect(convert, &QShortcut::activated, this, [this] {
+      if (Button1->isEnabled()) Button1->click();
+    });
+  }
+
+  auto* drops = new FileDropFilter(
+      [this](const QStringList& files) {
+        // Opened after the drop has ended, so that the program the files
+        // came from does not wait on an error box.
+        QMetaObject::invokeMethod(this, [this, files] { OpenFiles(files); }, Qt::QueuedConnection);
+      },
+      this);
+  setAcceptDrops(true);
+  // The pane and the address field take dropped text; files are taken first.
+  for (QObject* target : {static_cast<QObject*>(this), static_cast<QObject*>(Memo1),
+                          static_cast<QObject*>(Memo1->viewport()), static_cast<QObject*>(Edit2)}) {
+    drops->Watch(target);
+  }
+}
+
+void TForm1::ShowReport(const QStringList& lines) {
+  ReportList->clear();
+  ReportList->addItems(lines);
+}
+
+void TForm1::OpenFiles(const QStringList& paths) {
+  if (paths.isEmpty()) return;
+  // As a path chosen in the dialog: in full, and offered there next time.
+  const QString path = FullPath(paths.constFirst());
+  OpenDialog1->FileName = path;
+  RunHandler(this, [this, &path] { OpenFile(path); });
+  if (paths.size() > 1) {
+    QStringList lines{QString::fromUtf8(kFirstFileOnlyMessage).arg(path)};
+    for (qsizetype i = 1; i < paths.size(); ++i) {
+      lines << QString::fromUtf8(kNotOpenedMessage).arg(FullPath(paths[i]));
+    }
+    ShowReport(lines);
+  }
+}
+
 void TForm1::Button2Click(QObject* /*Sender*/) {
   if (!OpenDialog1->Execute(this)) return;
-  const QString path = OpenDialog1->FileName;
+  OpenFile(OpenDialog1->FileName);
+}
+
+void TForm1::OpenFile(const QString& path) {
   Memo1->LoadFromFile(path);
   Edit1->setText(path);
   Button1->setEnabled(true);
   OutFileName = MotPathBeside(path);
   SourceFileName = path;
+  ReportList->clear();
 }
 
 void TForm1::Button1Click(QObject* /*Sender*/) {

@@ -2,8 +2,10 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include "ui/open_dialog.h"
@@ -26,14 +28,26 @@ class TForm1 : public QWidget {
   QLineEdit* Edit2;  // the destination address
   QLabel* Label1;
   tobrin::ui::RadioGroup* RadioGroup1;  // the CPU type
+  QListWidget* ReportList;  // what the last command has to tell, one line a row
 
   void Button2Click(QObject* Sender);
   void Button1Click(QObject* Sender);
   void RadioGroup1Click(QObject* Sender);
 
+  // Replaces the rows of ReportList with lines.
+  void ShowReport(const QStringList& lines);
+  // Opens a file named from outside the window (the command line, a drop)
+  // as if it had been chosen in the open dialog. Only the first of several
+  // is opened; ReportList says so.
+  void OpenFiles(const QStringList& paths);
+
  private:
   void CreateControls();
+  void LayOutControls();
   void ConnectHandlers();
+  void ConnectKeys();
+  // The open command's steps after the dialog; throws PlatformError.
+  void OpenFile(const QString& path);
 
   tobrin::ui::OpenDialog openDialog_;
 };

@@ -1,6 +1,7 @@
 #include "ui/application.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QFont>
 #include <QIcon>
 
@@ -10,9 +11,23 @@ namespace tobrin::ui {
 
 void SetUpApplication(QApplication& application) {
   application.setApplicationName(QString::fromUtf8(kApplicationTitle));
+  application.setApplicationVersion(QString::fromUtf8(kApplicationVersion));
   application.setWindowIcon(QIcon(QStringLiteral(":/tobrin.png")));
   QFont::insertSubstitution(QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("IPAPGothic"));
   QFont::insertSubstitution(QStringLiteral("Terminal"), QStringLiteral("IPAGothic"));
+}
+
+QStringList ReadCommandLine(const QStringList& arguments) {
+  QCommandLineParser parser;
+  parser.setApplicationDescription(QStringLiteral(
+      "Converts the text of a line-numbered BASIC program into a Motorola S-record file."));
+  parser.addHelpOption();
+  parser.addVersionOption();
+  parser.addPositionalArgument(QStringLiteral("file"),
+                               QStringLiteral("A program text to open at start (.txt, .rkn, .bas)."),
+                               QStringLiteral("[file]"));
+  parser.process(arguments);
+  return parser.positionalArguments();
 }
 
 }  // namespace tobrin::ui

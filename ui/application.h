@@ -1,11 +1,21 @@
 #pragma once
 
+#include <QStringList>
+
 class QApplication;
 
 namespace tobrin::ui {
 
-// Start-up settings of the application object: its title, its icon, and the
-// fonts that stand in for the design's where those are missing.
+// The version that --version prints, as the window's caption names it.
+inline constexpr char kApplicationVersion[] = "1.02a'";
+
+// Start-up settings of the application object: its title, version, icon, and
+// the fonts that stand in for the design's where those are missing.
 void SetUpApplication(QApplication& application);
+
+// Reads the program's arguments (arguments[0] is the program): the files
+// named, in order. --help and --version print to standard output, and an
+// unknown option prints an error; each then ends the program.
+QStringList ReadCommandLine(const QStringList& arguments);
 
 }  // namespace tobrin::ui

@@ -34,8 +34,7 @@ void RadioGroup::resizeEvent(QResizeEvent* event) {
 }
 
 void RadioGroup::LayOutButtons() {
-  // Fixed places, like every other control of the window: equal columns
-  // below the caption.
+  // Equal columns below the caption; the group keeps its design size.
   const QList<QAbstractButton*> all = buttons_.buttons();
   const int rows = (static_cast<int>(all.size()) + columns_ - 1) / columns_;
   const int top = 14, left = 8, right = 4, bottom = 4;

@@ -7,6 +7,8 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "ui/Unit1.h"
@@ -20,36 +22,97 @@ class LayoutTest : public ::testing::Test {
   TForm1 form;
 };
 
+// The report list (56 pixels high, and a gap of 7) between the pane and the
+// row of controls makes the window, and puts that row, this much lower than
+// the design.
+constexpr int kReportRoom = 63;
+const QSize kStartSize(595, 348 + kReportRoom);
+
 TEST_F(LayoutTest, WindowCaptionPlaceAndSize) {
   EXPECT_EQ(form.windowTitle(), "Tobrin ver1.02a'");
   EXPECT_EQ(form.pos(), QPoint(200, 107));
-  EXPECT_EQ(form.size(), QSize(595, 348));
+  EXPECT_EQ(form.size(), kStartSize);
+  EXPECT_EQ(form.minimumSize(), kStartSize);
   EXPECT_EQ(form.font().family(), "ＭＳ Ｐゴシック");
   EXPECT_EQ(form.font().pixelSize(), 12);
 }
 
-TEST_F(LayoutTest, ControlsSitWhereTheDesignPutsThem) {
-  const struct {
-    QWidget* control;
-    QRect geometry;
-    QString text;
-  } controls[] = {
-      {form.Edit1, {16, 8, 320, 20}, form.Edit1->text()},
-      {form.Memo1, {16, 40, 560, 249}, form.Memo1->toPlainText()},
-      {form.RadioGroup1, {16, 296, 185, 41}, form.RadioGroup1->title()},
-      {form.Label1, {224, 320, form.Label1->width(), 12}, form.Label1->text()},
-      {form.Edit2, {288, 312, 73, 20}, form.Edit2->text()},
-      {form.Button1, {400, 312, 75, 25}, form.Button1->text()},
-      {form.Button2, {496, 312, 75, 25}, form.Button2->text()},
+// Every control's place at the window size given, when the window has grown
+// by dx and dy from its start size.
+std::vector<std::pair<QWidget*, QRect>> Places(const TForm1& form, int dx, int dy) {
+  const int row = kReportRoom + dy;  // the row of controls moves down
+  return {
+      {form.Edit1, {16, 8, 320 + dx, 20}},
+      {form.Memo1, {16, 40, 560 + dx, 249 + dy}},
+      {form.ReportList, {16, 296 + dy, 560 + dx, 56}},
+      {form.RadioGroup1, {16, 296 + row, 185, 41}},
+      {form.Label1, {224, 320 + row, form.Label1->width(), 12}},
+      {form.Edit2, {288, 312 + row, 73, 20}},
+      {form.Button1, {400 + dx, 312 + row, 75, 25}},
+      {form.Button2, {496 + dx, 312 + row, 75, 25}},
   };
-  const QString texts[] = {"", "", "CPU type", "Dest addr:", "$10000", "convert", "open"};
-  for (std::size_t i = 0; i < std::size(controls); ++i) {
-    EXPECT_EQ(controls[i].control->geometry(), controls[i].geometry) << i;
-    EXPECT_EQ(controls[i].text, texts[i]) << i;
+}
+
+// Nothing overlaps, and every control shows whole inside the window.
+void ExpectAllShowApart(const TForm1& form) {
+  const auto places = Places(form, 0, 0);
+  for (std::size_t i = 0; i < places.size(); ++i) {
+    QWidget* control = places[i].first;
+    const char* name = control->metaObject()->className();
+    EXPECT_TRUE(control->isVisible()) << name;
+    EXPECT_TRUE(form.rect().contains(control->geometry())) << name;
+    for (std::size_t j = i + 1; j < places.size(); ++j) {
+      EXPECT_FALSE(control->geometry().intersects(places[j].first->geometry()))
+          << name << " and " << places[j].first->metaObject()->className();
+    }
   }
-  // No layouts: the controls keep their places when the window is resized.
+}
+
+TEST_F(LayoutTest, ControlsSitWhereTheDesignPutsThem) {
+  const QString texts[] = {"", "", "", "CPU type", "Dest addr:", "$10000", "convert", "open"};
+  const QString shown[] = {form.Edit1->text(),       form.Memo1->toPlainText(),
+                           "",                       form.RadioGroup1->title(),
+                           form.Label1->text(),      form.Edit2->text(),
+                           form.Button1->text(),     form.Button2->text()};
+  const auto places = Places(form, 0, 0);
+  for (std::size_t i = 0; i < places.size(); ++i) {
+    EXPECT_EQ(places[i].first->geometry(), places[i].second) << i;
+    EXPECT_EQ(shown[i], texts[i]) << i;
+  }
+  EXPECT_EQ(form.ReportList->count(), 0);
+  // The design's places hold once the window shows, too.
+  form.show();
+  for (const auto& [control, place] : places) EXPECT_EQ(control->geometry(), place);
+  ExpectAllShowApart(form);
+}
+
+TEST_F(LayoutTest, TheRoomTheWindowGainsGoesToThePane) {
+  form.show();
+  const struct {
+    int dx, dy;
+  } growths[] = {{305, 289}, {1, 0}, {0, 1}, {700, 0}};
+  for (const auto& growth : growths) {
+    form.resize(kStartSize + QSize(growth.dx, growth.dy));
+    for (const auto& [control, place] : Places(form, growth.dx, growth.dy)) {
+      EXPECT_EQ(control->geometry(), place)
+          << control->metaObject()->className() << " at +" << growth.dx << " +" << growth.dy;
+    }
+    ExpectAllShowApart(form);
+  }
+}
+
+TEST_F(LayoutTest, TheStartSizeIsTheLeastSize) {
+  form.show();
   form.resize(900, 700);
-  for (const auto& c : controls) EXPECT_EQ(c.control->geometry(), c.geometry);
+  const QSize smaller[] = {{300, 200}, {594, 800}, {800, kStartSize.height() - 1}, {0, 0}};
+  for (const QSize& size : smaller) {
+    form.resize(size);
+    EXPECT_EQ(form.width(), std::max(size.width(), kStartSize.width()));
+    EXPECT_EQ(form.height(), std::max(size.height(), kStartSize.height()));
+    ExpectAllShowApart(form);
+  }
+  form.resize(kStartSize);
+  for (const auto& [control, place] : Places(form, 0, 0)) EXPECT_EQ(control->geometry(), place);
 }
 
 TEST_F(LayoutTest, ControlSettings) {
@@ -84,6 +147,16 @@ TEST_F(LayoutTest, ControlSettings) {
   EXPECT_EQ(form.RadioGroup1->Button(0)->y(), form.RadioGroup1->Button(1)->y());
   EXPECT_LT(form.RadioGroup1->Button(0)->geometry().right(),
             form.RadioGroup1->Button(1)->x());
+
+  // The report list: read-only, out of the tab order, empty until there is
+  // something to tell, and each report replaces the last.
+  EXPECT_EQ(form.ReportList->editTriggers(), QAbstractItemView::NoEditTriggers);
+  EXPECT_EQ(form.ReportList->focusPolicy() & Qt::TabFocus, 0);
+  EXPECT_EQ(form.ReportList->count(), 0);
+  form.ShowReport({"one", "two"});
+  form.ShowReport({"three"});
+  ASSERT_EQ(form.ReportList->count(), 1);
+  EXPECT_EQ(form.ReportList->item(0)->text(), "three");
 
   EXPECT_EQ(form.OpenDialog1->NameFilters(),
             (QStringList{"BASICﾃｷｽﾄ(*.txt,*.rkn) (*.txt *.rkn)", "すべてのファイル(*.*) (*)"}));
@@ -138,6 +211,8 @@ TEST_F(LayoutTest, EnterAndEscapeStartNoCommand) {
 TEST_F(LayoutTest, RendersToAPicture) {
   form.Edit1->setText("/home/user/basic/hello.txt");
   form.Memo1->setPlainText(QStringLiteral("10 print \"こんにちは\" 'greeting\n20 goto 10\n"));
+  form.ShowReport({QStringLiteral("開くのは最初のファイルだけです: /home/user/basic/hello.txt"),
+                   QStringLiteral("開かなかったファイル: /home/user/basic/bye.txt")});
   form.show();
   const QPixmap picture = form.grab();
   EXPECT_EQ(picture.size(), form.size() * picture.devicePixelRatio());

@@ -1,0 +1,291 @@
+// The window as a desktop expects it: a file named on the command line or
+// dropped on the window opens as if chosen in the open dialog, and the keys
+// press the buttons.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QProcess>
+#include <QTest>
+#include <QUrl>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine_support.h"
+#include "temp_dir.h"
+#include "ui/application.h"
+#include "window_fixture.h"
+
+namespace tobrin {
+namespace {
+
+using testing::WriteFile;
+using ui::MessageAnswer;
+
+const QString kConfirm = QStringLiteral("このファイルをＭＯＴ形式に変換します");
+
+class WindowDesktopTest : public testing::WindowFixture {
+ protected:
+  // The state after the open dialog chose path with bytes in it.
+  WindowState OpenedState(const QString& path, const std::string& pane) const {
+    QString out = path;
+    out.replace(out.lastIndexOf(u'.'), 4, QStringLiteral(".mot"));
+    return {true, out, path, pane};
+  }
+  QStringList Report() const {
+    QStringList rows;
+    for (int i = 0; i < form.ReportList->count(); ++i) rows << form.ReportList->item(i)->text();
+    return rows;
+  }
+  void ShowActive() {
+    form.show();
+    QApplication::setActiveWindow(&form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  }
+};
+
+// A drag that enters target, moves and drops; true when the drop was taken.
+bool Drop(QWidget* target, QMimeData* data) {
+  const QPoint at = target->rect().center();
+  QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(target, &enter);
+  if (!enter.isAccepted()) return false;
+  QDragMoveEvent move(at, Qt::CopyAction | Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(target, &move);
+  QDropEvent drop(QPointF(at), Qt::CopyAction | Qt::MoveAction, data, Qt::LeftButton,
+                  Qt::NoModifier);
+  QApplication::sendEvent(target, &drop);
+  // The files open once the drop is over.
+  QApplication::processEvents();
+  return drop.isAccepted();
+}
+
+std::unique_ptr<QMimeData> FilesData(const QStringList& paths) {
+  auto data = std::make_unique<QMimeData>();
+  QList<QUrl> urls;
+  for (const QString& path : paths) urls << QUrl::fromLocalFile(path);
+  data->setUrls(urls);
+  data->setText(paths.join(u'\n'));  // as file managers add
+  return data;
+}
+
+TEST_F(WindowDesktopTest, CommandLineNamesTheFiles) {
+  const struct {
+    QStringList arguments;
+    QStringList files;
+  } cases[] = {
+      {{"tobrin"}, {}},
+      {{"tobrin", "prog.txt"}, {"prog.txt"}},
+      {{"tobrin", "--", "-prog.txt"}, {"-prog.txt"}},
+      {{"tobrin", "a.txt", "b.rkn"}, {"a.txt", "b.rkn"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ui::ReadCommandLine(c.arguments), c.files) << c.arguments.join(' ').toStdString();
+}
+
+TEST_F(WindowDesktopTest, FileArgumentOpensAsIfChosenInTheDialog) {
+  WriteFile(dir / "prog.txt", "10 print 1\r\n20 end\r\n");
+  // A path relative to the current folder shows in full, as the dialog's.
+  const QString before = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(dir.path().string())));
+  form.OpenFiles(ui::ReadCommandLine({"tobrin", "prog.txt"}));
+  QDir::setCurrent(before);
+
+  const QString path = QDir::cleanPath(QFileInfo(Path("prog.txt")).absoluteFilePath());
+  EXPECT_EQ(State(), OpenedState(path, "10 print 1\n20 end\n"));
+  EXPECT_TRUE(dialogs.errors.empty());
+  EXPECT_TRUE(Report().isEmpty());
+  // The dialog offers that file next time, as after a choice of its own.
+  Open(std::nullopt);
+  ASSERT_EQ(dialogs.openRuns.size(), 1u);
+  EXPECT_EQ(dialogs.openRuns[0].prefilledName, path);
+}
+
+TEST_F(WindowDesktopTest, MissingFileArgumentShowsTheErrorBoxAndTheWindowGoesOn) {
+  const WindowState start = State();
+  form.OpenFiles({Path("missing.txt")});
+  EXPECT_EQ(dialogs.errors, std::vector<QString>{"ﾌｧｲﾙ " + Path("missing.txt") + " は開けません."});
+  EXPECT_EQ(State(), start);
+
+  // Still usable: the dialog offers the failed name, and another file opens
+  // and converts.
+  const QString path = OpenFile("prog.txt", "10 A\r\n");
+  EXPECT_EQ(dialogs.openRuns[0].prefilledName, Path("missing.txt"));
+  EXPECT_EQ(State(), OpenedState(path, "10 A\n"));
+  Convert();
+  EXPECT_EQ(form.Edit1->text(), "convert done.");
+  EXPECT_TRUE(std::filesystem::exists(dir / "prog.mot"));
+}
+
+TEST_F(WindowDesktopTest, DroppedFileOpensWhereverItIsDropped) {
+  form.show();
+  QWidget* const targets[] = {&form, form.Memo1->viewport(), form.Edit2, form.Edit1,
+                              form.ReportList->viewport(), form.Button2};
+  int n = 0;
+  for (QWidget* target : targets) {
+    const std::string name = "prog" + std::to_string(++n) + ".txt";
+    const std::string text = std::to_string(n) + "0 A\r\n";
+    WriteFile(dir / name, text);
+    // Widgets that take no drops leave it to the window, as Qt passes it on.
+    QWidget* receiver = target->acceptDrops() ? target : &form;
+    auto data = FilesData({Path(name)});
+    EXPECT_TRUE(Drop(receiver, data.get())) << n;
+    EXPECT_EQ(State(), OpenedState(Path(name), std::to_string(n) + "0 A\n")) << n;
+  }
+  EXPECT_EQ(form.Edit2->text(), "$10000") << "the path was not dropped into the address";
+  EXPECT_TRUE(dialogs.errors.empty());
+  EXPECT_TRUE(dialogs.openRuns.empty()) << "no dialog is shown";
+}
+
+TEST_F(WindowDesktopTest, OfSeveralDroppedFilesTheFirstOpensAndTheReportSaysSo) {
+  WriteFile(dir / "a.txt", "10 A\r\n");
+  WriteFile(dir / "b.txt", "20 B\r\n");
+  auto data = FilesData({Path("a.txt"), Path("b.txt"), Path("c.bas")});
+  EXPECT_TRUE(Drop(form.Memo1->viewport(), data.get()));
+  EXPECT_EQ(State(), OpenedState(Path("a.txt"), "10 A\n"));
+  EXPECT_EQ(Report(), (QStringList{"開くのは最初のファイルだけです: " + Path("a.txt"),
+                                   "開かなかったファイル: " + Path("b.txt"),
+                                   "開かなかったファイル: " + Path("c.bas")}));
+
+  // A failed first file: its error box, and the report names the others.
+  auto failing = FilesData({Path("missing.txt"), Path("b.txt")});
+  EXPECT_TRUE(Drop(&form, failing.get()));
+  EXPECT_EQ(dialogs.errors, std::vector<QString>{"ﾌｧｲﾙ " + Path("missing.txt") + " は開けません."});
+  EXPECT_EQ(State(), OpenedState(Path("a.txt"), "10 A\n"));
+  EXPECT_EQ(Report().size(), 2);
+
+  // The next open starts with an empty report.
+  OpenFile("b.txt", "20 B\r\n");
+  EXPECT_TRUE(Report().isEmpty());
+}
+
+TEST_F(WindowDesktopTest, DroppedOrPastedTextIsOrdinaryEditing) {
+  form.show();
+  // Text, and web addresses, drop into the pane as text; no file opens.
+  auto text = std::make_unique<QMimeData>();
+  text->setText("10 print 1");
+  auto web = std::make_unique<QMimeData>();
+  web->setUrls({QUrl("https://example.com/prog.txt")});
+  web->setText("https://example.com/prog.txt");
+  for (QMimeData* data : {text.get(), web.get()}) {
+    form.Memo1->clear();
+    EXPECT_TRUE(Drop(form.Memo1->viewport(), data));
+    EXPECT_EQ(form.Memo1->toPlainText(), data->text());
+  }
+
+  // A file copied in a file manager pastes as its name.
+  WriteFile(dir / "prog.txt", "10 A\r\n");
+  QApplication::clipboard()->setMimeData(FilesData({Path("prog.txt")}).release());
+  form.Memo1->clear();
+  form.Memo1->paste();
+  EXPECT_EQ(form.Memo1->toPlainText(), Path("prog.txt"));
+
+  EXPECT_FALSE(form.Button1->isEnabled()) << "nothing was opened";
+  EXPECT_TRUE(dialogs.errors.empty());
+}
+
+TEST_F(WindowDesktopTest, EnterAndSpacePressTheFocusedButton) {
+  ShowActive();
+  WriteFile(dir / "prog.txt", "10 A\r\n");
+  const struct {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+  } presses[] = {{Qt::Key_Return, Qt::NoModifier},
+                 {Qt::Key_Enter, Qt::KeypadModifier},
+                 {Qt::Key_Space, Qt::NoModifier}};
+  for (const auto& press : presses) {
+    dialogs.choices.push_back(Path("prog.txt"));
+    form.Button2->setFocus();
+    QTest::keyClick(form.Button2, press.key, press.modifiers);
+    EXPECT_TRUE(dialogs.choices.empty()) << press.key << " did not open";
+    EXPECT_TRUE(form.Button1->isEnabled());
+
+    // Convert, answered Cancel: the same confirmation as a click.
+    dialogs.answers.push_back(MessageAnswer::Cancel);
+    form.Button1->setFocus();
+    QTest::keyClick(form.Button1, press.key, press.modifiers);
+    EXPECT_EQ(dialogs.MessageTexts(), std::vector<QString>{kConfirm}) << press.key;
+    dialogs.messages.clear();
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir / "prog.mot"));
+
+  // A held Enter presses once.
+  form.Button2->setFocus();
+  QTest::keyPress(form.Button2, Qt::Key_Return);
+  QTest::simulateEvent(form.Button2, true, Qt::Key_Return, Qt::NoModifier, QString(), true);
+  QTest::keyRelease(form.Button2, Qt::Key_Return);
+  EXPECT_EQ(dialogs.openRuns.size(), 4u);
+}
+
+TEST_F(WindowDesktopTest, CtrlOOpensAndCtrlEnterConverts) {
+  ShowActive();
+  WriteFile(dir / "prog.txt", "10 A\r\n");
+
+  // Convert is disabled: Ctrl+Enter does nothing.
+  form.Memo1->setFocus();
+  QTest::keyClick(form.Memo1, Qt::Key_Return, Qt::ControlModifier);
+  EXPECT_TRUE(dialogs.messages.empty());
+
+  // From the pane, the address field and a button alike.
+  QWidget* const focused[] = {form.Memo1, form.Edit2, form.Button2};
+  for (QWidget* widget : focused) {
+    dialogs.choices.push_back(Path("prog.txt"));
+    widget->setFocus();
+    QTest::keyClick(widget, Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(State(), OpenedState(Path("prog.txt"), "10 A\n")) << widget->metaObject()->className();
+
+    dialogs.answers.push_back(MessageAnswer::Cancel);
+    QTest::keyClick(widget, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(dialogs.MessageTexts(), std::vector<QString>{kConfirm});
+    dialogs.messages.clear();
+  }
+  EXPECT_EQ(form.Memo1->toPlainText(), "10 A\n") << "Ctrl+Enter added no line break";
+
+  // Ctrl with the keypad's Enter converts, answered OK.
+  QTest::keyClick(form.Memo1, Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier);
+  EXPECT_EQ(form.Edit1->text(), "convert done.");
+  EXPECT_TRUE(std::filesystem::exists(dir / "prog.mot"));
+  EXPECT_TRUE(dialogs.errors.empty());
+}
+
+// The program itself, as a process: --help and --version print to standard
+// output and end it; an unknown option is an error.
+TEST(WindowCommandLine, HelpAndVersionPrintAndExit) {
+  const struct {
+    QString argument;
+    int status;
+    QString out;  // how standard output begins, after a status of 0
+  } cases[] = {
+      {"--help", 0, "Usage: "},
+      {"--version", 0, "Tobrin 1.02a'\n"},
+      {"--no-such-option", 1, ""},
+  };
+  for (const auto& c : cases) {
+    QProcess tobrin;
+    tobrin.start(QStringLiteral(TOBRIN_PATH), {c.argument});
+    ASSERT_TRUE(tobrin.waitForFinished(30000)) << c.argument.toStdString();
+    EXPECT_EQ(tobrin.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(tobrin.exitCode(), c.status) << c.argument.toStdString();
+    const QString out = QString::fromUtf8(tobrin.readAllStandardOutput());
+    if (c.status == 0) {
+      EXPECT_TRUE(out.startsWith(c.out)) << c.argument.toStdString() << ": " << out.toStdString();
+    } else {
+      EXPECT_TRUE(out.isEmpty());
+      EXPECT_TRUE(tobrin.readAllStandardError().contains("no-such-option"));
+    }
+  }
+  // Help names the file argument.
+  QProcess help;
+  help.start(QStringLiteral(TOBRIN_PATH), {"--help"});
+  ASSERT_TRUE(help.waitForFinished(30000));
+  EXPECT_TRUE(help.readAllStandardOutput().contains("[file]"));
+}
+
+}  // namespace
+}  // namespace tobrin

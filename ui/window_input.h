@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QObject>
+#include <QStringList>
+
+#include <functional>
+
+class QAbstractButton;
+class QMimeData;
+
+namespace tobrin::ui {
+
+// The local files that a drag carries, in its order; empty when it carries
+// none (text alone, or web addresses), which is then ordinary editing.
+QStringList LocalFiles(const QMimeData* data);
+
+// Takes drags of files over the widgets it watches and hands the dropped
+// files on. Other drags pass to the widget, so dropped text is edited as usual.
+class FileDropFilter : public QObject {
+ public:
+  FileDropFilter(std::function<void(const QStringList&)> dropped, QObject* parent);
+  // Watches widget: drags of files onto it are taken here.
+  void Watch(QObject* widget);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  std::function<void(const QStringList&)> dropped_;
+};
+
+// Enter or Return on the focused push button presses it, as Space does,
+// without making it a default button: Enter elsewhere still starts nothing.
+class EnterPressesButton : public QObject {
+ public:
+  explicit EnterPressesButton(QObject* parent) : QObject(parent) {}
+  void Watch(QAbstractButton* button);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
+}  // namespace tobrin::ui
