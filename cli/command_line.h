@@ -13,6 +13,8 @@ namespace tobrin::cli {
 
 inline constexpr const char* kProgramName = "tobrin-cli";
 inline constexpr const char* kVersion = "1.02a'";
+// An INPUT of "-" is standard input.
+inline constexpr std::string_view kStandardInput = "-";
 
 struct ConvertOptions {
   CpuProfile profile = CpuProfile::Others;
@@ -42,6 +44,13 @@ Command ParseCommandLine(const std::vector<std::string>& args);
 // The lines that show how each command is called.
 std::string UsageLines();
 std::string UsageText();
+
+// The path the readers open for an INPUT: standard input's for "-".
+std::string InputPath(const std::string& input);
+// How messages name an INPUT: "(standard input)" for "-".
+std::string InputName(const std::string& input);
+// A reader's message with standard input's path put back as InputName.
+std::string NameInput(const std::string& message, const std::string& input);
 
 // One line on standard error: the program's name, then text.
 void ShowLine(std::ostream& err, std::string_view text);

@@ -25,14 +25,15 @@ int RunConvertCommand(const ConvertOptions& options, std::ostream& err) {
   StderrMessages messages(err);
   try {
     // Read as the run goes: a large file is never held whole.
-    ProgramFileReader program(options.input);
+    ProgramFileReader program(InputPath(options.input));
     const std::string address =
         options.address.value_or(DefaultAddressText(options.profile));
 
     const bool toStandardOutput = options.output == "-";
     const std::string outputPath = options.output.value_or(OutputPathFor(options.input));
     // Checked before the output is created: creating it would empty the source.
-    if (!toStandardOutput && NamesSameFile(outputPath, options.input)) {
+    // Standard input redirected from the output file is caught here too.
+    if (!toStandardOutput && NamesSameFile(outputPath, InputPath(options.input))) {
       messages.ShowMessage(std::string(kSameFileMessage) + ": " + outputPath);
       return kExitError;
     }
@@ -42,7 +43,7 @@ int RunConvertCommand(const ConvertOptions& options, std::ostream& err) {
     messages.ShowMessage(outcome);
     return outcome == kOutcomeDone ? kExitDone : kExitInvalid;
   } catch (const FileError& error) {
-    messages.ShowMessage(error.what());
+    messages.ShowMessage(NameInput(error.what(), options.input));
     return kExitError;
   }
 }

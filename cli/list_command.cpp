@@ -37,15 +37,29 @@ void NoteWhatIsNotListed(const SRecordFile& file, const ProgramListing& listing,
   }
 }
 
+// A file converted for the other CPU type has line numbers of the other
+// width, so its length bytes are read from the wrong place: when the other
+// type lists the file, the error says to try it.
+std::string OtherCpuHint(const MemoryImage& image, CpuProfile profile, std::uint32_t start) {
+  const CpuProfile other = profile == CpuProfile::H8_3664 ? CpuProfile::Others : CpuProfile::H8_3664;
+  try {
+    WalkProgram(image, other, start);
+  } catch (const BadProgram&) {
+    return {};
+  }
+  return other == CpuProfile::H8_3664 ? "; try --cpu h8-3664" : "; try --cpu others";
+}
+
 }  // namespace
 
 int RunListCommand(const ListOptions& options, std::ostream& err) {
-  const std::string& input = options.input;
+  const std::string path = InputPath(options.input);
+  const std::string input = InputName(options.input);
   try {
-    const std::string bytes = ReadWholeFile(input);
+    const std::string bytes = ReadWholeFile(path);
     const bool toStandardOutput = !options.output || *options.output == "-";
     // Checked before the output is created: creating it would empty the input.
-    if (!toStandardOutput && NamesSameFile(*options.output, input)) {
+    if (!toStandardOutput && NamesSameFile(*options.output, path)) {
       ShowLine(err, std::string(kSameFileMessage) + ": " + *options.output);
       return kExitError;
     }
@@ -58,7 +72,14 @@ int RunListCommand(const ListOptions& options, std::ostream& err) {
     const std::uint32_t start =
         options.address ? static_cast<std::uint32_t>(ParseDestAddr(*options.address))
                         : file.image.LowestAddress();
-    const ProgramListing listing = WalkProgram(file.image, options.profile, start);
+    ProgramListing listing;
+    try {
+      listing = WalkProgram(file.image, options.profile, start);
+    } catch (const BadProgram& bad) {
+      ShowLine(err, input + ": at " + HexAddress(bad.address) + ": " + bad.reason +
+                        OtherCpuHint(file.image, options.profile, start));
+      return kExitError;
+    }
     NoteWhatIsNotListed(file, listing, input, err);
 
     OutputFile output =
@@ -66,11 +87,9 @@ int RunListCommand(const ListOptions& options, std::ostream& err) {
     WriteListingFile(listing, output);
     return kExitDone;
   } catch (const FileError& error) {
-    ShowLine(err, error.what());
+    ShowLine(err, NameInput(error.what(), options.input));
   } catch (const BadRecord& bad) {
     ShowLine(err, input + ":" + std::to_string(bad.line) + ": " + bad.reason);
-  } catch (const BadProgram& bad) {
-    ShowLine(err, input + ": at " + HexAddress(bad.address) + ": " + bad.reason);
   }
   return kExitError;
 }
