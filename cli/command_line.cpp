@@ -112,7 +112,8 @@ Command ParseCommandLine(const std::vector<std::string>& args) {
 
 std::string UsageLines() {
   return "Usage: tobrin-cli convert [--cpu h8-3664|others] [--address TEXT] [--output FILE] INPUT\n"
-         "       tobrin-cli list [--cpu h8-3664|others] [--address TEXT] [--output FILE] INPUT.mot\n"
+         "       tobrin-cli list [--cpu h8-3664|others] [--address TEXT] [--output FILE] "
+         "INPUT.mot\n"
          "       tobrin-cli --help | --version\n";
 }
 

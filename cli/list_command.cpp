@@ -41,7 +41,8 @@ void NoteWhatIsNotListed(const SRecordFile& file, const ProgramListing& listing,
 // width, so its length bytes are read from the wrong place: when the other
 // type lists the file, the error says to try it.
 std::string OtherCpuHint(const MemoryImage& image, CpuProfile profile, std::uint32_t start) {
-  const CpuProfile other = profile == CpuProfile::H8_3664 ? CpuProfile::Others : CpuProfile::H8_3664;
+  const CpuProfile other =
+      profile == CpuProfile::H8_3664 ? CpuProfile::Others : CpuProfile::H8_3664;
   try {
     WalkProgram(image, other, start);
   } catch (const BadProgram&) {

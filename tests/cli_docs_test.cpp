@@ -21,7 +21,8 @@ const std::string kSource = TOBRIN_SOURCE_DIR;
 
 // "--name" and one-letter "-x" options; "-oFILE", "S-record" or "-1" are none.
 OptionSet OptionsIn(const std::string& text) {
-  static const std::regex option(R"((?:^|[^A-Za-z0-9_-])(--[a-z][a-z0-9-]*|-[A-Za-z])(?![A-Za-z0-9]))");
+  static const std::regex option(
+      R"((?:^|[^A-Za-z0-9_-])(--[a-z][a-z0-9-]*|-[A-Za-z])(?![A-Za-z0-9]))");
   OptionSet options;
   for (auto it = std::sregex_iterator(text.begin(), text.end(), option);
        it != std::sregex_iterator(); ++it) {

@@ -1,9 +1,8 @@
 // tobrin-cli run as a process: exit status, stderr lines, files written.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
-
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -190,9 +189,10 @@ TEST_F(CliTest, UsageHelpAndVersion) {
 
 TEST_F(CliTest, ShortOptionsDoWhatTheLongOnesDo) {
   WriteFile(dir / "prog.txt", kProgram);
-  for (const auto& args : {std::vector<std::string>{"convert", "--cpu", "h8-3664", "-o", "out.s", "prog.txt"},
-                           {"convert", "-oout.s", "--cpu=h8-3664", "prog.txt"},
-                           {"convert", "prog.txt", "--cpu", "h8-3664", "-o", "out.s"}}) {
+  for (const auto& args :
+       {std::vector<std::string>{"convert", "--cpu", "h8-3664", "-o", "out.s", "prog.txt"},
+        {"convert", "-oout.s", "--cpu=h8-3664", "prog.txt"},
+        {"convert", "prog.txt", "--cpu", "h8-3664", "-o", "out.s"}}) {
     std::filesystem::remove(dir / "out.s");
     const CliResult result = RunCli(args, dir);
     EXPECT_EQ(result.status, 0) << result.err;
@@ -207,14 +207,17 @@ TEST_F(CliTest, ShortOptionsDoWhatTheLongOnesDo) {
   const CliResult version = RunCli({"--version"}, dir);
   ASSERT_EQ(help.status, 0);
   ASSERT_EQ(version.status, 0);
-  for (const auto& args : {std::vector<std::string>{"-h"}, {"convert", "-h"}, {"list", "--help"},
+  for (const auto& args : {std::vector<std::string>{"-h"},
+                           {"convert", "-h"},
+                           {"list", "--help"},
                            {"list", "prog.lst", "-h"}}) {
     const CliResult result = RunCli(args, dir);
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.out, help.out) << args.front();
     EXPECT_EQ(result.err, "");
   }
-  for (const auto& args : {std::vector<std::string>{"-V"}, {"convert", "-V"}, {"list", "--version"}}) {
+  for (const auto& args :
+       {std::vector<std::string>{"-V"}, {"convert", "-V"}, {"list", "--version"}}) {
     const CliResult result = RunCli(args, dir);
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.out, version.out) << args.front();
@@ -226,12 +229,14 @@ TEST_F(CliTest, ShortOptionsDoWhatTheLongOnesDo) {
 
 TEST_F(CliTest, DashReadsStandardInput) {
   WriteFile(dir / "prog.txt", kProgram);
-  const CliResult toFile = RunCliWithInput({"convert", "--cpu", "h8-3664", "-o", "out.mot", "-"}, dir, "prog.txt");
+  const CliResult toFile =
+      RunCliWithInput({"convert", "--cpu", "h8-3664", "-o", "out.mot", "-"}, dir, "prog.txt");
   EXPECT_EQ(toFile.status, 0);
   EXPECT_EQ(toFile.err, Lines({"convert done."}));
   EXPECT_EQ(ReadFile(dir / "out.mot"), kH8Records);
 
-  const CliResult piped = RunCliWithInput({"convert", "--cpu=h8-3664", "--output=-", "--", "-"}, dir, "prog.txt");
+  const CliResult piped =
+      RunCliWithInput({"convert", "--cpu=h8-3664", "--output=-", "--", "-"}, dir, "prog.txt");
   EXPECT_EQ(piped.status, 0);
   EXPECT_EQ(piped.out, kH8Records);
 
@@ -243,7 +248,9 @@ TEST_F(CliTest, DashReadsStandardInput) {
   // Standard input has no name to put .mot behind.
   const CliResult noOutput = RunCliWithInput({"convert", "-"}, dir, "prog.txt");
   EXPECT_EQ(noOutput.status, 2);
-  EXPECT_EQ(noOutput.err.rfind("tobrin-cli: convert needs --output when INPUT is - (standard input)\n", 0), 0u)
+  EXPECT_EQ(noOutput.err.rfind(
+                "tobrin-cli: convert needs --output when INPUT is - (standard input)\n", 0),
+            0u)
       << noOutput.err;
   EXPECT_FALSE(std::filesystem::exists(dir / "-.mot"));
   EXPECT_FALSE(std::filesystem::exists(dir / ".mot"));
@@ -256,10 +263,15 @@ TEST_F(CliTest, DashReadsStandardInput) {
       {{"convert", "-o", "out.mot", "-"}, "", Lines({"ﾌｧｲﾙ (standard input) は開けません"})},
       {{"list", "-"}, "", Lines({"ﾌｧｲﾙ (standard input) は開けません"})},
       {{"list", "-"}, "prog.txt", Lines({"(standard input):1: not an S-record"})},
-      {{"list", "-"}, "out.mot", Lines({"(standard input): at 0x4000: length byte 82 is even; try --cpu h8-3664"})},
+      {{"list", "-"},
+       "out.mot",
+       Lines({"(standard input): at 0x4000: length byte 82 is even; try --cpu h8-3664"})},
       // Redirected from the output file itself: refused before it is emptied.
-      {{"convert", "-o", "out.mot", "-"}, "out.mot", Lines({"出力先が入力ファイルと同じです: out.mot"})},
-      {{"list", "--cpu", "h8-3664", "-o", "out.mot", "-"}, "out.mot",
+      {{"convert", "-o", "out.mot", "-"},
+       "out.mot",
+       Lines({"出力先が入力ファイルと同じです: out.mot"})},
+      {{"list", "--cpu", "h8-3664", "-o", "out.mot", "-"},
+       "out.mot",
        Lines({"出力先が入力ファイルと同じです: out.mot"})},
   };
   for (const auto& c : errors) {
@@ -389,7 +401,8 @@ TEST_F(CliTest, ListHintsAtTheOtherCpu) {
   }
   // The hint is right: the other type lists the file.
   for (const std::string cpu : {"h8-3664", "others"}) {
-    const CliResult listed = RunCli({"list", "--cpu", cpu, cpu == "h8-3664" ? "h8.mot" : "others.mot"}, dir);
+    const CliResult listed =
+        RunCli({"list", "--cpu", cpu, cpu == "h8-3664" ? "h8.mot" : "others.mot"}, dir);
     EXPECT_EQ(listed.status, 0) << listed.err;
     EXPECT_EQ(listed.out, kHelloListing);
   }

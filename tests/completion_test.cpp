@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -34,15 +35,17 @@ class CompletionTest : public ::testing::Test {
   // The words bash would offer for the last of words (the one being typed),
   // sorted, one blank apart.
   std::string Complete(const std::vector<std::string>& words) {
-    std::string script = "source " + Quote(std::string(TOBRIN_SOURCE_DIR) + "/completion/tobrin-cli") +
+    std::string script = "source " +
+                         Quote(std::string(TOBRIN_SOURCE_DIR) + "/completion/tobrin-cli") +
                          "\nCOMP_WORDS=(";
     for (const std::string& word : words) script += Quote(word) + " ";
     script += ")\nCOMP_CWORD=" + std::to_string(words.size() - 1) +
               "\n_tobrin_cli 2>/dev/null\n"
               "printf '%s\\n' \"${COMPREPLY[@]}\" | LC_ALL=C sort | paste -sd ' '\n";
     WriteFile(scripts / "complete.sh", script);
-    const std::string command = "cd " + Quote(dir.path().string()) + " && bash --norc --noprofile " +
-                                Quote(scripts / "complete.sh") + " > " + Quote(scripts / "offered");
+    const std::string command = "cd " + Quote(dir.path().string()) +
+                                " && bash --norc --noprofile " + Quote(scripts / "complete.sh") +
+                                " > " + Quote(scripts / "offered");
     if (std::system(command.c_str()) != 0) return "(bash failed)";
     std::string offered = ReadFile(scripts / "offered");
     if (!offered.empty() && offered.back() == '\n') offered.pop_back();
