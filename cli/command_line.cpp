@@ -1,6 +1,7 @@
 #include "cli/command_line.h"
 
 #include <string_view>
+#include <type_traits>
 
 namespace tobrin::cli {
 
@@ -27,6 +28,23 @@ bool TakeValue(std::string_view name, const std::vector<std::string>& args, std:
   return false;
 }
 
+// "-o VALUE" or "-oVALUE", as getopt takes a short option's value.
+bool TakeShortValue(std::string_view name, const std::vector<std::string>& args, std::size_t& i,
+                    std::optional<std::string>& value, std::string& error) {
+  const std::string& arg = args[i];
+  if (arg.compare(0, name.size(), name) != 0) return false;
+  if (arg.size() > name.size()) {
+    value = arg.substr(name.size());
+    return true;
+  }
+  if (i + 1 >= args.size()) {
+    error = std::string(name) + " needs a value";
+    return true;
+  }
+  value = args[++i];
+  return true;
+}
+
 // The options convert and list share; name is the command's for messages.
 template <typename Options>
 Command ParseFileCommand(const std::vector<std::string>& args, const std::string& name) {
@@ -44,6 +62,7 @@ Command ParseFileCommand(const std::vector<std::string>& args, const std::string
       continue;
     }
     if (arg == "--help" || arg == "-h") return ShowHelp{};
+    if (arg == "--version" || arg == "-V") return ShowVersion{};
     std::string error;
     std::optional<std::string> cpu;
     if (TakeValue("--cpu", args, i, cpu, error)) {
@@ -58,7 +77,8 @@ Command ParseFileCommand(const std::vector<std::string>& args, const std::string
       continue;
     }
     if (TakeValue("--address", args, i, options.address, error) ||
-        TakeValue("--output", args, i, options.output, error)) {
+        TakeValue("--output", args, i, options.output, error) ||
+        TakeShortValue("-o", args, i, options.output, error)) {
       if (!error.empty()) return UsageError{error};
       continue;
     }
@@ -68,6 +88,12 @@ Command ParseFileCommand(const std::vector<std::string>& args, const std::string
     return UsageError{name + (inputs.empty() ? " needs an INPUT file" : " takes one INPUT file")};
   }
   options.input = inputs.front();
+  if constexpr (std::is_same_v<Options, ConvertOptions>) {
+    // The default output is named after the input, and standard input has no name.
+    if (options.input == kStandardInput && !options.output) {
+      return UsageError{name + " needs --output when INPUT is - (standard input)"};
+    }
+  }
   return options;
 }
 
@@ -77,15 +103,18 @@ Command ParseCommandLine(const std::vector<std::string>& args) {
   if (args.empty()) return UsageError{"no command given"};
   const std::string& command = args.front();
   if (command == "--help" || command == "-h" || command == "help") return ShowHelp{};
-  if (command == "--version") return ShowVersion{};
+  if (command == "--version" || command == "-V") return ShowVersion{};
   if (command == "convert") return ParseFileCommand<ConvertOptions>(args, command);
   if (command == "list") return ParseFileCommand<ListOptions>(args, command);
+  if (command.size() > 1 && command[0] == '-') return UsageError{"unknown option " + command};
   return UsageError{"unknown command " + command};
 }
 
 std::string UsageLines() {
   return "Usage: tobrin-cli convert [--cpu h8-3664|others] [--address TEXT] [--output FILE] INPUT\n"
-         "       tobrin-cli list [--cpu h8-3664|others] [--address TEXT] [--output FILE] INPUT.mot\n";
+         "       tobrin-cli list [--cpu h8-3664|others] [--address TEXT] [--output FILE] "
+         "INPUT.mot\n"
+         "       tobrin-cli --help | --version\n";
 }
 
 std::string UsageText() {
@@ -93,26 +122,45 @@ std::string UsageText() {
          "\n"
          "convert turns a line-numbered BASIC program text into a Motorola S-record file.\n"
          "list writes the program text that an S-record file carries.\n"
+         "An INPUT of - reads standard input; convert then needs --output.\n"
          "\n"
          "  --cpu h8-3664|others  the target's CPU type (default: others)\n"
          "  --address TEXT        load address, decimal or $hex; convert's default is\n"
          "                        $4000 for h8-3664, $10000 for others, list's the\n"
          "                        lowest address in the file\n"
-         "  --output FILE         convert: the S-record file (default: INPUT with the\n"
+         "  -o, --output FILE     convert: the S-record file (default: INPUT with the\n"
          "                        extension .mot); list: the program text (default:\n"
          "                        standard output); - writes to standard output\n"
-         "  --help, --version     show this text, or the version\n"
+         "  -h, --help            show this text\n"
+         "  -V, --version         show the version\n"
          "\n"
          "Messages and the outcome go to standard error. Exit status: 0 convert done\n"
-         "or listed, 1 convert result is invalid, 2 an error.\n";
+         "or listed, 1 convert result is invalid, 2 an error.\n"
+         "See tobrin-cli(1) for more.\n";
+}
+
+std::string InputPath(const std::string& input) {
+  return input == kStandardInput ? "/dev/stdin" : input;
+}
+
+std::string InputName(const std::string& input) {
+  return input == kStandardInput ? "(standard input)" : input;
+}
+
+std::string NameInput(const std::string& message, const std::string& input) {
+  if (input != kStandardInput) return message;
+  const std::string path = InputPath(input);
+  const std::size_t at = message.find(path);
+  if (at == std::string::npos) return message;
+  return message.substr(0, at) + InputName(input) + message.substr(at + path.size());
 }
 
 void ShowLine(std::ostream& err, std::string_view text) {
   err << kProgramName << ": " << text << std::endl;
 }
 
-void ShowError(std::ostream& err, const FileError& error) {
-  std::string text = error.what();
+void ShowError(std::ostream& err, const FileError& error, const std::string& input) {
+  std::string text = NameInput(error.what(), input);
   if (!error.Reason().empty()) text.append(": ").append(error.Reason());
   ShowLine(err, text);
 }

@@ -14,6 +14,8 @@ namespace tobrin::cli {
 
 inline constexpr const char* kProgramName = "tobrin-cli";
 inline constexpr const char* kVersion = "1.02a'";
+// An INPUT of "-" is standard input.
+inline constexpr std::string_view kStandardInput = "-";
 
 enum ExitStatus { kExitDone = 0, kExitInvalid = 1, kExitError = 2 };
 
@@ -46,10 +48,18 @@ Command ParseCommandLine(const std::vector<std::string>& args);
 std::string UsageLines();
 std::string UsageText();
 
+// The path the readers open for an INPUT: standard input's for "-".
+std::string InputPath(const std::string& input);
+// How messages name an INPUT: "(standard input)" for "-".
+std::string InputName(const std::string& input);
+// A reader's message with standard input's path put back as InputName.
+std::string NameInput(const std::string& message, const std::string& input);
+
 // One line on standard error: the program's name, then text.
 void ShowLine(std::ostream& err, std::string_view text);
-// A file's error as command-line programs show it: the message, ": " and the
-// system's reason when there is one.
-void ShowError(std::ostream& err, const FileError& error);
+// A file's error as command-line programs show it: the message (standard
+// input named as InputName when input is "-"), ": " and the system's reason
+// when there is one.
+void ShowError(std::ostream& err, const FileError& error, const std::string& input = {});
 
 }  // namespace tobrin::cli

@@ -27,12 +27,12 @@ int RunConvertCommand(const ConvertOptions& options, std::ostream& err) {
   StderrMessages messages(err);
   try {
     // Read as the run goes: a large file is never held whole.
-    FileSource file(options.input);
+    FileSource file(InputPath(options.input));
     ProgramTextReader program(file);
     const std::string address =
         options.address.value_or(DefaultAddressText(options.profile));
     OutputFile output = OutputFile::Open(options.output.value_or(OutputPathFor(options.input)),
-                                         options.input, SpecialFiles::Allow);
+                                         InputPath(options.input), SpecialFiles::Allow);
     Outcome outcome = Outcome::Done;
     WriteAndClose(output, [&](ByteSink& sink) {
       outcome = RunConversion(program, options.profile, address, sink, messages).outcome;
@@ -40,7 +40,7 @@ int RunConvertCommand(const ConvertOptions& options, std::ostream& err) {
     messages.ShowMessage(OutcomeText(outcome));
     return outcome == Outcome::Done ? kExitDone : kExitInvalid;
   } catch (const FileError& error) {
-    ShowError(err, error);
+    ShowError(err, error, options.input);
     return kExitError;
   }
 }

@@ -37,12 +37,27 @@ void NoteWhatIsNotListed(const SRecordFile& file, const ProgramListing& listing,
   }
 }
 
+// A file converted for the other CPU type has line numbers of the other
+// width, so its length bytes are read from the wrong place: when the other
+// type lists the file, the error says to try it.
+std::string OtherCpuHint(const MemoryImage& image, CpuProfile profile, std::uint32_t start) {
+  const CpuProfile other =
+      profile == CpuProfile::H8_3664 ? CpuProfile::Others : CpuProfile::H8_3664;
+  try {
+    WalkProgram(image, other, start);
+  } catch (const BadProgram&) {
+    return {};
+  }
+  return other == CpuProfile::H8_3664 ? "; try --cpu h8-3664" : "; try --cpu others";
+}
+
 }  // namespace
 
 int RunListCommand(const ListOptions& options, std::ostream& err) {
-  const std::string& input = options.input;
+  const std::string path = InputPath(options.input);
+  const std::string input = InputName(options.input);
   try {
-    const std::string bytes = ReadWholeFile(input, kMaxListInputBytes);
+    const std::string bytes = ReadWholeFile(path, kMaxListInputBytes);
 
     const SRecordFile file = ReadSRecords(bytes);
     if (file.image.Empty()) {
@@ -52,18 +67,23 @@ int RunListCommand(const ListOptions& options, std::ostream& err) {
     const std::uint32_t start =
         options.address ? static_cast<std::uint32_t>(ParseDestAddr(*options.address))
                         : file.image.LowestAddress();
-    const ProgramListing listing = WalkProgram(file.image, options.profile, start);
+    ProgramListing listing;
+    try {
+      listing = WalkProgram(file.image, options.profile, start);
+    } catch (const BadProgram& bad) {
+      ShowLine(err, input + ": at " + HexAddress(bad.address) + ": " + bad.reason +
+                        OtherCpuHint(file.image, options.profile, start));
+      return kExitError;
+    }
     NoteWhatIsNotListed(file, listing, input, err);
 
-    OutputFile output = OutputFile::Open(options.output.value_or("-"), input, SpecialFiles::Allow);
+    OutputFile output = OutputFile::Open(options.output.value_or("-"), path, SpecialFiles::Allow);
     WriteAndClose(output, [&](ByteSink& sink) { WriteListing(listing, sink); });
     return kExitDone;
   } catch (const FileError& error) {
-    ShowError(err, error);
+    ShowError(err, error, options.input);
   } catch (const BadRecord& bad) {
     ShowLine(err, input + ":" + std::to_string(bad.line) + ": " + bad.reason);
-  } catch (const BadProgram& bad) {
-    ShowLine(err, input + ": at " + HexAddress(bad.address) + ": " + bad.reason);
   }
   return kExitError;
 }

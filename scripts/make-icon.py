@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Draws Tobrin's 32x32, 16-colour application icon into ui/tobrin.png.
+"""Draws Tobrin's 32x32, 16-colour application icon into ui/tobrin.png, and
+the same pixels as a scalable ui/tobrin.svg for desktops that scale icons.
 
 RKN in blue across the top, a dark cyan arrow pointing down in the middle,
 MOT in red across the bottom, on a white ground.
@@ -43,7 +44,7 @@ def draw_word(pixels, word, top, colour):
         left += 11
 
 
-def main(path):
+def draw():
     pixels = [[WHITE] * 32 for _ in range(32)]
     draw_word(pixels, "RKN", 1, BLUE)
     for y, row in enumerate(ARROW):
@@ -51,7 +52,10 @@ def main(path):
             if bit == "1":
                 pixels[11 + y][11 + x] = DARK_CYAN
     draw_word(pixels, "MOT", 24, RED)
+    return pixels
 
+
+def write_png(pixels, path):
     raw = b"".join(
         b"\0" + bytes((row[x] << 4) | row[x + 1] for x in range(0, 32, 2)) for row in pixels)
 
@@ -68,5 +72,36 @@ def main(path):
         out.write(png)
 
 
+def write_svg(pixels, path):
+    # One rectangle per run of a colour in a row, on a white ground; crisp
+    # edges keep the pixels square at any size.
+    rects = []
+    for y, row in enumerate(pixels):
+        x = 0
+        while x < 32:
+            end = x
+            while end < 32 and row[end] == row[x]:
+                end += 1
+            if row[x] != WHITE:
+                r, g, b = PALETTE[row[x]]
+                rects.append(f'  <rect x="{x}" y="{y}" width="{end - x}" height="1" '
+                             f'fill="#{r:02x}{g:02x}{b:02x}"/>')
+            x = end
+    svg = ('<?xml version="1.0" encoding="UTF-8"?>\n'
+           '<svg xmlns="http://www.w3.org/2000/svg" width="32" height="32" viewBox="0 0 32 32" '
+           'shape-rendering="crispEdges">\n'
+           '  <rect width="32" height="32" fill="#ffffff"/>\n'
+           + "\n".join(rects) + "\n</svg>\n")
+    with open(path, "w", encoding="ascii") as out:
+        out.write(svg)
+
+
+def main(png_path, svg_path):
+    pixels = draw()
+    write_png(pixels, png_path)
+    write_svg(pixels, svg_path)
+
+
 if __name__ == "__main__":
-    main(sys.argv[1] if len(sys.argv) > 1 else "ui/tobrin.png")
+    main(sys.argv[1] if len(sys.argv) > 1 else "ui/tobrin.png",
+         sys.argv[2] if len(sys.argv) > 2 else "ui/tobrin.svg")

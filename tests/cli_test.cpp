@@ -1,7 +1,9 @@
 // tobrin-cli run as a process: exit status, stderr lines, files written.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <filesystem>
@@ -33,6 +35,16 @@ CliResult RunCli(const std::vector<std::string>& args, const TempDir& folder,
       const rlimit limit{fileSizeLimit, fileSizeLimit};
       ::setrlimit(RLIMIT_FSIZE, &limit);
     }
+  });
+}
+
+// Runs tobrin-cli in folder with standard input read from the file stdinPath
+// there, or closed when stdinPath is empty.
+CliResult RunCliWithInput(const std::vector<std::string>& args, const TempDir& folder,
+                          const std::string& stdinPath) {
+  return testing::RunCliProcess(args, folder.path(), folder.path(), [stdinPath] {
+    ::close(0);
+    if (!stdinPath.empty()) ::open(stdinPath.c_str(), O_RDONLY);  // takes fd 0
   });
 }
 
@@ -175,6 +187,124 @@ TEST_F(CliTest, UsageHelpAndVersion) {
   EXPECT_NE(version.out.find("1.02a"), std::string::npos);
 }
 
+TEST_F(CliTest, ShortOptionsDoWhatTheLongOnesDo) {
+  WriteFile(dir / "prog.txt", kProgram);
+  for (const auto& args :
+       {std::vector<std::string>{"convert", "--cpu", "h8-3664", "-o", "out.s", "prog.txt"},
+        {"convert", "-oout.s", "--cpu=h8-3664", "prog.txt"},
+        {"convert", "prog.txt", "--cpu", "h8-3664", "-o", "out.s"}}) {
+    std::filesystem::remove(dir / "out.s");
+    const CliResult result = RunCli(args, dir);
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(ReadFile(dir / "out.s"), kH8Records);
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir / "prog.mot"));
+  const CliResult listed = RunCli({"list", "--cpu", "h8-3664", "-o", "prog.lst", "out.s"}, dir);
+  EXPECT_EQ(listed.status, 0) << listed.err;
+  EXPECT_EQ(ReadFile(dir / "prog.lst"), "10 PRINT 1\r\n");
+
+  const CliResult help = RunCli({"--help"}, dir);
+  const CliResult version = RunCli({"--version"}, dir);
+  ASSERT_EQ(help.status, 0);
+  ASSERT_EQ(version.status, 0);
+  for (const auto& args : {std::vector<std::string>{"-h"},
+                           {"convert", "-h"},
+                           {"list", "--help"},
+                           {"list", "prog.lst", "-h"}}) {
+    const CliResult result = RunCli(args, dir);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, help.out) << args.front();
+    EXPECT_EQ(result.err, "");
+  }
+  for (const auto& args :
+       {std::vector<std::string>{"-V"}, {"convert", "-V"}, {"list", "--version"}}) {
+    const CliResult result = RunCli(args, dir);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, version.out) << args.front();
+  }
+  const CliResult noValue = RunCli({"convert", "prog.txt", "-o"}, dir);
+  EXPECT_EQ(noValue.status, 2);
+  EXPECT_EQ(noValue.err.rfind("tobrin-cli: -o needs a value\n", 0), 0u) << noValue.err;
+}
+
+TEST_F(CliTest, DashReadsStandardInput) {
+  WriteFile(dir / "prog.txt", kProgram);
+  const CliResult toFile =
+      RunCliWithInput({"convert", "--cpu", "h8-3664", "-o", "out.mot", "-"}, dir, "prog.txt");
+  EXPECT_EQ(toFile.status, 0);
+  EXPECT_EQ(toFile.err, Lines({"convert done."}));
+  EXPECT_EQ(ReadFile(dir / "out.mot"), kH8Records);
+
+  const CliResult piped =
+      RunCliWithInput({"convert", "--cpu=h8-3664", "--output=-", "--", "-"}, dir, "prog.txt");
+  EXPECT_EQ(piped.status, 0);
+  EXPECT_EQ(piped.out, kH8Records);
+
+  const CliResult listed = RunCliWithInput({"list", "--cpu", "h8-3664", "-"}, dir, "out.mot");
+  EXPECT_EQ(listed.status, 0);
+  EXPECT_EQ(listed.out, "10 PRINT 1\r\n");
+  EXPECT_EQ(listed.err, "");
+
+  // Standard input has no name to put .mot behind.
+  const CliResult noOutput = RunCliWithInput({"convert", "-"}, dir, "prog.txt");
+  EXPECT_EQ(noOutput.status, 2);
+  EXPECT_EQ(noOutput.err.rfind(
+                "tobrin-cli: convert needs --output when INPUT is - (standard input)\n", 0),
+            0u)
+      << noOutput.err;
+  EXPECT_FALSE(std::filesystem::exists(dir / "-.mot"));
+  EXPECT_FALSE(std::filesystem::exists(dir / ".mot"));
+
+  const struct {
+    std::vector<std::string> args;
+    std::string stdinPath;
+    std::string err;
+  } errors[] = {
+      {{"convert", "-o", "out.mot", "-"}, "",
+       Lines({"ﾌｧｲﾙ (standard input) は開けません: Bad file descriptor"})},
+      {{"list", "-"}, "", Lines({"ﾌｧｲﾙ (standard input) は開けません: Bad file descriptor"})},
+      {{"list", "-"}, "prog.txt", Lines({"(standard input):1: not an S-record"})},
+      {{"list", "-"},
+       "out.mot",
+       Lines({"(standard input): at 0x4000: length byte 82 is even; try --cpu h8-3664"})},
+      // Redirected from the output file itself: refused before it is emptied.
+      {{"convert", "-o", "out.mot", "-"},
+       "out.mot",
+       Lines({"出力先が入力ファイルと同じです: out.mot"})},
+      {{"list", "--cpu", "h8-3664", "-o", "out.mot", "-"},
+       "out.mot",
+       Lines({"出力先が入力ファイルと同じです: out.mot"})},
+  };
+  for (const auto& c : errors) {
+    const CliResult result = RunCliWithInput(c.args, dir, c.stdinPath);
+    EXPECT_EQ(result.status, 2) << c.err;
+    EXPECT_EQ(result.err, c.err);
+    EXPECT_EQ(result.out, "");
+  }
+  EXPECT_EQ(ReadFile(dir / "out.mot"), kH8Records) << "the input is untouched";
+}
+
+// Options and commands are told apart in the message.
+TEST_F(CliTest, UnknownOptionsAreCalledOptions) {
+  const struct {
+    std::vector<std::string> args;
+    std::string firstLine;
+  } cases[] = {
+      {{"--bogus"}, "tobrin-cli: unknown option --bogus"},
+      {{"-x", "convert"}, "tobrin-cli: unknown option -x"},
+      {{"convert", "--bogus", "a"}, "tobrin-cli: unknown option --bogus"},
+      {{"list", "-q", "a.mot"}, "tobrin-cli: unknown option -q"},
+      {{"frobnicate"}, "tobrin-cli: unknown command frobnicate"},
+      {{"-"}, "tobrin-cli: unknown command -"},
+  };
+  for (const auto& c : cases) {
+    const CliResult result = RunCli(c.args, dir);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err.substr(0, result.err.find('\n')), c.firstLine);
+    EXPECT_NE(result.err.find("Try 'tobrin-cli --help' for more."), std::string::npos);
+  }
+}
+
 // The worked example of the README, listed back.
 const std::string kHelloText =
     "10 print \"Hello\" 'greeting\r\n20 for i=1 to 3:print i:next\r\n30 goto 10\r\n";
@@ -225,7 +355,7 @@ TEST_F(CliTest, ListErrorsExitWith2AndSayWhere) {
        Lines({"short.mot: at 0x4030: the data ends without an end record"})},
       // An H8/3664 file read with the default, 4-byte line numbers.
       {{"list", "--output", "out.txt", "hello.mot"},
-       Lines({"hello.mot: at 0x4000: length byte 82 is even"})},
+       Lines({"hello.mot: at 0x4000: length byte 82 is even; try --cpu h8-3664"})},
       {{"list", "--address", "$4001", "--output", "out.txt", "--cpu", "h8-3664", "hello.mot"},
        Lines({"hello.mot: at 0x4001: length byte 80 is even"})},
       {{"list", "--output", "out.txt", "empty.mot"}, Lines({"empty.mot: no data records"})},
@@ -242,6 +372,41 @@ TEST_F(CliTest, ListErrorsExitWith2AndSayWhere) {
   }
   EXPECT_FALSE(std::filesystem::exists(dir / "out.txt")) << "no output for a bad input";
   EXPECT_EQ(ReadFile(dir / "hello.mot"), mot) << "the input is untouched";
+}
+
+// A file read with the other CPU type's line-number width ends its error
+// with a hint, but only when the other type would list it.
+TEST_F(CliTest, ListHintsAtTheOtherCpu) {
+  WriteFile(dir / "h8.txt", kHelloText);
+  ASSERT_EQ(RunCli({"convert", "--cpu", "h8-3664", "h8.txt"}, dir).status, 0);
+  WriteFile(dir / "others.txt", kHelloText);
+  ASSERT_EQ(RunCli({"convert", "--address", "$4000", "others.txt"}, dir).status, 0);
+  const struct {
+    std::vector<std::string> args;
+    std::string err;
+  } cases[] = {
+      {{"list", "h8.mot"}, Lines({"h8.mot: at 0x4000: length byte 82 is even; try --cpu h8-3664"})},
+      {{"list", "--cpu", "h8-3664", "others.mot"},
+       Lines({"others.mot: at 0x4000: length byte 0; try --cpu others"})},
+      // Neither width reads from an odd address: no hint.
+      {{"list", "--address", "$4001", "--cpu", "h8-3664", "h8.mot"},
+       Lines({"h8.mot: at 0x4001: length byte 80 is even"})},
+      {{"list", "--address", "$4001", "h8.mot"},
+       Lines({"h8.mot: at 0x4001: line record runs past the data (no byte at 0x4040)"})},
+  };
+  for (const auto& c : cases) {
+    const CliResult result = RunCli(c.args, dir);
+    EXPECT_EQ(result.status, 2) << c.err;
+    EXPECT_EQ(result.err, c.err);
+    EXPECT_EQ(result.out, "");
+  }
+  // The hint is right: the other type lists the file.
+  for (const std::string cpu : {"h8-3664", "others"}) {
+    const CliResult listed =
+        RunCli({"list", "--cpu", cpu, cpu == "h8-3664" ? "h8.mot" : "others.mot"}, dir);
+    EXPECT_EQ(listed.status, 0) << listed.err;
+    EXPECT_EQ(listed.out, kHelloListing);
+  }
 }
 
 TEST_F(CliTest, ListWriteFailureDeletesThePartialFile) {

@@ -15,8 +15,19 @@
 
 namespace tobrin {
 
+namespace {
+
+// Opens path for reading. /dev/stdin is the descriptor the process holds,
+// which reads as it is whatever it is (a pipe, a socket, a terminal).
+int OpenToRead(const std::string& path, int flags) {
+  if (path == "/dev/stdin") return ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
+  return ::open(path.c_str(), flags);
+}
+
+}  // namespace
+
 FileSource::FileSource(const std::string& path)
-    : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)), path_(path) {
+    : fd_(OpenToRead(path, O_RDONLY | O_CLOEXEC)), path_(path) {
   if (fd_ < 0) throw FileError(CannotOpenMessage(path), std::strerror(errno));
 }
 
@@ -34,7 +45,7 @@ std::size_t FileSource::Read(char* buffer, std::size_t count) {
 std::string ReadWholeFile(const std::string& path, std::size_t maxBytes, SpecialFiles special) {
   // Opened without waiting: a FIFO with no writer would block the open.
   const int openFlags = O_RDONLY | O_CLOEXEC | (special == SpecialFiles::Refuse ? O_NONBLOCK : 0);
-  const int fd = ::open(path.c_str(), openFlags);
+  const int fd = OpenToRead(path, openFlags);
   if (fd < 0) throw FileError(CannotOpenMessage(path), std::strerror(errno));
   const auto fail = [&](auto error) {
     ::close(fd);
