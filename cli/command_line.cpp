@@ -63,6 +63,12 @@ Command ParseFileCommand(const std::vector<std::string>& args, const std::string
     }
     if (arg == "--help" || arg == "-h") return ShowHelp{};
     if (arg == "--version" || arg == "-V") return ShowVersion{};
+    if constexpr (std::is_same_v<Options, ConvertOptions>) {
+      if (arg == "--strict" || arg == "--quiet") {
+        (arg == "--strict" ? options.strict : options.quiet) = true;
+        continue;
+      }
+    }
     std::string error;
     std::optional<std::string> cpu;
     if (TakeValue("--cpu", args, i, cpu, error)) {
@@ -111,7 +117,8 @@ Command ParseCommandLine(const std::vector<std::string>& args) {
 }
 
 std::string UsageLines() {
-  return "Usage: tobrin-cli convert [--cpu h8-3664|others] [--address TEXT] [--output FILE] INPUT\n"
+  return "Usage: tobrin-cli convert [--cpu h8-3664|others] [--address TEXT] [--output FILE]\n"
+         "                          [--strict] [--quiet] INPUT\n"
          "       tobrin-cli list [--cpu h8-3664|others] [--address TEXT] [--output FILE] "
          "INPUT.mot\n"
          "       tobrin-cli --help | --version\n";
@@ -131,11 +138,14 @@ std::string UsageText() {
          "  -o, --output FILE     convert: the S-record file (default: INPUT with the\n"
          "                        extension .mot); list: the program text (default:\n"
          "                        standard output); - writes to standard output\n"
+         "  --strict              convert: exit status 1 when there is any warning\n"
+         "  --quiet               convert: show only the outcome and errors\n"
          "  -h, --help            show this text\n"
          "  -V, --version         show the version\n"
          "\n"
-         "Messages and the outcome go to standard error. Exit status: 0 convert done\n"
-         "or listed, 1 convert result is invalid, 2 an error.\n"
+         "Warnings (FILE:ROW: warning: ...), messages, a summary and the outcome go to\n"
+         "standard error. Exit status: 0 convert done or listed, 1 convert result is\n"
+         "invalid (or, with --strict, any warning), 2 an error.\n"
          "See tobrin-cli(1) for more.\n";
 }
 

@@ -24,6 +24,8 @@ struct ConvertOptions {
   std::optional<std::string> address;  // as typed; the profile's default when absent
   std::optional<std::string> output;   // "-" for standard output
   std::string input;
+  bool strict = false;  // a warning makes the exit status 1
+  bool quiet = false;   // only the outcome and errors
 };
 
 struct ListOptions {

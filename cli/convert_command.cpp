@@ -12,19 +12,42 @@ namespace tobrin::cli {
 
 namespace {
 
+// Every message and warning as one line, named by the input and its row as
+// compilers name theirs: "prog.txt:12: warning: ...".
 class StderrMessages : public MessageSink {
  public:
-  explicit StderrMessages(std::ostream& err) : err_(err) {}
+  StderrMessages(std::ostream& err, std::string file, bool quiet)
+      : err_(err), file_(std::move(file)), quiet_(quiet) {}
+
   void ShowMessage(std::string_view text) override { ShowLine(err_, text); }
+  void ShowMessageAt(std::string_view text, const SourcePlace& place) override {
+    ShowLine(err_, Where(place) + " " + std::string(text));
+  }
+  void Warn(const Warning& warning) override {
+    ++warnings_;
+    if (!quiet_) ShowLine(err_, Where(warning.place) + " warning: " + warning.text);
+  }
+  void Note(std::string_view text) {
+    if (!quiet_) ShowLine(err_, file_ + ": note: " + std::string(text));
+  }
+
+  std::size_t Warnings() const { return warnings_; }
 
  private:
+  std::string Where(const SourcePlace& place) const {
+    return place.row == 0 ? file_ + ":" : file_ + ":" + std::to_string(place.row) + ":";
+  }
+
   std::ostream& err_;
+  std::string file_;
+  bool quiet_;
+  std::size_t warnings_ = 0;
 };
 
 }  // namespace
 
 int RunConvertCommand(const ConvertOptions& options, std::ostream& err) {
-  StderrMessages messages(err);
+  StderrMessages messages(err, InputName(options.input), options.quiet);
   try {
     // Read as the run goes: a large file is never held whole.
     FileSource file(InputPath(options.input));
@@ -33,12 +56,14 @@ int RunConvertCommand(const ConvertOptions& options, std::ostream& err) {
         options.address.value_or(DefaultAddressText(options.profile));
     OutputFile output = OutputFile::Open(options.output.value_or(OutputPathFor(options.input)),
                                          InputPath(options.input), SpecialFiles::Allow);
-    Outcome outcome = Outcome::Done;
+    RunResult result;
     WriteAndClose(output, [&](ByteSink& sink) {
-      outcome = RunConversion(program, options.profile, address, sink, messages).outcome;
+      result = RunConversion(program, options.profile, address, sink, messages);
     });
-    messages.ShowMessage(OutcomeText(outcome));
-    return outcome == Outcome::Done ? kExitDone : kExitInvalid;
+    messages.Note(SummaryText(result, options.profile));
+    messages.ShowMessage(OutcomeText(result.outcome));
+    if (result.outcome == Outcome::Invalid) return kExitInvalid;
+    return options.strict && messages.Warnings() > 0 ? kExitInvalid : kExitDone;
   } catch (const FileError& error) {
     ShowError(err, error, options.input);
     return kExitError;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,12 +23,59 @@ std::string CannotOpenMessage(std::string_view path);    // "ﾌｧｲﾙ %s は
 std::string CannotCreateMessage(std::string_view path);  // "ﾌｧｲﾙ %s を作成できません"
 std::string CannotWriteMessage(std::string_view path);   // "ﾌｧｲﾙ %s に書き込めません"
 
+// Where in the program text something was found: the row (1-based position
+// of the line in the text, as an editor shows it; 0 for none, as for the end
+// record) and the line number written on it, when it has one.
+struct SourcePlace {
+  std::size_t row = 0;
+  std::optional<std::uint32_t> lineNumber;
+
+  bool operator==(const SourcePlace&) const = default;
+};
+
+// What a run or a reader did to the text that the user may not expect. None
+// changes the run's outcome or its output.
+enum class WarningKind {
+  NoLineNumber,     // a line with content but no number: not stored
+  LineCut,          // a prepared line cut at 255 characters
+  ReadCut,          // a line cut at 4096 bytes when the text was read
+  OutOfOrder,       // a line number not above every one stored before it
+  StoppedAtCtrlZ,   // a Ctrl-Z ended the conversion with lines still to come
+  EndsAtNul,        // the text ended at a NUL byte with bytes after it
+  CommentInRem,     // an apostrophe inside a REM statement cut the line
+  MissingCharacter, // characters the code page lacks, written as "?"
+};
+
+struct Warning {
+  SourcePlace place;
+  WarningKind kind;
+  std::string text;  // UTF-8, without the place
+};
+
 // Shows one message and returns when the user has seen it. The window shows a
 // modal box, the command line prints a line, tests record.
 class MessageSink {
  public:
   virtual ~MessageSink() = default;
   virtual void ShowMessage(std::string_view text) = 0;
+  // The same for a message that belongs to a place in the text.
+  virtual void ShowMessageAt(std::string_view text, const SourcePlace& /*place*/) {
+    ShowMessage(text);
+  }
+  // A warning: shown or listed, never waited for.
+  virtual void Warn(const Warning& /*warning*/) {}
 };
+
+// The texts of the warnings.
+std::string NoLineNumberWarning();
+std::string LineCutWarning(std::size_t charactersLost, bool stringLeftOpen);
+std::string ReadCutWarning(std::size_t bytesLost);
+std::string OutOfOrderWarning(std::uint32_t number, std::uint32_t earlier, std::size_t earlierRow);
+std::string StoppedAtCtrlZWarning(std::size_t rowsNotConverted);
+std::string EndsAtNulWarning(std::size_t bytesNotRead);
+std::string CommentInRemWarning(std::string_view dropped);
+
+// "$4000": an address as the address field writes it.
+std::string DollarHex(std::uint32_t address);
 
 }  // namespace tobrin

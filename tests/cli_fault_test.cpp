@@ -63,11 +63,14 @@ class CliFaultTest : public ::testing::Test {
 
   // A run of input under Others at $10000: the file is the engine's
   // conversion of its lines, and the status and outcome agree with it.
-  void ExpectConversionOf(const CliResult& run, std::string_view input, const std::string& output) {
+  void ExpectConversionOf(const CliResult& run, const std::string& inputName, std::string_view input,
+                          const std::string& output) {
     const testing::ConversionResult expected =
         testing::ConvertText(CpuProfile::Others, "$10000", input);
+    // Every message and warning named by the file and row, then the summary.
     std::string said;
-    for (const std::string& message : expected.messages) said += Said(message);
+    for (const std::string& told : expected.told) said += Said(inputName + told);
+    said += Said(inputName + ": note: " + expected.summary);
     EXPECT_EQ(run.status, expected.resultInvalid ? 1 : 0);
     EXPECT_EQ(run.err, said + Said(expected.outcome));
     EXPECT_TRUE(ReadFile(output) == expected.records) << "the file differs";
@@ -111,7 +114,7 @@ TEST_F(CliFaultTest, FullDisk) {
   EXPECT_FALSE(fs::exists(dir / "full/prog.mot"));
 
   WriteFile(dir / "small.txt", kProgram);
-  ExpectConversionOf(Run({"convert", "--output", "full/small.mot", "small.txt"}), kProgram,
+  ExpectConversionOf(Run({"convert", "--output", "full/small.mot", "small.txt"}), "small.txt", kProgram,
                      dir / "full/small.mot");
 }
 
@@ -133,7 +136,7 @@ TEST_F(CliFaultTest, BinaryInput) {
     SCOPED_TRACE(noNul ? "without NUL" : "with NUL");
     const std::string bytes = testing::RandomBytes(4 * 1024 * 1024, 7, noNul);
     WriteFile(dir / "random.bin", bytes);
-    ExpectConversionOf(Run({"convert", "random.bin"}), bytes, dir / "random.mot");
+    ExpectConversionOf(Run({"convert", "random.bin"}), "random.bin", bytes, dir / "random.mot");
   }
 }
 
@@ -154,7 +157,8 @@ TEST_F(CliFaultTest, EmptyInput) {
   WriteFile(dir / "empty.txt", "");
   const CliResult run = Run({"convert", "--cpu", "h8-3664", "empty.txt"});
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.err, Said("convert done."));
+  EXPECT_EQ(run.err, Said("empty.txt: note: 0 lines stored, 4 bytes at $4000-$4003, 49148 bytes left below $10000") +
+                         Said("convert done."));
   EXPECT_EQ(ReadFile(dir / "empty.mot"), Records({"S107400000000100B7", "S9030100FB"}));
 }
 

@@ -67,7 +67,9 @@ TEST_F(CliTest, ConvertsBesideTheInputByDefault) {
   WriteFile(dir / "prog.txt", kProgram);
   const CliResult result = RunCli({"convert", "--cpu", "h8-3664", "prog.txt"}, dir);
   EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.err, Lines({"convert done."}));
+  EXPECT_EQ(result.err, Lines({"prog.txt: note: 1 line stored, 16 bytes at $4000-$400F, 49136 "
+                               "bytes left below $10000",
+                               "convert done."}));
   EXPECT_EQ(result.out, "");
   EXPECT_EQ(ReadFile(dir / "prog.mot"), kH8Records);
 }
@@ -95,18 +97,24 @@ TEST_F(CliTest, MessagesComeInOrderAndTheOutcomeLast) {
   const CliResult result =
       RunCli({"convert", "--cpu", "h8-3664", "--address", "-1", "prog.txt"}, dir);
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.err, Lines({"アドレスが不正です。変換結果は正しくありません",
+  EXPECT_EQ(result.err, Lines({"prog.txt:1: アドレスが不正です。変換結果は正しくありません",
+                               "prog.txt: note: 1 line stored, 12 bytes at $FFFFFFFF-$000A, 0 "
+                               "bytes left below $10000",
                                "convert result is invalid."}));
 
   const CliResult both = RunCli({"convert", "--cpu", "h8-3664", "--address", "", "prog.txt"}, dir);
   EXPECT_EQ(both.status, 1);
-  EXPECT_EQ(both.err, Lines({"アドレスが不正です。変換結果は正しくありません",
-                             "アドレスが不正です。変換結果は正しくありません",
+  EXPECT_EQ(both.err, Lines({"prog.txt:1: アドレスが不正です。変換結果は正しくありません",
+                             "prog.txt: アドレスが不正です。変換結果は正しくありません",
+                             "prog.txt: note: 1 line stored, 12 bytes at $10000-$1000B, 0 bytes "
+                             "left below $10000",
                              "convert result is invalid."}));
 
   const CliResult number = RunCli({"convert", "--cpu", "h8-3664", "prog.txt"}, dir);
   EXPECT_EQ(number.status, 1);
-  EXPECT_EQ(number.err, Lines({"行番号が不正です。変換結果は正しくありません",
+  EXPECT_EQ(number.err, Lines({"prog.txt:2: 行番号が不正です。変換結果は正しくありません",
+                               "prog.txt: note: 2 lines stored, 20 bytes at $4000-$4013, 49132 "
+                               "bytes left below $10000",
                                "convert result is invalid."}));
 }
 
@@ -232,7 +240,9 @@ TEST_F(CliTest, DashReadsStandardInput) {
   const CliResult toFile =
       RunCliWithInput({"convert", "--cpu", "h8-3664", "-o", "out.mot", "-"}, dir, "prog.txt");
   EXPECT_EQ(toFile.status, 0);
-  EXPECT_EQ(toFile.err, Lines({"convert done."}));
+  EXPECT_EQ(toFile.err, Lines({"(standard input): note: 1 line stored, 16 bytes at $4000-$400F, "
+                               "49136 bytes left below $10000",
+                               "convert done."}));
   EXPECT_EQ(ReadFile(dir / "out.mot"), kH8Records);
 
   const CliResult piped =

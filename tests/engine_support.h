@@ -22,7 +22,25 @@ namespace tobrin::testing {
 class RecordedMessages : public MessageSink {
  public:
   void ShowMessage(std::string_view text) override { shown.emplace_back(text); }
-  std::vector<std::string> shown;
+  void ShowMessageAt(std::string_view text, const SourcePlace& place) override {
+    shown.emplace_back(text);
+    places.push_back(place);
+    told.push_back(Where(place) + " " + std::string(text));
+  }
+  void Warn(const Warning& warning) override {
+    warnings.push_back(warning);
+    told.push_back(Where(warning.place) + " warning: " + warning.text);
+  }
+
+  std::vector<std::string> shown;       // the messages' texts
+  std::vector<SourcePlace> places;      // the messages' places
+  std::vector<Warning> warnings;
+  std::vector<std::string> told;        // both in order, as ":ROW: text" or ": text"
+
+ private:
+  static std::string Where(const SourcePlace& place) {
+    return place.row == 0 ? ":" : ":" + std::to_string(place.row) + ":";
+  }
 };
 
 struct ConversionResult {
@@ -32,6 +50,10 @@ struct ConversionResult {
   bool abortRun = false;
   bool resultInvalid = false;
   std::string outcome;
+  std::vector<Warning> warnings;
+  std::vector<SourcePlace> places;  // of the messages
+  std::vector<std::string> told;    // messages and warnings in order, as RecordedMessages has them
+  std::string summary;
 };
 
 inline ConversionResult ConvertFrom(LineSource& source, CpuProfile profile,
@@ -41,7 +63,8 @@ inline ConversionResult ConvertFrom(LineSource& source, CpuProfile profile,
   const RunResult run = RunConversion(source, profile, addressText, sink, messages);
   return {sink.Text(),   messages.shown,
           run.DestAddr,  run.AbortRun,
-          run.outcome == Outcome::Invalid, std::string(OutcomeText(run.outcome))};
+          run.outcome == Outcome::Invalid, std::string(OutcomeText(run.outcome)),
+          messages.warnings, messages.places, messages.told, SummaryText(run, profile)};
 }
 
 inline ConversionResult Convert(CpuProfile profile, std::string_view addressText,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "engine/convert/output_stream.h"
@@ -20,12 +21,21 @@ struct RunResult {
   Outcome outcome = Outcome::Done;
   std::int32_t DestAddr = 0;  // just behind the end record
   bool AbortRun = false;      // the run stopped before the last line
+  std::size_t linesStored = 0;
+  std::uint32_t firstAddress = 0;  // where the image starts
 };
+
+// How many lines were stored, the image's size and address range, and under
+// H8/3664 the room left below $10000: "3 lines stored, 60 bytes at
+// $4000-$403B, 49092 bytes left below $10000".
+std::string SummaryText(const RunResult& result, CpuProfile profile);
 
 // A whole run, the one entry point of the conversion: reads the address text
 // into DestAddr, prepares and encodes every line (stopping after the first
 // that sets AbortRun), then writes the end record and the S9 record, and
-// hands everything to output. Messages go to messages as they arise.
+// hands everything to output. Messages go to messages as they arise, with
+// the place of the line that brought them, and so do the warnings about
+// what the stored program does not keep of the text.
 // Throws OutputFailed when output refuses a write; whatever lines throws
 // (a file that fails to read) passes through.
 RunResult RunConversion(LineSource& lines, CpuProfile profile, std::string_view addressText,

@@ -96,14 +96,14 @@ void ConvertLine(RunState& state, std::string_view text, bool final) {
   // follows any address message of that record.
   if (refused) {
     WriteFirstRecordOf(state, record);
-    state.Messages.ShowMessage(kLineNumberMessage);
+    state.ShowMessage(kLineNumberMessage);
     state.AbortRun = true;
     state.ResultInvalid = true;
   } else {
     WriteLineRecord(state, record);
   }
 
-  if (endsAtCtrlZ) state.AbortRun = true;
+  if (endsAtCtrlZ) state.AbortRun = state.TextEnded = true;
   if (final) WriteTermination(state);
 }
 

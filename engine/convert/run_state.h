@@ -21,6 +21,12 @@ struct RunState {
   std::int32_t DestAddr = 0;  // load address of the next image byte
   bool AbortRun = false;      // stop after the current line
   bool ResultInvalid = false; // the file is known to be wrong
+  bool TextEnded = false;     // a Ctrl-Z ended the program's text
+
+  SourcePlace Place;  // the line being converted, for the messages it brings
+
+  // A message about the line being converted.
+  void ShowMessage(std::string_view text) { Messages.ShowMessageAt(text, Place); }
 };
 
 }  // namespace tobrin

@@ -26,7 +26,7 @@ OpenRecordText OpenRecord(RunState& state, int dataCount, bool firstOfLine) {
   assert(dataCount >= 1 && dataCount <= static_cast<int>(kMaxRecordData));
   const std::int32_t address = state.DestAddr;
   if (!AddressAccepted(address, state.Profile) && (firstOfLine || !state.ResultInvalid)) {
-    state.Messages.ShowMessage(kAddressMessage);
+    state.ShowMessage(kAddressMessage);
     state.AbortRun = true;
     state.ResultInvalid = true;
   }

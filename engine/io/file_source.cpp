@@ -42,6 +42,13 @@ std::size_t FileSource::Read(char* buffer, std::size_t count) {
   return static_cast<std::size_t>(read);
 }
 
+std::size_t FileSource::BytesLeft() const {
+  struct stat info {};
+  if (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) return 0;
+  const off_t at = ::lseek(fd_, 0, SEEK_CUR);
+  return at < 0 || at > info.st_size ? 0 : static_cast<std::size_t>(info.st_size - at);
+}
+
 std::string ReadWholeFile(const std::string& path, std::size_t maxBytes, SpecialFiles special) {
   // Opened without waiting: a FIFO with no writer would block the open.
   const int openFlags = O_RDONLY | O_CLOEXEC | (special == SpecialFiles::Refuse ? O_NONBLOCK : 0);

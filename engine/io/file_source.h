@@ -20,6 +20,8 @@ class FileSource : public ByteSource {
 
   // Throws FileError "cannot be opened" when the read fails (a folder too).
   std::size_t Read(char* buffer, std::size_t count) override;
+  // For a regular file: its size less what was read.
+  std::size_t BytesLeft() const override;
 
  private:
   int fd_;

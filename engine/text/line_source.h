@@ -15,6 +15,11 @@ class LineSource {
   // The next line without its line break, or nothing after the last. The
   // view stays valid until the next call.
   virtual std::optional<std::string_view> NextLine() = 0;
+  // How many bytes of the last line were not handed over (it was cut).
+  virtual std::size_t CutBytes() const { return 0; }
+  // Once NextLine has given nothing: how many bytes followed the NUL byte
+  // that ended the text.
+  virtual std::size_t BytesAfterNul() const { return 0; }
 };
 
 // Lines already in memory.

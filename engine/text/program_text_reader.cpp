@@ -16,6 +16,7 @@ ProgramTextReader::ProgramTextReader(ByteSource& source, std::size_t blockSize)
 ProgramTextReader::ProgramTextReader(std::string_view text, std::size_t maxLineBytes)
     : maxLineBytes_(maxLineBytes), data_(text.data()), textEnded_(true) {
   end_ = std::min(text.find('\0'), text.size());
+  if (end_ < text.size()) bytesAfterNul_ = text.size() - end_ - 1;
 }
 
 std::size_t ProgramTextReader::Find(char c, std::size_t from, std::size_t to) const {
@@ -24,8 +25,11 @@ std::size_t ProgramTextReader::Find(char c, std::size_t from, std::size_t to) co
   return found == nullptr ? to : static_cast<std::size_t>(static_cast<const char*>(found) - data_);
 }
 
-std::string_view ProgramTextReader::LineBetween(std::size_t begin, std::size_t end) const {
-  return std::string_view(data_ + begin, std::min(end - begin, maxLineBytes_));
+std::string_view ProgramTextReader::LineBetween(std::size_t begin, std::size_t end) {
+  const std::string_view line(data_ + begin, std::min(end - begin, maxLineBytes_));
+  cutBytes_ = end - begin + dropped_ - line.size();
+  dropped_ = 0;
+  return line;
 }
 
 std::size_t ProgramTextReader::NextLineEnd() {
@@ -40,6 +44,7 @@ bool ProgramTextReader::ReadMore() {
   if (textEnded_) return false;
   // Bytes of a line past its first 4096 are never shown, so they need no room.
   const std::size_t kept = std::min(end_ - begin_, kMaxLineBytes);
+  dropped_ += end_ - begin_ - kept;
   std::memmove(buffer_.get(), buffer_.get() + begin_, kept);
   begin_ = 0;
   scanned_ = kept;
@@ -54,6 +59,7 @@ bool ProgramTextReader::ReadMore() {
   const char* const bytes = buffer_.get() + end_;
   if (const auto* nul = static_cast<const char*>(std::memchr(bytes, '\0', count))) {
     textEnded_ = true;
+    bytesAfterNul_ = count - static_cast<std::size_t>(nul - bytes) - 1 + source_->BytesLeft();
     count = static_cast<std::size_t>(nul - bytes);
   }
   end_ += count;

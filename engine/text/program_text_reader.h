@@ -32,6 +32,8 @@ class ProgramTextReader : public LineSource {
 
   // Throws what the source throws when a later read fails.
   std::optional<std::string_view> NextLine() override;
+  std::size_t CutBytes() const override { return cutBytes_; }
+  std::size_t BytesAfterNul() const override { return bytesAfterNul_; }
 
  private:
   // Keeps the unfinished line (at most its first maxLineBytes_) and reads
@@ -42,7 +44,8 @@ class ProgramTextReader : public LineSource {
   std::size_t NextLineEnd();
   // The first c from from on, or to when there is none before it.
   std::size_t Find(char c, std::size_t from, std::size_t to) const;
-  std::string_view LineBetween(std::size_t begin, std::size_t end) const;
+  // The line from begin to end, cut to maxLineBytes_; notes what was cut.
+  std::string_view LineBetween(std::size_t begin, std::size_t end);
 
   static constexpr std::size_t kNotSought = static_cast<std::size_t>(-1);
 
@@ -56,6 +59,9 @@ class ProgramTextReader : public LineSource {
   std::size_t end_ = 0;             // the bytes read so far end here
   bool textEnded_ = false;          // the source or the text (at a NUL) has ended
   bool afterCr_ = false;            // the last line ended with a CR: an LF next belongs to it
+  std::size_t dropped_ = 0;         // bytes of the current line not kept in the buffer
+  std::size_t cutBytes_ = 0;        // bytes of the last line not handed over
+  std::size_t bytesAfterNul_ = 0;   // bytes that followed the NUL that ended the text
   std::size_t nextLf_ = kNotSought;  // the first LF from scanned_ on, or end_ when none
 };
 

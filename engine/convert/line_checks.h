@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "engine/messages.h"
+#include "engine/text/line_source.h"
+
+namespace tobrin {
+
+// Finds, line after line, where the stored program will not be what the user
+// wrote, and warns through the run's MessageSink. Kept apart from the
+// routines that form the records: it only looks at what they are given.
+class LineChecks {
+ public:
+  explicit LineChecks(MessageSink& messages) : messages_(messages) {}
+
+  // Checks one line: as read (cutBytes of it were not), trimmed, and
+  // prepared. Returns its place: the row and the line number written on it.
+  SourcePlace Check(std::size_t row, std::string_view trimmed, std::string_view prepared,
+                    std::size_t cutBytes);
+  // The line at place was stored: checks that its number is above every one
+  // stored before.
+  void Stored(const SourcePlace& place);
+  // A Ctrl-Z ended the conversion in the line at place: counts the rows with
+  // content that follow in lines, which are read to their end.
+  void StoppedAtCtrlZ(const SourcePlace& place, LineSource& lines);
+  // Every line was read: warns when the text ended at a NUL before the end.
+  void TextEnded(std::size_t row, const LineSource& lines);
+
+  std::size_t LinesStored() const { return linesStored_; }
+
+ private:
+  void Warn(const SourcePlace& place, WarningKind kind, std::string text);
+  void CheckCutLine(const SourcePlace& place, std::string_view trimmed);
+  void CheckRemComment(const SourcePlace& place, std::string_view trimmed,
+                       std::string_view prepared);
+  // The row of a stored line numbered number, if any.
+  std::optional<std::size_t> RowOf(std::uint32_t number) const;
+
+  MessageSink& messages_;
+  std::size_t linesStored_ = 0;
+  // Line numbers as stored while they ascend, with their rows; the others
+  // apart, so that a repeat is found wherever its first is.
+  std::vector<std::pair<std::uint32_t, std::size_t>> ascending_;
+  std::map<std::uint32_t, std::size_t> others_;
+};
+
+}  // namespace tobrin
