@@ -494,3 +494,52 @@ TEST_F(CliTest, ListingConvertsBackToTheSameFile) {
 
 }  // namespace
 }  // namespace tobrin
+
+namespace tobrin {
+namespace {
+
+// Warnings name the file and row; --strict turns them into exit status 1,
+// --quiet leaves only the outcome; the file is the same in every case.
+TEST_F(CliTest, WarningsStrictAndQuiet) {
+  WriteFile(dir / "cards.txt", "10 print 1\r\nprint 2\r\n5 rem it's\r\n");
+  const std::string warnings =
+      Lines({"cards.txt:2: warning: no line number: the line is not stored",
+             "cards.txt:3: warning: an apostrophe in a REM statement starts a comment: \"'s\" "
+             "dropped",
+             "cards.txt:3: warning: line 5 follows line 10 of row 1: the board keeps its lines in "
+             "ascending order, so the program does not run as written",
+             "cards.txt: note: 2 lines stored, 26 bytes at $4000-$4019, 49126 bytes left below "
+             "$10000",
+             "convert done."});
+  const struct {
+    std::vector<std::string> options;
+    int status;
+    std::string err;
+  } cases[] = {
+      {{}, 0, warnings},
+      {{"--strict"}, 1, warnings},
+      {{"--quiet"}, 0, Lines({"convert done."})},
+      {{"--quiet", "--strict"}, 1, Lines({"convert done."})},
+  };
+  std::string first;
+  for (const auto& c : cases) {
+    std::vector<std::string> args{"convert", "--cpu", "h8-3664"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    args.push_back("cards.txt");
+    const CliResult result = RunCli(args, dir);
+    EXPECT_EQ(result.status, c.status) << args.size();
+    EXPECT_EQ(result.err, c.err);
+    if (first.empty()) first = ReadFile(dir / "cards.mot");
+    EXPECT_EQ(ReadFile(dir / "cards.mot"), first) << "the same file";
+  }
+  // A clean program: the summary alone, and --strict changes nothing.
+  WriteFile(dir / "clean.txt", kProgram);
+  const CliResult clean = RunCli({"convert", "--strict", "--cpu", "h8-3664", "clean.txt"}, dir);
+  EXPECT_EQ(clean.status, 0);
+  EXPECT_EQ(clean.err, Lines({"clean.txt: note: 1 line stored, 16 bytes at $4000-$400F, 49136 "
+                              "bytes left below $10000",
+                              "convert done."}));
+}
+
+}  // namespace
+}  // namespace tobrin

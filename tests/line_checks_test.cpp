@@ -1,0 +1,134 @@
+// The warnings a run gives about what the stored program does not keep of
+// the text, the places of its messages, and its summary. None of them
+// changes the records.
+
+#include "engine/convert/line_checks.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/convert/conversion_run.h"
+#include "engine_support.h"
+
+namespace tobrin {
+namespace {
+
+using testing::ConversionResult;
+using testing::ConvertText;
+
+struct WarningCase {
+  std::string name;
+  std::string text;  // a whole program text, as a file holds it
+  std::vector<Warning> expected;
+};
+
+void PrintTo(const WarningCase& c, std::ostream* os) { *os << c.name; }
+
+SourcePlace At(std::size_t row) { return {row, std::nullopt}; }
+SourcePlace At(std::size_t row, std::uint32_t number) { return {row, number}; }
+
+class WarningTest : public ::testing::TestWithParam<WarningCase> {};
+
+TEST_P(WarningTest, SaysWhatWasNotKeptAndWhere) {
+  for (const CpuProfile profile : {CpuProfile::H8_3664, CpuProfile::Others}) {
+    const ConversionResult result = ConvertText(profile, "$4000", GetParam().text);
+    ASSERT_EQ(result.warnings.size(), GetParam().expected.size());
+    for (std::size_t i = 0; i < result.warnings.size(); ++i) {
+      EXPECT_EQ(result.warnings[i].place, GetParam().expected[i].place) << i;
+      EXPECT_EQ(result.warnings[i].kind, GetParam().expected[i].kind) << i;
+      EXPECT_EQ(result.warnings[i].text, GetParam().expected[i].text) << i;
+    }
+    EXPECT_EQ(result.outcome, "convert done.") << "warnings change nothing of the outcome";
+  }
+}
+
+const std::string k300 = std::string(300, 'x');
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, WarningTest,
+    ::testing::Values(
+        WarningCase{"CleanProgram", "10 print 1\r\n20 goto 10\r\n", {}},
+        WarningCase{"BlankAndCommentLinesAreSilent", "\r\n   \r\n' a comment\r\n\t\r\n10 end\r\n", {}},
+        WarningCase{"NoLineNumber",
+                    "10 a=1\nprint a\n20 end\n",
+                    {{At(2), WarningKind::NoLineNumber, NoLineNumberWarning()}}},
+        WarningCase{"CutAt255",
+                    "10 " + k300 + "\n",
+                    {{At(1, 10), WarningKind::LineCut, LineCutWarning(48, false)}}},
+        WarningCase{"CutAt255UpToAComment",
+                    "10 " + std::string(262, 'x') + " 'note\n",
+                    {{At(1, 10), WarningKind::LineCut, LineCutWarning(10, false)}}},
+        WarningCase{"CutAt255InsideAString",
+                    "10 print \"" + std::string(250, 'y') + "\" : a=1\n",
+                    {{At(1, 10), WarningKind::LineCut, LineCutWarning(12, true)}}},
+        WarningCase{"CutAt255BehindTheLimitIsNoLoss", "10 " + std::string(252, 'x') + "'" + k300 + "\n", {}},
+        WarningCase{"CutWhenRead",
+                    "10 a\n20 " + std::string(5000, 'z') + "\n",
+                    {{At(2, 20), WarningKind::ReadCut, ReadCutWarning(5003 - 4096)},
+                     {At(2, 20), WarningKind::LineCut, LineCutWarning(4096 - 255, false)}}},
+        WarningCase{"OutOfOrder",
+                    "10 a\n30 b\n20 c\n",
+                    {{At(3, 20), WarningKind::OutOfOrder, OutOfOrderWarning(20, 30, 2)}}},
+        WarningCase{"RepeatedAdjacent",
+                    "10 a\n10 b\n",
+                    {{At(2, 10), WarningKind::OutOfOrder, OutOfOrderWarning(10, 10, 1)}}},
+        WarningCase{"RepeatedFarApart",
+                    "10 a\n20 b\n30 c\n5 d\n20 e\n",
+                    {{At(4, 5), WarningKind::OutOfOrder, OutOfOrderWarning(5, 30, 3)},
+                     {At(5, 20), WarningKind::OutOfOrder, OutOfOrderWarning(20, 20, 2)}}},
+        WarningCase{"RepeatOfAnOutOfOrderLine",
+                    "10 a\n30 b\n20 c\n20 d\n",
+                    {{At(3, 20), WarningKind::OutOfOrder, OutOfOrderWarning(20, 30, 2)},
+                     {At(4, 20), WarningKind::OutOfOrder, OutOfOrderWarning(20, 20, 3)}}},
+        WarningCase{"StoppedAtCtrlZ",
+                    "10 a\n20 b\x1A c\n30 d\n\n' only a comment\n40 e\n",
+                    {{At(2, 20), WarningKind::StoppedAtCtrlZ, StoppedAtCtrlZWarning(2)}}},
+        WarningCase{"CtrlZOnTheLastLineIsSilent", "10 a\n20 b\x1A c\n\n", {}},
+        WarningCase{"EndsAtNul",
+                    std::string("10 a\n20 b\0junk\n30 c\n", 20),
+                    {{At(2), WarningKind::EndsAtNul, EndsAtNulWarning(10)}}},
+        WarningCase{"RemWithAnApostrophe",
+                    "10 rem dealer's hand\n20 a=1:REM it's here\n30 print \"it's\"\n40 a=1 'note\n",
+                    {{At(1, 10), WarningKind::CommentInRem, CommentInRemWarning("'s hand")},
+                     {At(2, 20), WarningKind::CommentInRem, CommentInRemWarning("'s here")}}},
+        WarningCase{"RemInsideAStringIsNoStatement",
+                    "10 print \"a:rem\" 'note\n", {}}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(RunMessages, NameTheRowAndLineNumberThatBroughtThem) {
+  // Line 70000 is refused under H8/3664; the address of the end record is
+  // refused too when the program starts just below $10000.
+  const ConversionResult number =
+      ConvertText(CpuProfile::H8_3664, "$4000", "10 a\n\n70000 b\n80 c\n");
+  EXPECT_EQ(number.messages, std::vector<std::string>{std::string(kLineNumberMessage)});
+  EXPECT_EQ(number.places, std::vector<SourcePlace>{At(3, 70000)});
+
+  const ConversionResult address = ConvertText(CpuProfile::H8_3664, "$FFFA", "10 a\n");
+  EXPECT_EQ(address.messages, (std::vector<std::string>{std::string(kAddressMessage)}));
+  EXPECT_EQ(address.places, std::vector<SourcePlace>{At(0)}) << "the end record has no row";
+}
+
+TEST(RunSummary, CountsLinesAndGivesTheImage) {
+  const struct {
+    CpuProfile profile;
+    std::string address;
+    std::string text;
+    std::string summary;
+  } cases[] = {
+      {CpuProfile::H8_3664, "$4000", "10 print 1\r\n",
+       "1 line stored, 16 bytes at $4000-$400F, 49136 bytes left below $10000"},
+      {CpuProfile::Others, "$10000", "10 print 1\r\n20 a\r\nno number\r\n",
+       "2 lines stored, 28 bytes at $10000-$1001B"},
+      {CpuProfile::H8_3664, "$4000", "", "0 lines stored, 4 bytes at $4000-$4003, 49148 bytes left below $10000"},
+      {CpuProfile::H8_3664, "$FFF0", "10 print 1\r\n",
+       "1 line stored, 16 bytes at $FFF0-$FFFF, 0 bytes left below $10000"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ConvertText(c.profile, c.address, c.text).summary, c.summary) << c.text;
+  }
+}
+
+}  // namespace
+}  // namespace tobrin
