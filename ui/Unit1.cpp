@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QFont>
 #include <QShortcut>
+#include <QTextBlock>
+#include <QTextDocument>
 
 #include <algorithm>
 #include <string>
@@ -40,13 +42,42 @@ constexpr int kReportHeight = 56;
 constexpr int kReportGap = 7;
 
 // Messages of a run, as modal boxes owned by the main window.
+QString FromUtf8(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// Messages of a run, as modal boxes owned by the main window; they and the
+// warnings are kept for the report after the run.
 class WindowMessages : public MessageSink {
  public:
+  struct Entry {
+    SourcePlace place;
+    QString text;  // "warning: ..." or the message
+  };
+
   void ShowMessage(std::string_view text) override {
-    CurrentDialogs().ShowMessage(Form1, QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())),
-                                 MessageButtons::Ok);
+    CurrentDialogs().ShowMessage(Form1, FromUtf8(text), MessageButtons::Ok);
   }
+  void ShowMessageAt(std::string_view text, const SourcePlace& place) override {
+    ShowMessage(text);
+    entries.push_back({place, FromUtf8(text)});
+  }
+  void Warn(const Warning& warning) override {
+    entries.push_back({warning.place, "warning: " + FromUtf8(warning.text)});
+  }
+
+  std::vector<Entry> entries;
 };
+
+// One row of the report: where, what, and the line as the pane showed it.
+QString ReportLine(const SourcePlace& place, const QString& text, const QString& lineText) {
+  QString where = place.row == 0 ? QStringLiteral("end record")
+                                 : QStringLiteral("row %1").arg(place.row);
+  if (place.lineNumber) where += QStringLiteral(", line %1").arg(*place.lineNumber);
+  QString line = where + ": " + text;
+  if (!lineText.isEmpty()) line += QStringLiteral("  |  ") + lineText.left(80);
+  return line;
+}
 
 MessageAnswer Ask(const char* text, MessageButtons buttons) {
   return CurrentDialogs().ShowMessage(Form1, QString::fromUtf8(text), buttons);
@@ -238,13 +269,14 @@ void TForm1::OpenFiles(const QStringList& paths) {
   // As a path chosen in the dialog: in full, and offered there next time.
   const QString path = FullPath(paths.constFirst());
   OpenDialog1->FileName = path;
+  if (paths.size() > 1) ReportList->clear();  // it tells of these files alone
   RunHandler(this, [this, &path] { OpenFile(path); });
   if (paths.size() > 1) {
     QStringList lines{QString::fromUtf8(kFirstFileOnlyMessage).arg(path)};
     for (qsizetype i = 1; i < paths.size(); ++i) {
       lines << QString::fromUtf8(kNotOpenedMessage).arg(FullPath(paths[i]));
     }
-    ShowReport(lines);
+    ReportList->insertItems(0, lines);
   }
 }
 
@@ -259,7 +291,18 @@ void TForm1::OpenFile(const QString& path) {
   Button1->setEnabled(true);
   OutFileName = MotPathBeside(path);
   SourceFileName = path;
-  ReportList->clear();
+
+  // What reading told: the size, and lines the conversion will not take whole.
+  const ReadingNotes& notes = Memo1->LoadNotes();
+  QStringList report{QStringLiteral("%1: %2 bytes, %3 %4, read as Shift_JIS")
+                         .arg(QFileInfo(path).fileName())
+                         .arg(notes.bytes)
+                         .arg(notes.rows)
+                         .arg(notes.rows == 1 ? QStringLiteral("row") : QStringLiteral("rows"))};
+  for (const Warning& warning : notes.warnings) {
+    report << ReportLine(warning.place, "warning: " + FromUtf8(warning.text), {});
+  }
+  ShowReport(report);
 }
 
 void TForm1::Button1Click(QObject* /*Sender*/) {
@@ -279,15 +322,24 @@ void TForm1::Button1Click(QObject* /*Sender*/) {
   WindowMessages messages;
   OutputFile output = OutputFile::Open(FileSystemPath(OutFileName), FileSystemPath(SourceFileName),
                                        SpecialFiles::Refuse);
-  Outcome outcome = Outcome::Done;
+  const CpuProfile profile = ProfileFromIndex(RadioGroup1->ItemIndex());
+  RunResult result;
   WriteAndClose(output, [&](ByteSink& sink) {
-    outcome = RunConversion(lines, ProfileFromIndex(RadioGroup1->ItemIndex()),
-                            Edit2->text().toStdString(), sink, messages)
-                  .outcome;
+    result = RunConversion(lines, profile, Edit2->text().toStdString(), sink, messages);
   });
 
-  const std::string_view outcomeText = OutcomeText(outcome);
-  Edit1->setText(QString::fromUtf8(outcomeText.data(), static_cast<qsizetype>(outcomeText.size())));
+  // The report keeps what the pane, emptied below, showed of each line.
+  QStringList report{FromUtf8(SummaryText(result, profile))};
+  for (const WindowMessages::Entry& entry : messages.entries) {
+    const QString lineText =
+        entry.place.row == 0
+            ? QString()
+            : Memo1->document()->findBlockByNumber(static_cast<int>(entry.place.row) - 1).text();
+    report << ReportLine(entry.place, entry.text, lineText);
+  }
+  ShowReport(report);
+
+  Edit1->setText(FromUtf8(OutcomeText(result.outcome)));
   OutFileName.clear();
   Memo1->clear();
   Button1->setEnabled(false);

@@ -36,6 +36,7 @@ void TextPane::LoadFromFile(const QString& path) {
   const ProgramText program = ProgramText::FromBytes(bytes);
   if (program.Text().size() > kMaxTextBytes) throw PlatformError(kTextTooLargeMessage);
   setPlainText(DecodeShiftJis(program.Text()));
+  loadNotes_ = NotesOnReading(bytes);
 }
 
 std::string TextPane::Bytes() const {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/text/program_text.h"
+#include "engine/text/reading_notes.h"
 
 namespace tobrin::ui {
 
@@ -24,11 +25,17 @@ class TextPane : public QPlainTextEdit {
   // Throws PlatformError and changes nothing when the file cannot be read or
   // is too large.
   void LoadFromFile(const QString& path);
+  // What the last load read: its size, and the lines the conversion will not
+  // take as they stand.
+  const ReadingNotes& LoadNotes() const { return loadNotes_; }
 
   // The pane's bytes, line breaks as "\n".
   std::string Bytes() const;
   // The pane's lines, as the conversion reads them.
   ProgramText Program() const;
+
+ private:
+  ReadingNotes loadNotes_;
 };
 
 }  // namespace tobrin::ui
