@@ -1,14 +1,21 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 
 #include "engine/convert/run_state.h"
 
 // Motorola S-records at the run's DestAddr: S1 below 0x10000, S2 above,
 // and the closing S9. Upper-case hex, CR LF after every record.
+//
+// A record is formed for every 16 image bytes, so on the short lines of a
+// real program its set-up weighs as much as its hex: OpenRecord, PutBytes
+// and CloseRecord are inline, and the compiler joins them into one loop.
 namespace tobrin {
 
 inline constexpr std::size_t kMaxRecordData = 16;
@@ -21,7 +28,10 @@ constexpr char HexDigit(unsigned value) {
 
 // Whether a record may start at address under profile. A refused address is
 // written all the same, but makes the result invalid.
-bool AddressAccepted(std::int32_t address, CpuProfile profile);
+constexpr bool AddressAccepted(std::int32_t address, CpuProfile profile) {
+  if (address < 0) return false;
+  return address < (profile == CpuProfile::H8_3664 ? 0x10000 : 0x1000000);
+}
 
 // The record being formed in the output's buffer, from OpenRecord to
 // CloseRecord: the writer's own, not part of the run state.
@@ -30,11 +40,6 @@ struct OpenRecordText {
   char* next = nullptr;
   std::uint8_t sum = 0;  // count, address and data bytes so far, modulo 256
 };
-
-// Begins a record of dataCount (1 to 16) bytes at DestAddr. firstOfLine is
-// true for the first record of a line record (the end record's too). A
-// refused address shows its message before anything of the record is written.
-OpenRecordText OpenRecord(RunState& state, int dataCount, bool firstOfLine);
 
 // Two hex digits for every byte value, so a byte costs one lookup.
 inline constexpr std::array<char, 512> kHexPairs = [] {
@@ -46,22 +51,72 @@ inline constexpr std::array<char, 512> kHexPairs = [] {
   return pairs;
 }();
 
-// Two hex digits of b at out; returns what follows them.
+// Two hex digits of b at out; returns what follows them. Both move at once,
+// as one two-byte store.
 inline char* PutHexPair(char* out, std::uint8_t b) {
-  out[0] = kHexPairs[2 * std::size_t{b}];
-  out[1] = kHexPairs[2 * std::size_t{b} + 1];
+  std::memcpy(out, &kHexPairs[2 * std::size_t{b}], 2);
   return out + 2;
 }
 
-// Puts data bytes of the open record and moves DestAddr past them. Inline:
-// this is the converter's innermost loop, kept in locals because the
-// characters written could otherwise alias the record.
+namespace detail {
+inline constexpr std::int32_t kFirstS2Address = 0x10000;
+// The longest record: "S2", count, three address bytes, 16 data bytes, the
+// checksum and CR LF.
+inline constexpr std::size_t kMaxRecordText = 2 + 2 * (1 + 3 + kMaxRecordData + 1) + 2;
+// OpenRecord's rare part: shows the address message and marks the run.
+void RefuseAddress(RunState& state);
+}  // namespace detail
+
+// Begins a record of dataCount (1 to 16) bytes at DestAddr. firstOfLine is
+// true for the first record of a line record (the end record's too). A
+// refused address shows its message before anything of the record is written.
+inline OpenRecordText OpenRecord(RunState& state, int dataCount, bool firstOfLine) {
+  assert(dataCount >= 1 && dataCount <= static_cast<int>(kMaxRecordData));
+  const std::int32_t address = state.DestAddr;
+  if (!AddressAccepted(address, state.Profile) && (firstOfLine || !state.ResultInvalid)) {
+    detail::RefuseAddress(state);
+  }
+
+  const bool s2 = address >= detail::kFirstS2Address;
+  const auto bits = static_cast<std::uint32_t>(address);
+  const auto count = static_cast<std::uint8_t>(dataCount + (s2 ? 3 : 2) + 1);
+  const auto high = static_cast<std::uint8_t>(bits >> 16);
+  const auto middle = static_cast<std::uint8_t>(bits >> 8);
+  const auto low = static_cast<std::uint8_t>(bits);
+
+  // The record is formed in place in the output's buffer.
+  OpenRecordText record;
+  char* out = state.OutStream.Room(detail::kMaxRecordText);
+  record.start = out;
+  *out++ = 'S';
+  *out++ = s2 ? '2' : '1';
+  out = PutHexPair(out, count);
+  unsigned sum = count + middle + low;
+  if (s2) {
+    out = PutHexPair(out, high);
+    sum += high;
+  }
+  out = PutHexPair(out, middle);
+  out = PutHexPair(out, low);
+  record.next = out;
+  record.sum = static_cast<std::uint8_t>(sum);
+  return record;
+}
+
+// Puts data bytes of the open record and moves DestAddr past them. Kept in
+// locals because the characters written could otherwise alias the record.
 inline void PutBytes(RunState& state, OpenRecordText& record, std::span<const std::uint8_t> data) {
   char* next = record.next;
   unsigned sum = record.sum;
-  for (const std::uint8_t b : data) {
+  const auto put = [&](std::uint8_t b) {
     next = PutHexPair(next, b);
     sum += b;
+  };
+  if (data.size() == kMaxRecordData) {
+    // A whole record's data, most records: a loop of fixed length, unrolled.
+    for (std::size_t i = 0; i < kMaxRecordData; ++i) put(data[i]);
+  } else {
+    for (const std::uint8_t b : data) put(b);
   }
   record.next = next;
   record.sum = static_cast<std::uint8_t>(sum);
@@ -75,14 +130,37 @@ inline void PutByte(RunState& state, OpenRecordText& record, std::uint8_t value)
 }
 
 // Ends the open record with its checksum and CR LF.
-void CloseRecord(RunState& state, OpenRecordText& record);
+inline void CloseRecord(RunState& state, OpenRecordText& record) {
+  char* out = PutHexPair(record.next, static_cast<std::uint8_t>(0xFF - record.sum));
+  *out++ = '\r';
+  *out++ = '\n';
+  state.OutStream.Commit(static_cast<std::size_t>(out - record.start));
+  record = {};
+}
+
+namespace detail {
+// One record of at most 16 bytes, from the line record's byte first on.
+inline void WriteRecordAt(RunState& state, std::span<const std::uint8_t> lineRecord,
+                          std::size_t first) {
+  const auto part = lineRecord.subspan(first, std::min(lineRecord.size() - first, kMaxRecordData));
+  OpenRecordText record = OpenRecord(state, static_cast<int>(part.size()), first == 0);
+  PutBytes(state, record, part);
+  CloseRecord(state, record);
+}
+}  // namespace detail
 
 // A line record (or the end record) as records of at most 16 bytes.
-void WriteLineRecord(RunState& state, std::span<const std::uint8_t> lineRecord);
+inline void WriteLineRecord(RunState& state, std::span<const std::uint8_t> lineRecord) {
+  for (std::size_t i = 0; i < lineRecord.size(); i += kMaxRecordData) {
+    detail::WriteRecordAt(state, lineRecord, i);
+  }
+}
 
 // Only the first record of a line record: what is kept of a line whose
 // number is refused.
-void WriteFirstRecordOf(RunState& state, std::span<const std::uint8_t> lineRecord);
+inline void WriteFirstRecordOf(RunState& state, std::span<const std::uint8_t> lineRecord) {
+  detail::WriteRecordAt(state, lineRecord, 0);
+}
 
 void WriteTermination(RunState& state);
 

@@ -39,12 +39,8 @@ class ProgramTextReader : public LineSource {
   bool ReadMore();
   // Where the line that starts at begin_ ends: its CR or LF, or end_ when the
   // bytes read hold no line end after scanned_.
-  std::size_t NextLineEnd();
-  // The first c from from on, or to when there is none before it.
-  std::size_t Find(char c, std::size_t from, std::size_t to) const;
+  std::size_t NextLineEnd() const;
   std::string_view LineBetween(std::size_t begin, std::size_t end) const;
-
-  static constexpr std::size_t kNotSought = static_cast<std::size_t>(-1);
 
   ByteSource* source_ = nullptr;    // none for text in memory
   std::size_t blockSize_ = 0;
@@ -56,7 +52,6 @@ class ProgramTextReader : public LineSource {
   std::size_t end_ = 0;             // the bytes read so far end here
   bool textEnded_ = false;          // the source or the text (at a NUL) has ended
   bool afterCr_ = false;            // the last line ended with a CR: an LF next belongs to it
-  std::size_t nextLf_ = kNotSought;  // the first LF from scanned_ on, or end_ when none
 };
 
 }  // namespace tobrin

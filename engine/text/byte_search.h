@@ -1,0 +1,49 @@
+#pragma once
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+namespace tobrin {
+
+// The first of the characters a or b in text from from on, or text.size()
+// when there is none. Eight bytes are tested at once: on the short lines of
+// a program one pass for two characters costs less than two memchr calls.
+inline std::size_t FindEither(std::string_view text, std::size_t from, char a, char b) {
+  const char* const data = text.data();
+  std::size_t i = from;
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101u;
+    constexpr std::uint64_t kHighs = 0x8080808080808080u;
+    const std::uint64_t as = kOnes * static_cast<unsigned char>(a);
+    const std::uint64_t bs = kOnes * static_cast<unsigned char>(b);
+    // A high bit for each byte that is a or b; a borrow may mark bytes above
+    // a match too, but never one below it, so the lowest mark is exact.
+    const auto matches = [&](std::size_t at) {
+      std::uint64_t word;
+      std::memcpy(&word, data + at, 8);
+      const std::uint64_t xa = word ^ as;
+      const std::uint64_t xb = word ^ bs;
+      return ((xa - kOnes) & ~xa & kHighs) | ((xb - kOnes) & ~xb & kHighs);
+    };
+    for (; i + 8 <= text.size(); i += 8) {
+      if (const std::uint64_t found = matches(i)) {
+        return i + static_cast<std::size_t>(std::countr_zero(found)) / 8;
+      }
+    }
+    if (i < text.size() && text.size() >= 8) {
+      // The last bytes: the text's last eight, without those already tested.
+      const std::size_t last = text.size() - 8;
+      const std::uint64_t found = matches(last) >> (8 * (i - last));
+      return found == 0 ? text.size() : i + static_cast<std::size_t>(std::countr_zero(found)) / 8;
+    }
+  }
+  for (; i < text.size(); ++i) {
+    if (data[i] == a || data[i] == b) return i;
+  }
+  return text.size();
+}
+
+}  // namespace tobrin
