@@ -10,6 +10,10 @@
 
 #include "engine/convert/run_state.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 // Motorola S-records at the run's DestAddr: S1 below 0x10000, S2 above,
 // and the closing S9. Upper-case hex, CR LF after every record.
 //
@@ -113,8 +117,27 @@ inline void PutBytes(RunState& state, OpenRecordText& record, std::span<const st
     sum += b;
   };
   if (data.size() == kMaxRecordData) {
-    // A whole record's data, most records: a loop of fixed length, unrolled.
+    // A whole record's data, most records: sixteen bytes at once (SSE2, which
+    // every x86-64 has), else a loop of fixed length, unrolled.
+#if defined(__SSE2__)
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data.data()));
+    const __m128i nibble = _mm_set1_epi8(0x0F);
+    const __m128i high = _mm_and_si128(_mm_srli_epi16(bytes, 4), nibble);
+    const __m128i low = _mm_and_si128(bytes, nibble);
+    // "0".."9" for 0 to 9, and 7 more for "A".."F".
+    const auto digits = [](__m128i values) {
+      const __m128i letters = _mm_and_si128(_mm_cmpgt_epi8(values, _mm_set1_epi8(9)),
+                                            _mm_set1_epi8('A' - '0' - 10));
+      return _mm_add_epi8(_mm_add_epi8(values, _mm_set1_epi8('0')), letters);
+    };
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(next), digits(_mm_unpacklo_epi8(high, low)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(next + 16), digits(_mm_unpackhi_epi8(high, low)));
+    next += 2 * kMaxRecordData;
+    const __m128i sums = _mm_sad_epu8(bytes, _mm_setzero_si128());  // of each eight bytes
+    sum += static_cast<unsigned>(_mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4));
+#else
     for (std::size_t i = 0; i < kMaxRecordData; ++i) put(data[i]);
+#endif
   } else {
     for (const std::uint8_t b : data) put(b);
   }
