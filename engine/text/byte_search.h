@@ -44,14 +44,17 @@ inline std::size_t FindEither(std::string_view text, std::size_t from, char a, c
     constexpr std::uint64_t kHighs = 0x8080808080808080u;
     const std::uint64_t as = kOnes * static_cast<unsigned char>(a);
     const std::uint64_t bs = kOnes * static_cast<unsigned char>(b);
-    // A high bit for each byte that is a or b; a borrow may mark bytes above
-    // a match too, but never one below it, so the lowest mark is exact.
+    // A high bit for each byte of x that is zero, and for no other: the low
+    // seven bits of a byte plus 0x7F carry into its high bit unless all are
+    // zero, and never into the next byte.
+    const auto zeros = [](std::uint64_t x) {
+      return ~(((x & ~kHighs) + ~kHighs) | x) & kHighs;
+    };
+    // A high bit for each byte that is a or b.
     const auto matches = [&](std::size_t at) {
       std::uint64_t word;
       std::memcpy(&word, data + at, 8);
-      const std::uint64_t xa = word ^ as;
-      const std::uint64_t xb = word ^ bs;
-      return ((xa - kOnes) & ~xa & kHighs) | ((xb - kOnes) & ~xb & kHighs);
+      return zeros(word ^ as) | zeros(word ^ bs);
     };
     for (; i + 8 <= text.size(); i += 8) {
       if (const std::uint64_t found = matches(i)) {
