@@ -60,6 +60,20 @@ std::string LineText(LineKind kind, Random& random) {
     case LineKind::Japanese:
       return "PRINT \"" + Japanese(random, 4 + random.Below(20)) + "\":" +
              Statements(random, random.Below(30)) + " '" + Japanese(random, random.Below(12));
+    case LineKind::RealLength: {
+      const std::uint32_t roll = random.Below(100);
+      const std::size_t length = roll < 8    ? 6 + random.Below(4)
+                                 : roll < 95 ? 10 + random.Below(31)
+                                             : 41 + random.Below(80);
+      // Less the number and its blank, six characters or so.
+      const std::size_t body = length > 8 ? length - 6 : 2;
+      const std::uint32_t form = random.Below(100);
+      if (form < 8) return "REM " + Japanese(random, 1 + body / 4);
+      if (form < 25) return "PRINT \"" + Japanese(random, body > 10 ? (body - 8) / 2 : 1) + "\"";
+      std::string text = Statements(random, body > 6 ? body - 6 : 0);
+      if (random.Below(100) < 15) text += " '" + Japanese(random, 1 + random.Below(5));
+      return text;
+    }
   }
   return {};
 }
@@ -74,6 +88,8 @@ std::string_view KindName(LineKind kind) {
       return "long";
     case LineKind::Japanese:
       return "japanese";
+    case LineKind::RealLength:
+      return "real";
   }
   return {};
 }
@@ -98,7 +114,7 @@ std::string MakeProgram(LineKind kind, std::size_t imageBytes, CpuProfile profil
     if (image + lineImage > imageBytes || program.size() + line.size() + 2 > textBytes) break;
     image += lineImage;
     program += line;
-    program += "\r\n";
+    program += kind == LineKind::RealLength && random.Below(10) < 3 ? "\n" : "\r\n";
   }
   return program;
 }

@@ -17,11 +17,18 @@ enum class LineKind {
   Short,     // a statement or two: "10 A=1"
   Long,      // up to the 255 characters a line keeps
   Japanese,  // Shift_JIS strings and comments
+  // Lines of the lengths of published programs: 28 characters on average,
+  // most of 10 to 40, few long; Shift_JIS strings, REM and apostrophe
+  // comments; some lines end in LF alone.
+  RealLength,
 };
+
+inline constexpr LineKind kLineKinds[] = {LineKind::Short, LineKind::Long, LineKind::Japanese,
+                                          LineKind::RealLength};
 
 std::string_view KindName(LineKind kind);
 
-// Numbered lines ending in CR LF whose image, from the profile's default
+// Numbered lines ending in CR LF (RealLength: some in LF) whose image, from the profile's default
 // address, stays within imageBytes and within the profile's line numbers,
 // and whose text stays within textBytes.
 std::string MakeProgram(LineKind kind, std::size_t imageBytes, CpuProfile profile,

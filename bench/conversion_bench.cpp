@@ -23,7 +23,7 @@ class NoMessages : public MessageSink {
 };
 
 const std::string& Program(LineKind kind, CpuProfile profile) {
-  static std::string programs[3][2];
+  static std::string programs[std::size(kLineKinds)][2];
   std::string& program = programs[static_cast<int>(kind)][static_cast<int>(profile)];
   if (program.empty()) program = MakeProgram(kind, ImageBytesFor(profile), profile);
   return program;
@@ -95,7 +95,7 @@ void LineRoutines(benchmark::State& state, LineKind kind, CpuProfile profile) {
 }
 
 void Register() {
-  for (LineKind kind : {LineKind::Short, LineKind::Long, LineKind::Japanese}) {
+  for (LineKind kind : kLineKinds) {
     for (CpuProfile profile : {CpuProfile::H8_3664, CpuProfile::Others}) {
       const std::string name = std::string(KindName(kind)) + "/" +
                                (profile == CpuProfile::H8_3664 ? "H8_3664" : "Others");

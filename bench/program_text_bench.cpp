@@ -17,7 +17,7 @@ namespace tobrin::bench {
 namespace {
 
 const std::string& Program(LineKind kind) {
-  static std::string programs[3];
+  static std::string programs[std::size(kLineKinds)];
   std::string& program = programs[static_cast<int>(kind)];
   if (program.empty()) {
     program = MakeProgram(kind, ImageBytesFor(CpuProfile::Others), CpuProfile::Others);
@@ -72,7 +72,7 @@ void FileReader(benchmark::State& state, LineKind kind) {
 }
 
 void Register() {
-  for (LineKind kind : {LineKind::Short, LineKind::Long, LineKind::Japanese}) {
+  for (LineKind kind : kLineKinds) {
     const std::string name(KindName(kind));
     benchmark::RegisterBenchmark(("ProgramText/FromBytes/" + name).c_str(), FromBytes, kind)
         ->Unit(benchmark::kMillisecond);

@@ -2,6 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <map>
+#include <numeric>
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "engine_support.h"
 
 namespace tobrin {
@@ -43,6 +51,57 @@ TEST(MemoryImage, LastAddressesOfTheSpace) {
   EXPECT_EQ(image.ByteAt(0xFFFFFFFF), 0x02);
   EXPECT_EQ(image.LowestAddress(), 0xFFFFFFFEu);
   EXPECT_EQ(image.CountBetween(0xFFFFFFFF, 0x100000000u), 1u);
+}
+
+// Records in address order, one behind the other, are kept apart from those
+// in any other order; the image must not show which way a byte came in.
+TEST(MemoryImage, RecordsInAnyOrderGiveTheSameImage) {
+  struct Record {
+    std::uint32_t address;
+    std::string bytes;
+  };
+  // Two runs with a gap, a record across a page boundary, and a repeat.
+  const std::vector<Record> records = {
+      {0x10FC, Bytes("01 02 03 04")}, {0x1100, Bytes("05 06")},  {0x1102, Bytes("07")},
+      {0x1200, Bytes("08 09")},       {0x1101, Bytes("06 07")}, {0x10FB, Bytes("00")},
+  };
+  std::map<std::uint64_t, std::uint8_t> expected;
+  for (const Record& r : records) {
+    for (std::size_t i = 0; i < r.bytes.size(); ++i) {
+      expected[r.address + i] = static_cast<std::uint8_t>(r.bytes[i]);
+    }
+  }
+  std::vector<std::size_t> order(records.size());
+  std::iota(order.begin(), order.end(), 0);
+  do {
+    MemoryImage image;
+    for (std::size_t i : order) ASSERT_FALSE(image.Place(records[i].address, records[i].bytes));
+    EXPECT_EQ(image.LowestAddress(), 0x10FBu);
+    EXPECT_EQ(image.CountBetween(0, 0x100000000u), expected.size());
+    EXPECT_EQ(image.CountBetween(0x10FE, 0x1201), 6u);
+    for (std::uint64_t address = 0x10F0; address < 0x1210; ++address) {
+      const auto found = expected.find(address);
+      const std::optional<std::uint8_t> want =
+          found == expected.end() ? std::nullopt : std::optional<std::uint8_t>(found->second);
+      ASSERT_EQ(image.ByteAt(address), want) << HexAddress(address);
+    }
+  } while (std::next_permutation(order.begin(), order.end()));
+}
+
+// A record behind the run that meets bytes placed earlier out of order is
+// checked against them, and refused as a whole when one differs.
+TEST(MemoryImage, ChecksARecordBehindTheRunAgainstBytesPlacedOutOfOrder) {
+  MemoryImage image;
+  image.Place(0x2000, Bytes("01 02"));
+  image.Place(0x2004, Bytes("05"));
+  const auto conflict = image.Place(0x2002, Bytes("03 04 06 07"));
+  ASSERT_TRUE(conflict);
+  EXPECT_EQ(conflict->address, 0x2004u);
+  EXPECT_FALSE(image.ByteAt(0x2002));
+  EXPECT_FALSE(image.ByteAt(0x2005));
+  EXPECT_FALSE(image.Place(0x2002, Bytes("03 04 05 07")));
+  EXPECT_EQ(image.CountBetween(0x2000, 0x2006), 6u);
+  EXPECT_EQ(image.ByteAt(0x2005), 0x07);
 }
 
 TEST(HexAddress, ShowsAtLeastFourDigits) {

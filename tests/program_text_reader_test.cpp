@@ -101,6 +101,10 @@ INSTANTIATE_TEST_SUITE_P(
         ReaderCase{"NulInALaterBlock",
                    std::string(6000, 'y') + "\r\n20 B" + std::string("\0" "30 C\r\n", 7)},
         ReaderCase{"ShiftJis", "10 PRINT \"\x83\x65\x83\x5C\"\r\n"},
+        // Line ends sought several bytes at a time: a break just in front of
+        // the text's last bytes, in a text shorter than 16 bytes and a longer one.
+        ReaderCase{"BreakBeforeTheLastByte", "\n\n1\xA9? A\n\r\n\x0B"},
+        ReaderCase{"BreakBeforeTheLastBytesOfALongerText", "10 A=1:B=2:C=3\r\n\x0B2"},
         ReaderCase{"LinesOf4096And4097", std::string(4096, 'a') + "\n" + std::string(4097, 'b') +
                                              "\r\n" + std::string(4095, 'c')},
         ReaderCase{"LongLinesAreCut", "10 " + std::string(5000, 'x') + "\r\n20 B\r\n" +

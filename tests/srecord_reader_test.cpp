@@ -134,6 +134,11 @@ INSTANTIATE_TEST_SUITE_P(
                       "byte count 5 does not match the 4 bytes that follow"},
         BadRecordCase{"CountTooSmall", "S1030000FB00\r\n", 1,
                       "byte count 3 does not match the 4 bytes that follow"},
+        // More bytes than any count can announce are counted all the same.
+        BadRecordCase{"MoreBytesThanACountHolds", "S1FF" + std::string(2 * 300, '0') + "\r\n", 1,
+                      "byte count 255 does not match the 300 bytes that follow"},
+        BadRecordCase{"BadHexDigitFarOut", "S1FF" + std::string(2 * 300, '0') + "0G\r\n", 1,
+                      "bad hex digit in column 606"},
         BadRecordCase{"NoRoomForTheAddress", "S3040000FB00\r\n", 1,
                       "byte count 4 is too small for an S3 record"},
         BadRecordCase{"BadChecksum", "S1040000FB01\r\n", 1, "bad checksum"},

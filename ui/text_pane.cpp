@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QTextDocument>
 
+#include <algorithm>
+#include <string_view>
 #include <utility>
 
 #include "engine/file_error.h"
@@ -15,6 +17,15 @@ namespace tobrin::ui {
 namespace {
 
 constexpr char kTextTooLargeMessage[] = "文字列の大きさが ﾒﾓ の制限を越えました";
+
+// The size of text once each CR LF is one "\n", as the pane holds it.
+std::size_t TextBytesWithNewlines(std::string_view text) {
+  std::size_t pairs = 0;
+  for (std::size_t cr = text.find('\r'); cr != std::string_view::npos; cr = text.find('\r', cr + 1)) {
+    if (cr + 1 < text.size() && text[cr + 1] == '\n') ++pairs;
+  }
+  return text.size() - pairs;
+}
 
 }  // namespace
 
@@ -33,9 +44,12 @@ void TextPane::LoadFromFile(const QString& path) {
   } catch (const FileError& error) {
     throw PlatformError(error.what());
   }
-  const ProgramText program = ProgramText::FromBytes(bytes);
-  if (program.Text().size() > kMaxTextBytes) throw PlatformError(kTextTooLargeMessage);
-  setPlainText(DecodeShiftJis(program.Text()));
+  // The document splits lines at CR LF, CR and LF as the program-text rules
+  // do, so the bytes up to the first NUL are decoded as they are: a pass and
+  // a copy of the whole text fewer than forming ProgramText's "\n" text first.
+  const std::string_view text(bytes.data(), std::min(bytes.find('\0'), bytes.size()));
+  if (TextBytesWithNewlines(text) > kMaxTextBytes) throw PlatformError(kTextTooLargeMessage);
+  setPlainText(DecodeShiftJis(text));
   loadNotes_ = NotesOnReading(bytes);
 }
 

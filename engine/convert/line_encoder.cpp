@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <span>
 
 #include "engine/convert/line_preparation.h"
 #include "engine/convert/srecord_writer.h"
+#include "engine/text/byte_search.h"
 
 namespace tobrin {
 
@@ -26,6 +28,16 @@ struct LineNumber {
 // Reads the digits at the start of text and removes them from it.
 LineNumber TakeLineNumber(std::string_view& text) {
   LineNumber number;
+  // The common case: at most nine digits, below 10^9, neither too large nor wrapping.
+  std::size_t digits = 0;
+  for (; digits < std::min<std::size_t>(text.size(), 9) && IsDigit(text[digits]); ++digits) {
+    number.lowBits = number.lowBits * 10u + static_cast<std::uint32_t>(text[digits] - '0');
+  }
+  if (digits == text.size() || !IsDigit(text[digits])) {
+    text.remove_prefix(digits);
+    return number;
+  }
+  number.lowBits = 0;
   std::uint64_t value = 0;
   std::size_t i = 0;
   for (; i < text.size() && IsDigit(text[i]); ++i) {
@@ -54,6 +66,14 @@ bool Refused(const LineNumber& number, CpuProfile profile) {
 }  // namespace
 
 void ConvertLine(RunState& state, std::string_view text, bool final) {
+  const bool h8 = state.Profile == CpuProfile::H8_3664;
+  const std::size_t numberBytes = h8 ? 2 : 4;
+  // The line record's bytes: the number, the length byte S, then the stored
+  // text (tabs as blanks) and its NULs. The text goes in first, as it is
+  // read; the number and S in front of it once its length is known.
+  std::array<std::uint8_t, 4 + 1 + kMaxPreparedLine + 2> bytes;
+  std::uint8_t* const stored = bytes.data() + numberBytes + 1;
+  std::size_t textLength = 0;
   LineNumber number;
   bool endsAtCtrlZ = false;
   if (!final) {
@@ -61,32 +81,32 @@ void ConvertLine(RunState& state, std::string_view text, bool final) {
     if (text.empty() || !IsDigit(text.front())) return;
     number = TakeLineNumber(text);
     SkipBlanksAndControls(text);
-    // The text ends in front of a Ctrl-Z, so the record stays consistent.
-    const std::size_t ctrlZ = text.find(kEndOfFile);
-    if (ctrlZ != std::string_view::npos) {
-      text = text.substr(0, ctrlZ);
-      endsAtCtrlZ = true;
+    // The text ends in front of a Ctrl-Z, so the record stays consistent:
+    // found in the same pass that finds the tabs, which become blanks.
+    for (;;) {
+      const std::size_t next = FindEither(text, textLength, '\t', kEndOfFile);
+      std::memcpy(stored + textLength, text.data() + textLength, next - textLength);
+      textLength = next;
+      if (next == text.size()) break;
+      if (text[next] == kEndOfFile) {
+        endsAtCtrlZ = true;
+        break;
+      }
+      stored[textLength++] = ' ';
     }
-    if (text.empty()) return;
-  } else {
-    text = {};  // the end record: line 0, a stored text of one NUL
+    if (textLength == 0) return;
   }
+  // else the end record: line 0, a stored text of one NUL
 
-  const bool h8 = state.Profile == CpuProfile::H8_3664;
-  const int numberBytes = h8 ? 2 : 4;
-  const std::size_t storedLength = text.size() % 2 == 0 ? text.size() + 1 : text.size() + 2;
+  const std::size_t storedLength = textLength % 2 == 0 ? textLength + 1 : textLength + 2;
   const bool refused = Refused(number, state.Profile);
-
-  // The line record's bytes: the number, the length byte S, then the stored
-  // text (tabs as blanks) and its NULs.
-  std::array<std::uint8_t, 4 + 1 + kMaxPreparedLine + 2> bytes;
   std::size_t size = 0;
-  for (int shift = 8 * (numberBytes - 1); shift >= 0; shift -= 8) {
+  for (int shift = 8 * (static_cast<int>(numberBytes) - 1); shift >= 0; shift -= 8) {
     bytes[size++] = static_cast<std::uint8_t>(number.lowBits >> shift);
   }
   bytes[size++] = refused ? 0 : static_cast<std::uint8_t>(storedLength);
-  std::replace_copy(text.begin(), text.end(), bytes.begin() + size, '\t', ' ');
-  std::fill(bytes.begin() + size + text.size(), bytes.begin() + size + storedLength, 0);
+  stored[textLength] = 0;
+  stored[storedLength - 1] = 0;
   size += storedLength;
   const std::span<const std::uint8_t> record(bytes.data(), size);
 

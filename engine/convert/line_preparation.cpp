@@ -1,47 +1,67 @@
 #include "engine/convert/line_preparation.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+#include "engine/text/byte_search.h"
 
 namespace tobrin {
 
 namespace {
 
-bool IsBlankOrControl(char c) { return static_cast<unsigned char>(c) <= 32; }
-
 char RaisedLetter(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
-}  // namespace
-
-std::string_view TrimLine(std::string_view line) {
-  std::size_t begin = 0;
-  std::size_t end = line.size();
-  while (begin < end && IsBlankOrControl(line[begin])) ++begin;
-  while (end > begin && IsBlankOrControl(line[end - 1])) --end;
-  return line.substr(begin, end - begin);
+// Copies count characters with small letters raised, eight at a time where
+// the byte order allows; a byte of 128 or more (Shift_JIS) is never one.
+void CopyRaised(const char* from, char* to, std::size_t count) {
+  std::size_t i = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101u;
+    constexpr std::uint64_t kHighs = 0x8080808080808080u;
+    const auto raiseEight = [&](std::size_t at) {
+      std::uint64_t word;
+      std::memcpy(&word, from + at, 8);
+      // The low seven bits of each byte plus a constant reach 128 exactly
+      // when they are at least 'a' (or beyond 'z'); no sum carries into the
+      // next byte.
+      const std::uint64_t low7 = word & ~kHighs;
+      const std::uint64_t fromA = low7 + kOnes * (0x80 - 'a');
+      const std::uint64_t pastZ = low7 + kOnes * (0x80 - 'z' - 1);
+      const std::uint64_t small = fromA & ~pastZ & ~word & kHighs;
+      word ^= small >> 2;  // 0x20 in each small letter
+      std::memcpy(to + at, &word, 8);
+    };
+    if (count >= 8) {
+      for (; i + 8 <= count; i += 8) raiseEight(i);
+      // The last eight again, from the original characters: no byte is raised twice.
+      if (i < count) raiseEight(count - 8);
+      return;
+    }
+  }
+  for (; i < count; ++i) to[i] = RaisedLetter(from[i]);
 }
+
+}  // namespace
 
 std::string_view NormalizeLine(std::string_view line, PreparedLineBuffer& buffer) {
   line = line.substr(0, kMaxPreparedLine);
   // Nothing is left out before the cut, so each character keeps its place.
   char* const prepared = buffer.data();
-  // The first apostrophe from i on; sought again only once i has passed it
-  // (inside a string), so that a line of many strings is not searched over and over.
-  std::size_t apostrophe = line.find('\'');
   std::size_t i = 0;
   while (i < line.size()) {
-    if (line[i] == '\'') break;  // a comment: nothing of it reaches the image
-    if (line[i] == '"') {
-      // A string literal is kept as written, up to and with its closing quote.
-      const std::size_t close = line.find('"', i + 1);
-      const std::size_t end = close == std::string_view::npos ? line.size() : close + 1;
-      std::copy(line.begin() + i, line.begin() + end, prepared + i);
-      i = end;
-    } else {
-      // Outside a string letters are raised, up to the next quote or apostrophe.
-      if (apostrophe < i) apostrophe = line.find('\'', i);
-      const std::size_t end = std::min({line.find('"', i), apostrophe, line.size()});
-      for (; i < end; ++i) prepared[i] = RaisedLetter(line[i]);
-    }
+    // Outside a string letters are raised, up to the next quote or apostrophe:
+    // both are sought in one pass, since most lines hold neither.
+    const std::size_t end = FindEither(line, i, '"', '\'');
+    CopyRaised(line.data() + i, prepared + i, end - i);
+    i = end;
+    if (i == line.size() || line[i] == '\'') break;  // a comment: nothing of it reaches the image
+    // A string literal is kept as written, up to and with its closing quote.
+    const std::size_t close = line.find('"', i + 1);
+    const std::size_t stringEnd = close == std::string_view::npos ? line.size() : close + 1;
+    std::copy(line.begin() + i, line.begin() + stringEnd, prepared + i);
+    i = stringEnd;
   }
   return std::string_view(prepared, i);
 }

@@ -9,8 +9,16 @@ namespace tobrin {
 
 inline constexpr std::size_t kMaxPreparedLine = 255;
 
-// The line without characters of code 0 to 32 at either end.
-std::string_view TrimLine(std::string_view line);
+// The line without characters of code 0 to 32 at either end. Inline: it
+// runs for every line, and does little.
+inline std::string_view TrimLine(std::string_view line) {
+  const auto blankOrControl = [](char c) { return static_cast<unsigned char>(c) <= 32; };
+  std::size_t begin = 0;
+  std::size_t end = line.size();
+  while (begin < end && blankOrControl(line[begin])) ++begin;
+  while (end > begin && blankOrControl(line[end - 1])) --end;
+  return line.substr(begin, end - begin);
+}
 
 // The first 255 characters of line, small letters raised outside string
 // literals, cut in front of a comment apostrophe. Formed in a buffer the

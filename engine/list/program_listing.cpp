@@ -55,7 +55,12 @@ ProgramListing WalkProgram(const MemoryImage& image, CpuProfile profile, std::ui
       throw BadProgram{recordAddress, "length byte " + std::to_string(length) + " is even"};
     }
     std::string stored;
-    for (int i = 0; i < length; ++i) stored.push_back(static_cast<char>(takeByte()));
+    if (const std::string_view run = image.RunFrom(address); run.size() >= length) {
+      stored.assign(run.substr(0, length));  // the common case: all in one run
+      address += length;
+    } else {
+      for (int i = 0; i < length; ++i) stored.push_back(static_cast<char>(takeByte()));
+    }
     const std::size_t nul = stored.find('\0');
     if (nul == std::string::npos) throw BadProgram{recordAddress, "no NUL in the stored text"};
 

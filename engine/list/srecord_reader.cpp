@@ -1,6 +1,7 @@
 #include "engine/list/srecord_reader.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <optional>
 
@@ -30,12 +31,18 @@ std::optional<RecordType> TypeOf(char digit) {
   }
 }
 
-std::optional<unsigned> HexValue(char c) {
-  if (c >= '0' && c <= '9') return static_cast<unsigned>(c - '0');
-  if (c >= 'A' && c <= 'F') return static_cast<unsigned>(c - 'A' + 10);
-  if (c >= 'a' && c <= 'f') return static_cast<unsigned>(c - 'a' + 10);
-  return std::nullopt;
-}
+// The value of every hex digit (either case); kNotHex for any other character.
+constexpr std::uint8_t kNotHex = 0xFF;
+constexpr std::array<std::uint8_t, 256> kHexValues = [] {
+  std::array<std::uint8_t, 256> values{};
+  values.fill(kNotHex);
+  for (unsigned c = '0'; c <= '9'; ++c) values[c] = static_cast<std::uint8_t>(c - '0');
+  for (unsigned c = 'A'; c <= 'F'; ++c) values[c] = static_cast<std::uint8_t>(c - 'A' + 10);
+  for (unsigned c = 'a'; c <= 'f'; ++c) values[c] = static_cast<std::uint8_t>(c - 'a' + 10);
+  return values;
+}();
+
+unsigned HexValue(char c) { return kHexValues[static_cast<unsigned char>(c)]; }
 
 bool IsBlankLine(std::string_view line) {
   return line.find_first_not_of(" \t") == std::string_view::npos;
@@ -43,7 +50,8 @@ bool IsBlankLine(std::string_view line) {
 
 // Removes the first line from text and returns it without its line end.
 std::string_view TakeLine(std::string_view& text) {
-  const std::size_t end = std::min(text.find_first_of("\r\n"), text.size());
+  std::size_t end = 0;
+  while (end < text.size() && text[end] != '\n' && text[end] != '\r') ++end;
   const std::string_view line = text.substr(0, end);
   std::size_t next = end;
   if (next < text.size()) next += text.compare(next, 2, "\r\n") == 0 ? 2 : 1;
@@ -54,11 +62,14 @@ std::string_view TakeLine(std::string_view& text) {
 struct Record {
   Role role;
   std::uint32_t address;
-  std::string data;
+  std::string_view data;  // into the bytes ReadRecord was given
 };
 
+// A record's bytes: the count, the address, the data and the checksum.
+using RecordBytes = std::array<char, 256>;
+
 // Checks one line as a record and reads it. Throws BadRecord.
-Record ReadRecord(std::string_view line, std::size_t lineNumber) {
+Record ReadRecord(std::string_view line, std::size_t lineNumber, RecordBytes& buffer) {
   const auto refuse = [lineNumber](std::string reason) {
     return BadRecord{lineNumber, std::move(reason)};
   };
@@ -68,21 +79,25 @@ Record ReadRecord(std::string_view line, std::size_t lineNumber) {
   const std::optional<RecordType> type = TypeOf(line[1]);
   if (!type) throw refuse("unknown record type S" + std::string(1, line[1]));
 
-  std::string bytes;
+  // More than a count of 255 can announce is a mismatch, found once the
+  // digits are checked; only the first bytes need room.
+  std::size_t size = 0;
   for (std::size_t i = 2; i < line.size(); i += 2) {
-    const std::optional<unsigned> high = HexValue(line[i]);
-    if (!high) throw refuse("bad hex digit in column " + std::to_string(i + 1));
+    const unsigned high = HexValue(line[i]);
+    if (high == kNotHex) throw refuse("bad hex digit in column " + std::to_string(i + 1));
     if (i + 1 == line.size()) throw refuse("odd number of hex digits");
-    const std::optional<unsigned> low = HexValue(line[i + 1]);
-    if (!low) throw refuse("bad hex digit in column " + std::to_string(i + 2));
-    bytes.push_back(static_cast<char>(*high * 16 + *low));
+    const unsigned low = HexValue(line[i + 1]);
+    if (low == kNotHex) throw refuse("bad hex digit in column " + std::to_string(i + 2));
+    if (size < buffer.size()) buffer[size] = static_cast<char>(high * 16 + low);
+    ++size;
   }
-  if (bytes.empty()) throw refuse("no byte count");
+  if (size == 0) throw refuse("no byte count");
+  const std::string_view bytes(buffer.data(), std::min(size, buffer.size()));
 
   const auto count = static_cast<std::uint8_t>(bytes[0]);
-  if (count != bytes.size() - 1) {
+  if (count != size - 1) {
     throw refuse("byte count " + std::to_string(count) + " does not match the " +
-                 std::to_string(bytes.size() - 1) + " bytes that follow");
+                 std::to_string(size - 1) + " bytes that follow");
   }
   if (count < type->addressBytes + 1) {
     throw refuse("byte count " + std::to_string(count) + " is too small for an S" +
@@ -104,6 +119,9 @@ Record ReadRecord(std::string_view line, std::size_t lineNumber) {
 
 SRecordFile ReadSRecords(std::string_view text) {
   SRecordFile file;
+  // Every data byte takes two digits of text: the image is never larger.
+  file.image.Reserve(text.size() / 2);
+  RecordBytes buffer;
   std::size_t lineNumber = 0;
   while (!text.empty()) {
     const std::string_view line = TakeLine(text);
@@ -113,7 +131,7 @@ SRecordFile ReadSRecords(std::string_view text) {
       ++file.linesAfterEnd;
       continue;
     }
-    const Record record = ReadRecord(line, lineNumber);
+    const Record record = ReadRecord(line, lineNumber, buffer);
     if (record.role == Role::EndOfData) {
       file.endLine = lineNumber;
     } else if (record.role == Role::Data) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/text/byte_search.h"
+
 namespace tobrin {
 
 ProgramTextReader::ProgramTextReader(ByteSource& source, std::size_t blockSize)
@@ -19,12 +21,6 @@ ProgramTextReader::ProgramTextReader(std::string_view text, std::size_t maxLineB
   if (end_ < text.size()) bytesAfterNul_ = text.size() - end_ - 1;
 }
 
-std::size_t ProgramTextReader::Find(char c, std::size_t from, std::size_t to) const {
-  if (from >= to) return to;
-  const void* found = std::memchr(data_ + from, c, to - from);
-  return found == nullptr ? to : static_cast<std::size_t>(static_cast<const char*>(found) - data_);
-}
-
 std::string_view ProgramTextReader::LineBetween(std::size_t begin, std::size_t end) {
   const std::string_view line(data_ + begin, std::min(end - begin, maxLineBytes_));
   cutBytes_ = end - begin + dropped_ - line.size();
@@ -32,12 +28,9 @@ std::string_view ProgramTextReader::LineBetween(std::size_t begin, std::size_t e
   return line;
 }
 
-std::size_t ProgramTextReader::NextLineEnd() {
-  // Most lines end in LF or CR LF, so the LF is sought first, and a CR only
-  // in front of it. A text of CR line ends has no LF: that none was found is
-  // kept until more bytes are read, so each line does not search the rest again.
-  if (nextLf_ == kNotSought || nextLf_ < scanned_) nextLf_ = Find('\n', scanned_, end_);
-  return Find('\r', scanned_, nextLf_);
+std::size_t ProgramTextReader::NextLineEnd() const {
+  // One pass for both: a text of CR line ends then costs no more than one of LF.
+  return FindEither(std::string_view(data_, end_), scanned_, '\n', '\r');
 }
 
 bool ProgramTextReader::ReadMore() {
@@ -49,7 +42,6 @@ bool ProgramTextReader::ReadMore() {
   begin_ = 0;
   scanned_ = kept;
   end_ = kept;
-  nextLf_ = kNotSought;
 
   std::size_t count = source_->Read(buffer_.get() + end_, blockSize_);
   if (count == 0) {

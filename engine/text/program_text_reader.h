@@ -41,13 +41,9 @@ class ProgramTextReader : public LineSource {
   bool ReadMore();
   // Where the line that starts at begin_ ends: its CR or LF, or end_ when the
   // bytes read hold no line end after scanned_.
-  std::size_t NextLineEnd();
-  // The first c from from on, or to when there is none before it.
-  std::size_t Find(char c, std::size_t from, std::size_t to) const;
+  std::size_t NextLineEnd() const;
   // The line from begin to end, cut to maxLineBytes_; notes what was cut.
   std::string_view LineBetween(std::size_t begin, std::size_t end);
-
-  static constexpr std::size_t kNotSought = static_cast<std::size_t>(-1);
 
   ByteSource* source_ = nullptr;    // none for text in memory
   std::size_t blockSize_ = 0;
@@ -62,7 +58,6 @@ class ProgramTextReader : public LineSource {
   std::size_t dropped_ = 0;         // bytes of the current line not kept in the buffer
   std::size_t cutBytes_ = 0;        // bytes of the last line not handed over
   std::size_t bytesAfterNul_ = 0;   // bytes that followed the NUL that ended the text
-  std::size_t nextLf_ = kNotSought;  // the first LF from scanned_ on, or end_ when none
 };
 
 }  // namespace tobrin
