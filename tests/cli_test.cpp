@@ -543,3 +543,20 @@ TEST_F(CliTest, WarningsStrictAndQuiet) {
 
 }  // namespace
 }  // namespace tobrin
+
+namespace tobrin {
+namespace {
+
+// A REM in Japanese comes back from the board's image as it was written.
+TEST_F(CliTest, JapaneseRemSurvivesConvertAndList) {
+  WriteFile(dir / "jp.txt", "10 rem \x83\x65\x83\x58\x83\x67\r\n");
+  for (const std::string cpu : {"h8-3664", "others"}) {
+    ASSERT_EQ(RunCli({"convert", "--cpu", cpu, "jp.txt"}, dir).status, 0);
+    const CliResult listed = RunCli({"list", "--cpu", cpu, "jp.mot"}, dir);
+    EXPECT_EQ(listed.status, 0) << listed.err;
+    EXPECT_EQ(listed.out, "10 REM \x83\x65\x83\x58\x83\x67\r\n");
+  }
+}
+
+}  // namespace
+}  // namespace tobrin

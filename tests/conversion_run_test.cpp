@@ -128,3 +128,20 @@ TEST(RunConversionToFile, AFolderCannotBeTheOutput) {
 
 }  // namespace
 }  // namespace tobrin
+
+namespace tobrin {
+namespace {
+
+// Japanese outside strings reaches the board as written: テ (83 65) is not
+// raised to ウ (83 45), under either profile.
+TEST(RunConversion, JapaneseOutsideStringsIsStoredAsWritten) {
+  const std::string text = "10 rem \x83\x65\x83\x58\x83\x67\r\n";
+  for (const CpuProfile profile : {CpuProfile::H8_3664, CpuProfile::Others}) {
+    const std::string image = testing::ImageOf(testing::ConvertText(profile, "$4000", text).records);
+    EXPECT_NE(image.find("REM \x83\x65\x83\x58\x83\x67"), std::string::npos)
+        << testing::Escaped(image);
+  }
+}
+
+}  // namespace
+}  // namespace tobrin

@@ -30,7 +30,6 @@ TEST_P(NormalizeLineTest, RaisesLettersOutsideStringsAndCutsComments) {
 
 // Shift_JIS bytes of the katakana used below.
 const std::string kTe = "\x83\x65", kSu = "\x83\x58", kTo = "\x83\x67";
-const std::string kU = "\x83\x45", kE = "\x83\x47";
 const std::string kHalfWidth = "\xB1\xB2\xB3";  // ｱｲｳ
 
 INSTANTIATE_TEST_SUITE_P(
@@ -51,10 +50,26 @@ INSTANTIATE_TEST_SUITE_P(
         PreparationCase{"10 print \"x\" + y$ + \"z\"", "10 PRINT \"x\" + Y$ + \"z\""},
         PreparationCase{"10 PRINT \"a\"\"b\" c", "10 PRINT \"a\"\"b\" C"},
         PreparationCase{"10 " + kHalfWidth + " abc", "10 " + kHalfWidth + " ABC"},
-        PreparationCase{kTe + kSu + kTo, kU + kSu + kE},
+        // A double-byte character keeps its trail byte, even one that looks
+        // like a small letter (テ is 83 65, "e"), outside strings too.
+        PreparationCase{kTe + kSu + kTo, kTe + kSu + kTo},
+        PreparationCase{"10 rem " + kTe + kSu + kTo, "10 REM " + kTe + kSu + kTo},
+        PreparationCase{"a" + kTe + "b" + kTo + "c", "A" + kTe + "B" + kTo + "C"},
+        // A lead byte without a trail byte stands alone: the next byte is
+        // scanned as usual.
+        PreparationCase{"10 \x83\"abc\" d", "10 \x83\"abc\" D"},
+        PreparationCase{"10 \x83 a", "10 \x83 A"},
+        PreparationCase{"10 \x83\x7f" "a", "10 \x83\x7f" "A"},
+        PreparationCase{"10 \x83'" + kTe, "10 \x83"},
+        PreparationCase{"10 \xE0\x61\xFC\xFCz", "10 \xE0\x61\xFC\xFCZ"},
         PreparationCase{"10 print \"" + kTe + kSu + kTo + "\"",
                         "10 PRINT \"" + kTe + kSu + kTo + "\""},
         PreparationCase{"a{z}`~\x7f\xff", "A{Z}`~\x7f\xff"}));
+
+TEST(NormalizeLineLimit, ALeadByteAtTheCutStandsAlone) {
+  const std::string line = std::string(254, 'a') + kTe;
+  EXPECT_EQ(Prepared(line), std::string(254, 'A') + "\x83");
+}
 
 TEST(NormalizeLineLimit, KeepsAtMostTheFirst255Characters) {
   const std::string exact(255, 'x');

@@ -43,6 +43,26 @@ void CopyRaised(const char* from, char* to, std::size_t count) {
   for (; i < count; ++i) to[i] = RaisedLetter(from[i]);
 }
 
+bool IsShiftJisLead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+bool IsShiftJisTrail(unsigned char c) { return (c >= 0x40 && c <= 0x7E) || (c >= 0x80 && c <= 0xFC); }
+
+// Puts back the second byte of every Shift_JIS double-byte character in
+// from[0, count): it may look like a small letter, but is half of a Japanese
+// character, which raising would turn into another one.
+void KeepDoubleByteCharacters(const char* from, char* to, std::size_t count) {
+  std::size_t j = 0;
+  while (j < count && static_cast<unsigned char>(from[j]) < 0x81) ++j;  // most lines: ASCII only
+  while (j < count) {
+    if (IsShiftJisLead(static_cast<unsigned char>(from[j])) && j + 1 < count &&
+        IsShiftJisTrail(static_cast<unsigned char>(from[j + 1]))) {
+      to[j + 1] = from[j + 1];
+      j += 2;
+    } else {
+      ++j;
+    }
+  }
+}
+
 }  // namespace
 
 std::string_view NormalizeLine(std::string_view line, PreparedLineBuffer& buffer) {
@@ -55,6 +75,7 @@ std::string_view NormalizeLine(std::string_view line, PreparedLineBuffer& buffer
     // both are sought in one pass, since most lines hold neither.
     const std::size_t end = FindEither(line, i, '"', '\'');
     CopyRaised(line.data() + i, prepared + i, end - i);
+    KeepDoubleByteCharacters(line.data() + i, prepared + i, end - i);
     i = end;
     if (i == line.size() || line[i] == '\'') break;  // a comment: nothing of it reaches the image
     // A string literal is kept as written, up to and with its closing quote.

@@ -21,7 +21,9 @@ inline std::string_view TrimLine(std::string_view line) {
 }
 
 // The first 255 characters of line, small letters raised outside string
-// literals, cut in front of a comment apostrophe. Formed in a buffer the
+// literals, cut in front of a comment apostrophe. A Shift_JIS double-byte
+// character (a lead byte 0x81-0x9F or 0xE0-0xFC and a trail byte 0x40-0x7E
+// or 0x80-0xFC) is kept as it is: its trail byte is never raised. Formed in a buffer the
 // caller keeps, so that a run needs no allocation per line; the view is into
 // buffer.
 using PreparedLineBuffer = std::array<char, kMaxPreparedLine>;

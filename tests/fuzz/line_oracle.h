@@ -26,13 +26,21 @@ inline OracleLine PrepareLine(std::string_view raw) {
   while (!raw.empty() && IsControlOrBlank(raw.back())) raw.remove_suffix(1);
   raw = raw.substr(0, 255);
 
+  // Outside a string a Shift_JIS lead byte takes a trail byte with it, unchanged.
+  const auto lead = [](unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); };
+  const auto trail = [](unsigned char b) { return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC); };
   std::string prepared;
   bool quoted = false;
-  for (char c : raw) {
+  for (std::size_t i = 0; i < raw.size(); ++i) {
+    char c = raw[i];
     if (c == '"') {
       quoted = !quoted;
     } else if (!quoted && c == '\'') {
       break;
+    } else if (!quoted && lead(static_cast<unsigned char>(c)) && i + 1 < raw.size() &&
+               trail(static_cast<unsigned char>(raw[i + 1]))) {
+      prepared.push_back(c);
+      c = raw[++i];
     } else if (!quoted && c >= 'a' && c <= 'z') {
       c = static_cast<char>(c - 32);
     }
