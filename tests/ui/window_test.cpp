@@ -228,5 +228,14 @@ TEST_F(WindowTest, JapaneseTextKeepsItsBytes) {
   EXPECT_TRUE(form.Memo1->toPlainText().startsWith(QStringLiteral("10 print \"テスト\"")));
 }
 
+// REM テスト reaches the .mot as テスト, not raised to ウスエ.
+TEST_F(WindowTest, JapaneseRemIsConvertedAsWritten) {
+  OpenFile("jp.txt", "10 rem \x83\x65\x83\x58\x83\x67\r\n");
+  Convert();
+  EXPECT_EQ(form.Edit1->text(), "convert done.");
+  EXPECT_NE(testing::ImageOf(ReadFile(dir / "jp.mot")).find("REM \x83\x65\x83\x58\x83\x67"),
+            std::string::npos);
+}
+
 }  // namespace
 }  // namespace tobrin
