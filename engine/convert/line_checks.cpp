@@ -24,6 +24,7 @@ std::uint32_t ReadLineNumber(std::string_view prepared, std::size_t& end) {
 // Whether a statement of the prepared line begins with REM: the first after
 // the line number, or one after a ":" outside a string.
 bool HasRemStatement(std::string_view prepared, std::size_t afterNumber) {
+  if (prepared.find("REM", afterNumber) == std::string_view::npos) return false;  // most lines
   bool inString = false;
   bool atStatement = true;
   for (std::size_t i = afterNumber; i < prepared.size(); ++i) {
@@ -51,24 +52,33 @@ void LineChecks::Warn(const SourcePlace& place, WarningKind kind, std::string te
   messages_.Warn(Warning{place, kind, std::move(text)});
 }
 
-SourcePlace LineChecks::Check(std::size_t row, std::string_view trimmed, std::string_view prepared,
-                              std::size_t cutBytes) {
+SourcePlace LineChecks::CheckFurther(std::size_t row, std::string_view trimmed, std::string_view prepared,
+                                     std::size_t cutBytes) {
+  // The line number is read by the encoder, which puts it into the place;
+  // here only where a warning needs it, which is seldom.
   SourcePlace place{row, std::nullopt};
-  std::size_t afterNumber = 0;
-  if (!prepared.empty()) {
-    if (IsDigit(prepared.front())) {
-      place.lineNumber = ReadLineNumber(prepared, afterNumber);
-    } else {
-      Warn(place, WarningKind::NoLineNumber, NoLineNumberWarning());
-    }
+  if (prepared.empty()) {
+    if (cutBytes > 0) Warn(place, WarningKind::ReadCut, ReadCutWarning(cutBytes));
+    return place;
   }
+  const bool numbered = IsDigit(prepared.front());
+  const bool cutAt255 = prepared.size() == kMaxPreparedLine && trimmed.size() > kMaxPreparedLine;
+  const bool cutAtComment = prepared.size() < std::min(trimmed.size(), kMaxPreparedLine);
+  if (!numbered) {
+    Warn(place, WarningKind::NoLineNumber, NoLineNumberWarning());
+    if (cutBytes == 0 && !cutAt255) return place;
+  } else if (cutBytes == 0 && !cutAt255 && !cutAtComment) {
+    return place;  // most lines
+  }
+  std::size_t afterNumber = 0;
+  if (numbered) place.lineNumber = ReadLineNumber(prepared, afterNumber);
   if (cutBytes > 0) Warn(place, WarningKind::ReadCut, ReadCutWarning(cutBytes));
-  if (prepared.size() == kMaxPreparedLine && trimmed.size() > kMaxPreparedLine) {
+  if (cutAt255) {
     CheckCutLine(place, trimmed);
-  } else if (prepared.size() < std::min(trimmed.size(), kMaxPreparedLine) && place.lineNumber &&
-             HasRemStatement(prepared, afterNumber)) {
+  } else if (cutAtComment && numbered && HasRemStatement(prepared, afterNumber)) {
     // Cut in front of an apostrophe, which REM did not protect.
-    Warn(place, WarningKind::CommentInRem, CommentInRemWarning(Quoted(trimmed.substr(prepared.size()))));
+    Warn(place, WarningKind::CommentInRem,
+         CommentInRemWarning(Quoted(trimmed.substr(prepared.size()))));
   }
   return place;
 }
@@ -101,14 +111,8 @@ std::optional<std::size_t> LineChecks::RowOf(std::uint32_t number) const {
   return std::nullopt;
 }
 
-void LineChecks::Stored(const SourcePlace& place) {
-  ++linesStored_;
-  if (!place.lineNumber) return;
+void LineChecks::StoredOutOfOrder(const SourcePlace& place) {
   const std::uint32_t number = *place.lineNumber;
-  if (ascending_.empty() || number > ascending_.back().first) {
-    ascending_.emplace_back(number, place.row);
-    return;
-  }
   if (const std::optional<std::size_t> row = RowOf(number)) {
     Warn(place, WarningKind::OutOfOrder, OutOfOrderWarning(number, number, *row));
     return;

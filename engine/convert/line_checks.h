@@ -23,10 +23,26 @@ class LineChecks {
   // Checks one line: as read (cutBytes of it were not), trimmed, and
   // prepared. Returns its place: the row and the line number written on it.
   SourcePlace Check(std::size_t row, std::string_view trimmed, std::string_view prepared,
-                    std::size_t cutBytes);
+                    std::size_t cutBytes) {
+    // Most lines: numbered, whole, without a comment. Inline, as it runs for
+    // every line.
+    if (cutBytes == 0 && prepared.size() == trimmed.size() && !prepared.empty() &&
+        prepared.front() >= '0' && prepared.front() <= '9') {
+      return {row, std::nullopt};
+    }
+    return CheckFurther(row, trimmed, prepared, cutBytes);
+  }
   // The line at place was stored: checks that its number is above every one
   // stored before.
-  void Stored(const SourcePlace& place);
+  void Stored(const SourcePlace& place) {
+    ++linesStored_;
+    if (!place.lineNumber) return;
+    if (ascending_.empty() || *place.lineNumber > ascending_.back().first) {
+      ascending_.emplace_back(*place.lineNumber, place.row);
+    } else {
+      StoredOutOfOrder(place);
+    }
+  }
   // A Ctrl-Z ended the conversion in the line at place: counts the rows with
   // content that follow in lines, which are read to their end.
   void StoppedAtCtrlZ(const SourcePlace& place, LineSource& lines);
@@ -36,6 +52,9 @@ class LineChecks {
   std::size_t LinesStored() const { return linesStored_; }
 
  private:
+  SourcePlace CheckFurther(std::size_t row, std::string_view trimmed, std::string_view prepared,
+                           std::size_t cutBytes);
+  void StoredOutOfOrder(const SourcePlace& place);
   void Warn(const SourcePlace& place, WarningKind kind, std::string text);
   void CheckCutLine(const SourcePlace& place, std::string_view trimmed);
   void CheckRemComment(const SourcePlace& place, std::string_view trimmed,

@@ -80,6 +80,7 @@ void ConvertLine(RunState& state, std::string_view text, bool final) {
     text = text.substr(0, kMaxPreparedLine);
     if (text.empty() || !IsDigit(text.front())) return;
     number = TakeLineNumber(text);
+    state.Place.lineNumber = number.lowBits;  // for the messages, and the run's checks
     SkipBlanksAndControls(text);
     // The text ends in front of a Ctrl-Z, so the record stays consistent:
     // found in the same pass that finds the tabs, which become blanks.
