@@ -9,9 +9,13 @@
 
 namespace tobrin::ui {
 
+void NameApplication() {
+  QCoreApplication::setApplicationName(QString::fromUtf8(kApplicationTitle));
+  QCoreApplication::setApplicationVersion(QString::fromUtf8(kApplicationVersion));
+}
+
 void SetUpApplication(QApplication& application) {
-  application.setApplicationName(QString::fromUtf8(kApplicationTitle));
-  application.setApplicationVersion(QString::fromUtf8(kApplicationVersion));
+  NameApplication();
   application.setWindowIcon(QIcon(QStringLiteral(":/tobrin.png")));
   QFont::insertSubstitution(QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("IPAPGothic"));
   QFont::insertSubstitution(QStringLiteral("Terminal"), QStringLiteral("IPAGothic"));

@@ -9,6 +9,9 @@ namespace tobrin::ui {
 // The version that --version prints, as the window's caption names it.
 inline constexpr char kApplicationVersion[] = "1.02a'";
 
+// The application's name and version, as --help and --version print them.
+void NameApplication();
+
 // Start-up settings of the application object: its title, version, icon, and
 // the fonts that stand in for the design's where those are missing.
 void SetUpApplication(QApplication& application);

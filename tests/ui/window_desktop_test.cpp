@@ -255,9 +255,11 @@ TEST_F(WindowDesktopTest, CtrlOOpensAndCtrlEnterConverts) {
   EXPECT_TRUE(dialogs.errors.empty());
 }
 
-// The program itself, as a process: --help and --version print to standard
-// output and end it; an unknown option is an error.
+// The program itself, as a process without any display: --help and
+// --version print to standard output and end it; an unknown option is an error.
 TEST(WindowCommandLine, HelpAndVersionPrintAndExit) {
+  QProcessEnvironment noDisplay = QProcessEnvironment::systemEnvironment();
+  for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) noDisplay.remove(name);
   const struct {
     QString argument;
     int status;
@@ -269,6 +271,7 @@ TEST(WindowCommandLine, HelpAndVersionPrintAndExit) {
   };
   for (const auto& c : cases) {
     QProcess tobrin;
+    tobrin.setProcessEnvironment(noDisplay);
     tobrin.start(QStringLiteral(TOBRIN_PATH), {c.argument});
     ASSERT_TRUE(tobrin.waitForFinished(30000)) << c.argument.toStdString();
     EXPECT_EQ(tobrin.exitStatus(), QProcess::NormalExit);
@@ -283,6 +286,7 @@ TEST(WindowCommandLine, HelpAndVersionPrintAndExit) {
   }
   // Help names the file argument.
   QProcess help;
+  help.setProcessEnvironment(noDisplay);
   help.start(QStringLiteral(TOBRIN_PATH), {"--help"});
   ASSERT_TRUE(help.waitForFinished(30000));
   EXPECT_TRUE(help.readAllStandardOutput().contains("[file]"));
