@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/convert/conversion_run.h"
+#include "engine/convert/dest_addr.h"
 #include "engine/cpu_profile.h"
 #include "engine/io/output_file.h"
 #include "engine/io/output_path.h"
@@ -32,6 +33,8 @@ constexpr char kEmptyTextMessage[] = "テキストが空です";
 constexpr char kConfirmMessage[] = "このファイルをＭＯＴ形式に変換します";
 constexpr char kFirstFileOnlyMessage[] = "開くのは最初のファイルだけです: %1";
 constexpr char kNotOpenedMessage[] = "開かなかったファイル: %1";
+constexpr char kEncodingReadMessage[] = "文字コード %1 で読みました";
+constexpr char kMissingRowMessage[] = "%1 行目: %2";
 
 // The report list sits between the pane and the row of controls, a few rows
 // high, with the design's gap above and below it; the window is that much
@@ -55,6 +58,10 @@ MessageAnswer Ask(const char* text, MessageButtons buttons) {
 // Paths go to the engine as the file system's bytes, so that a name that is
 // not valid UTF-8 still opens and names its .mot.
 std::string FileSystemPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+QString FromUtf8(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 QString MotPathBeside(const QString& source) {
   return QFile::decodeName(QByteArray::fromStdString(OutputPathFor(FileSystemPath(source))));
@@ -103,7 +110,8 @@ void TForm1::CreateControls() {
   Memo1->setTabChangesFocus(true);
 
   OpenDialog1 = &openDialog_;
-  OpenDialog1->Filter = QStringLiteral("BASICﾃｷｽﾄ(*.txt,*.rkn)|*.txt;*.rkn|すべてのファイル(*.*)|*.*");
+  OpenDialog1->Filter =
+      QStringLiteral("BASICﾃｷｽﾄ(*.txt,*.rkn,*.bas)|*.txt;*.rkn;*.bas|すべてのファイル(*.*)|*.*");
 
   Edit1 = new QLineEdit(this);
   Edit1->setFixedHeight(20);
@@ -240,7 +248,10 @@ void TForm1::OpenFiles(const QStringList& paths) {
   OpenDialog1->FileName = path;
   RunHandler(this, [this, &path] { OpenFile(path); });
   if (paths.size() > 1) {
-    QStringList lines{QString::fromUtf8(kFirstFileOnlyMessage).arg(path)};
+    // Behind what the open itself reported.
+    QStringList lines;
+    for (int row = 0; row < ReportList->count(); ++row) lines << ReportList->item(row)->text();
+    lines << QString::fromUtf8(kFirstFileOnlyMessage).arg(path);
     for (qsizetype i = 1; i < paths.size(); ++i) {
       lines << QString::fromUtf8(kNotOpenedMessage).arg(FullPath(paths[i]));
     }
@@ -259,7 +270,7 @@ void TForm1::OpenFile(const QString& path) {
   Button1->setEnabled(true);
   OutFileName = MotPathBeside(path);
   SourceFileName = path;
-  ReportList->clear();
+  ShowReport({QString::fromUtf8(kEncodingReadMessage).arg(FromUtf8(codec::EncodingName(Memo1->Encoding())))});
 }
 
 void TForm1::Button1Click(QObject* /*Sender*/) {
@@ -273,21 +284,34 @@ void TForm1::Button1Click(QObject* /*Sender*/) {
     Ask(kSameFileMessage.data(), MessageButtons::Ok);
     return;
   }
+  // Any other text would stand for $10000, where the board does not look.
+  const std::string address = Edit2->text().toStdString();
+  if (!ReadDestAddr(address)) {
+    Ask(UnreadableAddressMessage(address).c_str(), MessageButtons::Ok);
+    Edit2->setFocus();
+    return;
+  }
   if (Ask(kConfirmMessage, MessageButtons::OkCancel) != MessageAnswer::Ok) return;
 
+  QStringList report;
+  for (const codec::MissingCharacters& row : Memo1->MissingCharacters()) {
+    report << QString::fromUtf8(kMissingRowMessage)
+                  .arg(row.row)
+                  .arg(FromUtf8(MissingCharactersMessage(row.characters)));
+  }
   ProgramTextReader lines(program.Text());
   WindowMessages messages;
   OutputFile output = OutputFile::Open(FileSystemPath(OutFileName), FileSystemPath(SourceFileName),
                                        SpecialFiles::Refuse);
   Outcome outcome = Outcome::Done;
   WriteAndClose(output, [&](ByteSink& sink) {
-    outcome = RunConversion(lines, ProfileFromIndex(RadioGroup1->ItemIndex()),
-                            Edit2->text().toStdString(), sink, messages)
+    outcome = RunConversion(lines, ProfileFromIndex(RadioGroup1->ItemIndex()), address, sink,
+                            messages)
                   .outcome;
   });
+  ShowReport(report);
 
-  const std::string_view outcomeText = OutcomeText(outcome);
-  Edit1->setText(QString::fromUtf8(outcomeText.data(), static_cast<qsizetype>(outcomeText.size())));
+  Edit1->setText(FromUtf8(OutcomeText(outcome)));
   OutFileName.clear();
   Memo1->clear();
   Button1->setEnabled(false);

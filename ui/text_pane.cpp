@@ -35,7 +35,10 @@ void TextPane::LoadFromFile(const QString& path) {
   }
   const ProgramText program = ProgramText::FromBytes(bytes);
   if (program.Text().size() > kMaxTextBytes) throw PlatformError(kTextTooLargeMessage);
-  setPlainText(DecodeShiftJis(program.Text()));
+  const codec::TextEncoding encoding = codec::DetectEncoding(program.Text());
+  setPlainText(encoding == codec::TextEncoding::Utf8 ? DecodeUtf8(program.Text())
+                                                     : DecodeShiftJis(program.Text()));
+  encoding_ = encoding;
 }
 
 std::string TextPane::Bytes() const {
@@ -44,5 +47,9 @@ std::string TextPane::Bytes() const {
 }
 
 ProgramText TextPane::Program() const { return ProgramText::FromBytes(Bytes()); }
+
+std::vector<codec::MissingCharacters> TextPane::MissingCharacters() const {
+  return codec::FindMissingCharacters(Units(document()->toRawText()));
+}
 
 }  // namespace tobrin::ui
