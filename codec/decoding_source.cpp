@@ -42,7 +42,12 @@ std::size_t WholeSequencesEnd(std::string_view bytes) {
 }  // namespace
 
 DecodingSource::DecodingSource(ByteSource& source, bool forceUtf8) : source_(source) {
-  if (forceUtf8) TakeAsUtf8(0);
+  if (forceUtf8) {
+    // Its byte order mark, if any, is dropped.
+    while (held_.size() < kUtf8Bom.size() && ReadBlock()) {
+    }
+    TakeAsUtf8(std::string_view(held_).starts_with(kUtf8Bom) ? kUtf8Bom.size() : 0);
+  }
 }
 
 std::size_t DecodingSource::Read(char* buffer, std::size_t count) {
@@ -69,10 +74,9 @@ std::size_t DecodingSource::Read(char* buffer, std::size_t count) {
 
 bool DecodingSource::ReadBlock() {
   if (sourceEnded_) return false;
-  const std::size_t before = held_.size();
-  held_.resize(before + kBlockSize);
-  const std::size_t count = source_.Read(held_.data() + before, kBlockSize);
-  held_.resize(before + count);
+  if (!block_) block_ = std::make_unique_for_overwrite<char[]>(kBlockSize);
+  const std::size_t count = source_.Read(block_.get(), kBlockSize);
+  held_.append(block_.get(), count);
   sourceEnded_ = count == 0;
   return !sourceEnded_;
 }
@@ -95,10 +99,9 @@ void DecodingSource::TakeAsUtf8(std::size_t skip) {
   }
   std::string_view text = held_;
   text = text.substr(0, std::min(text.find('\0'), text.size())).substr(skip);
-  const std::u16string units = DecodeUtf8(text);
+  const std::u16string units = DecodeUtf8(text, false);
   missing_ = FindMissingCharacters(units, rows_ + 1);
-  pending_ = EncodeShiftJis(units);
-  pendingPos_ = 0;
+  pending_ += EncodeShiftJis(units);  // behind the ASCII bytes before it
   held_.clear();
   held_.shrink_to_fit();
   encoding_ = TextEncoding::Utf8;

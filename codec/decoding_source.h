@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,7 @@ class DecodingSource : public ByteSource {
   TextEncoding encoding_ = TextEncoding::ShiftJis;
   std::string pending_;           // bytes ready to be handed on
   std::size_t pendingPos_ = 0;    // the first of them not handed on yet
+  std::unique_ptr<char[]> block_;  // what a read brings
   std::string held_;              // bytes read, not yet known as which encoding
   bool sourceEnded_ = false;
   bool bomChecked_ = false;       // the text does not start with a byte order mark

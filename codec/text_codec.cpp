@@ -245,8 +245,8 @@ TextEncoding DetectEncoding(std::string_view bytes) {
   return !ascii && IsValidUtf8(bytes) ? TextEncoding::Utf8 : TextEncoding::ShiftJis;
 }
 
-std::u16string DecodeUtf8(std::string_view bytes) {
-  if (bytes.starts_with(kUtf8Bom)) bytes.remove_prefix(kUtf8Bom.size());
+std::u16string DecodeUtf8(std::string_view bytes, bool dropBom) {
+  if (dropBom && bytes.starts_with(kUtf8Bom)) bytes.remove_prefix(kUtf8Bom.size());
   std::u16string text(bytes.size(), u'\0');  // never more units than bytes
   std::size_t length = 0;
   while (!bytes.empty()) {

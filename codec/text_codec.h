@@ -27,9 +27,10 @@ TextEncoding DetectEncoding(std::string_view bytes);
 // end may go on in bytes that follow.
 bool IsValidUtf8(std::string_view bytes, bool complete = true);
 
-// Reads UTF-8 without its byte order mark; a byte that is not UTF-8 becomes
-// U+FFFD, which code page 932 lacks.
-std::u16string DecodeUtf8(std::string_view bytes);
+// Reads UTF-8 without its byte order mark (unless dropBom is false: the bytes
+// are not the text's first); a byte that is not UTF-8 becomes U+FFFD, which
+// code page 932 lacks.
+std::u16string DecodeUtf8(std::string_view bytes, bool dropBom = true);
 std::string EncodeUtf8(std::u16string_view text);
 
 // Decodes code page 932 bytes, never lossy: EncodeShiftJis(DecodeShiftJis(b))

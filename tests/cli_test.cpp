@@ -98,7 +98,8 @@ TEST_F(CliTest, MessagesComeInOrderAndTheOutcomeLast) {
   EXPECT_EQ(result.err, Lines({"アドレスが不正です。変換結果は正しくありません",
                                "convert result is invalid."}));
 
-  const CliResult both = RunCli({"convert", "--cpu", "h8-3664", "--address", "", "prog.txt"}, dir);
+  const CliResult both =
+      RunCli({"convert", "--cpu", "h8-3664", "--address", "$10000", "prog.txt"}, dir);
   EXPECT_EQ(both.status, 1);
   EXPECT_EQ(both.err, Lines({"アドレスが不正です。変換結果は正しくありません",
                              "アドレスが不正です。変換結果は正しくありません",

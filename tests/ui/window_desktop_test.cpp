@@ -100,7 +100,7 @@ TEST_F(WindowDesktopTest, FileArgumentOpensAsIfChosenInTheDialog) {
   const QString path = QDir::cleanPath(QFileInfo(Path("prog.txt")).absoluteFilePath());
   EXPECT_EQ(State(), OpenedState(path, "10 print 1\n20 end\n"));
   EXPECT_TRUE(dialogs.errors.empty());
-  EXPECT_TRUE(Report().isEmpty());
+  EXPECT_EQ(Report(), QStringList{"文字コード Shift_JIS で読みました"});
   // The dialog offers that file next time, as after a choice of its own.
   Open(std::nullopt);
   ASSERT_EQ(dialogs.openRuns.size(), 1u);
@@ -149,7 +149,8 @@ TEST_F(WindowDesktopTest, OfSeveralDroppedFilesTheFirstOpensAndTheReportSaysSo) 
   auto data = FilesData({Path("a.txt"), Path("b.txt"), Path("c.bas")});
   EXPECT_TRUE(Drop(form.Memo1->viewport(), data.get()));
   EXPECT_EQ(State(), OpenedState(Path("a.txt"), "10 A\n"));
-  EXPECT_EQ(Report(), (QStringList{"開くのは最初のファイルだけです: " + Path("a.txt"),
+  EXPECT_EQ(Report(), (QStringList{"文字コード Shift_JIS で読みました",
+                                   "開くのは最初のファイルだけです: " + Path("a.txt"),
                                    "開かなかったファイル: " + Path("b.txt"),
                                    "開かなかったファイル: " + Path("c.bas")}));
 
@@ -160,9 +161,9 @@ TEST_F(WindowDesktopTest, OfSeveralDroppedFilesTheFirstOpensAndTheReportSaysSo) 
   EXPECT_EQ(State(), OpenedState(Path("a.txt"), "10 A\n"));
   EXPECT_EQ(Report().size(), 2);
 
-  // The next open starts with an empty report.
+  // The next open starts a new report.
   OpenFile("b.txt", "20 B\r\n");
-  EXPECT_TRUE(Report().isEmpty());
+  EXPECT_EQ(Report(), QStringList{"文字コード Shift_JIS で読みました"});
 }
 
 TEST_F(WindowDesktopTest, DroppedOrPastedTextIsOrdinaryEditing) {
