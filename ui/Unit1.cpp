@@ -17,6 +17,7 @@
 #include "engine/io/output_path.h"
 #include "engine/messages.h"
 #include "engine/text/program_text_reader.h"
+#include "ui/file_names.h"
 #include "ui/platform.h"
 #include "ui/window_input.h"
 
@@ -55,16 +56,15 @@ MessageAnswer Ask(const char* text, MessageButtons buttons) {
   return CurrentDialogs().ShowMessage(Form1, QString::fromUtf8(text), buttons);
 }
 
-// Paths go to the engine as the file system's bytes, so that a name that is
-// not valid UTF-8 still opens and names its .mot.
-std::string FileSystemPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
 QString FromUtf8(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 QString MotPathBeside(const QString& source) {
-  return QFile::decodeName(QByteArray::fromStdString(OutputPathFor(FileSystemPath(source))));
+  // As the file system's bytes, so that a name that is not valid UTF-8
+  // still names its .mot.
+  return DecodeFileName(QByteArray::fromStdString(OutputPathFor(FileSystemPath(source))));
 }
 
 // A path named from outside the window in full, as the open dialog gives it.
@@ -246,11 +246,17 @@ void TForm1::OpenFiles(const QStringList& paths) {
   // As a path chosen in the dialog: in full, and offered there next time.
   const QString path = FullPath(paths.constFirst());
   OpenDialog1->FileName = path;
-  RunHandler(this, [this, &path] { OpenFile(path); });
+  bool opened = false;
+  RunHandler(this, [this, &path, &opened] {
+    OpenFile(path);
+    opened = true;
+  });
   if (paths.size() > 1) {
     // Behind what the open itself reported.
     QStringList lines;
-    for (int row = 0; row < ReportList->count(); ++row) lines << ReportList->item(row)->text();
+    for (int row = 0; opened && row < ReportList->count(); ++row) {
+      lines << ReportList->item(row)->text();
+    }
     lines << QString::fromUtf8(kFirstFileOnlyMessage).arg(path);
     for (qsizetype i = 1; i < paths.size(); ++i) {
       lines << QString::fromUtf8(kNotOpenedMessage).arg(FullPath(paths[i]));

@@ -7,6 +7,7 @@
 
 #include "engine/file_error.h"
 #include "engine/io/file_source.h"
+#include "ui/file_names.h"
 #include "ui/platform.h"
 #include "ui/shift_jis_text.h"
 
@@ -26,7 +27,7 @@ void TextPane::LoadFromFile(const QString& path) {
   // device or FIFO is refused: the window must not block on one.
   std::string bytes;
   try {
-    bytes = ReadWholeFile(QFile::encodeName(path).toStdString(), 2 * kMaxTextBytes,
+    bytes = ReadWholeFile(FileSystemPath(path), 2 * kMaxTextBytes,
                           SpecialFiles::Refuse);
   } catch (const FileTooLarge&) {
     throw PlatformError(kTextTooLargeMessage);
