@@ -77,6 +77,7 @@ bool DecodingSource::ReadBlock() {
   if (!block_) block_ = std::make_unique_for_overwrite<char[]>(kBlockSize);
   const std::size_t count = source_.Read(block_.get(), kBlockSize);
   held_.append(block_.get(), count);
+  sawNul_ = sawNul_ || std::memchr(block_.get(), '\0', count) != nullptr;
   sourceEnded_ = count == 0;
   return !sourceEnded_;
 }
@@ -95,7 +96,7 @@ void DecodingSource::CountRows(std::string_view bytes) {
 
 void DecodingSource::TakeAsUtf8(std::size_t skip) {
   // Nothing behind the first NUL is read: the text ends there.
-  while (held_.find('\0') == std::string::npos && ReadBlock()) {
+  while (!sawNul_ && ReadBlock()) {
   }
   std::string_view text = held_;
   text = text.substr(0, std::min(text.find('\0'), text.size())).substr(skip);
@@ -111,7 +112,7 @@ void DecodingSource::TakeAsUtf8(std::size_t skip) {
 void DecodingSource::Advance() {
   const bool more = ReadBlock();
   std::string_view text = held_;
-  const std::size_t nul = text.find('\0');
+  const std::size_t nul = sawNul_ ? text.find('\0') : std::string_view::npos;
   const bool textEnded = !more || nul != std::string_view::npos;
   text = text.substr(0, std::min(nul, text.size()));
 

@@ -52,6 +52,7 @@ class DecodingSource : public ByteSource {
   std::unique_ptr<char[]> block_;  // what a read brings
   std::string held_;              // bytes read, not yet known as which encoding
   bool sourceEnded_ = false;
+  bool sawNul_ = false;           // held_ holds a NUL, where the text ends
   bool bomChecked_ = false;       // the text does not start with a byte order mark
   bool nonAscii_ = false;         // held_ starts with the text's first non-ASCII byte
   std::size_t validated_ = 0;     // held_ is valid UTF-8 up to here, in whole sequences

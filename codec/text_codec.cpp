@@ -58,6 +58,9 @@ struct Tables {
   std::vector<char32_t> pair = std::vector<char32_t>(0x10000, 0);
   // The bytes of each BMP character: a byte below 0x100, or lead << 8 | trail.
   std::vector<std::uint16_t> bytesOf = std::vector<std::uint16_t>(0x10000, kNoBytes);
+  // Every ASCII character is its own byte, so most of a program text needs
+  // no look-up; false only if ICU's table said otherwise.
+  bool asciiIsItself = false;
 };
 
 struct ConverterCloser {
@@ -149,6 +152,10 @@ Tables BuildTables() {
     if (tables.bytesOf[twin.character] != kNoBytes) continue;
     const std::optional<std::uint16_t> bytes = FallbackBytes(fallbacks.get(), twin.character);
     tables.bytesOf[twin.character] = bytes ? *bytes : tables.bytesOf[twin.twin];
+  }
+  tables.asciiIsItself = true;
+  for (char16_t character = 0; character < 0x80; ++character) {
+    if (tables.bytesOf[character] != character) tables.asciiIsItself = false;
   }
   return tables;
 }
@@ -328,7 +335,12 @@ std::string EncodeShiftJis(std::u16string_view text) {
   std::string bytes(text.size() * 2, '\0');
   char* out = bytes.data();
   std::size_t i = 0;
+  const char16_t asciiEnd = tables.asciiIsItself ? 0x80 : 0;
   while (i < text.size()) {
+    if (text[i] < asciiEnd) {
+      *out++ = static_cast<char>(text[i++]);
+      continue;
+    }
     const std::optional<unsigned> value = BytesOf(tables, NextCharacter(text, i));
     if (!value) {
       *out++ = '?';
@@ -365,10 +377,15 @@ std::vector<MissingCharacters> FindMissingCharacters(std::u16string_view text,
     }
     ++row;
   };
+  const char16_t asciiEnd = tables.asciiIsItself ? 0x80 : 0;
   std::size_t i = 0;
   while (i < text.size()) {
     const char16_t unit = text[i];
     if (unit == u'\0') break;  // the text ends here
+    if (unit < asciiEnd && unit != u'\r' && unit != u'\n') {
+      ++i;
+      continue;
+    }
     if (unit == u'\r' || unit == u'\n' || unit == 0x2028 || unit == 0x2029) {
       ++i;
       if (unit == u'\r' && i < text.size() && text[i] == u'\n') ++i;
