@@ -45,6 +45,30 @@ bool TakeShortValue(std::string_view name, const std::vector<std::string>& args,
   return true;
 }
 
+bool ReadEncoding(const std::string& name, InputEncoding& encoding) {
+  if (name == "auto") {
+    encoding = InputEncoding::Auto;
+  } else if (name == "shift_jis") {
+    encoding = InputEncoding::ShiftJis;
+  } else if (name == "utf-8") {
+    encoding = InputEncoding::Utf8;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+bool ReadEncoding(const std::string& name, OutputEncoding& encoding) {
+  if (name == "shift_jis") {
+    encoding = OutputEncoding::ShiftJis;
+  } else if (name == "utf-8") {
+    encoding = OutputEncoding::Utf8;
+  } else {
+    return false;
+  }
+  return true;
+}
+
 // The options convert and list share; name is the command's for messages.
 template <typename Options>
 Command ParseFileCommand(const std::vector<std::string>& args, const std::string& name) {
@@ -79,6 +103,19 @@ Command ParseFileCommand(const std::vector<std::string>& args, const std::string
         options.profile = CpuProfile::Others;
       } else {
         return UsageError{"--cpu must be h8-3664 or others, not \"" + *cpu + "\""};
+      }
+      continue;
+    }
+    std::optional<std::string> encoding;
+    if (TakeValue("--encoding", args, i, encoding, error)) {
+      if (!error.empty()) return UsageError{error};
+      if (!ReadEncoding(*encoding, options.encoding)) {
+        if constexpr (std::is_same_v<Options, ConvertOptions>) {
+          return UsageError{"--encoding must be auto, shift_jis or utf-8, not \"" + *encoding +
+                            "\""};
+        } else {
+          return UsageError{"--encoding must be shift_jis or utf-8, not \"" + *encoding + "\""};
+        }
       }
       continue;
     }
@@ -118,9 +155,9 @@ Command ParseCommandLine(const std::vector<std::string>& args) {
 
 std::string UsageLines() {
   return "Usage: tobrin-cli convert [--cpu h8-3664|others] [--address TEXT] [--output FILE]\n"
-         "                          [--strict] [--quiet] INPUT\n"
-         "       tobrin-cli list [--cpu h8-3664|others] [--address TEXT] [--output FILE] "
-         "INPUT.mot\n"
+         "                          [--strict] [--quiet] [--encoding auto|shift_jis|utf-8] INPUT\n"
+         "       tobrin-cli list [--cpu h8-3664|others] [--address TEXT] [--output FILE]\n"
+         "                       [--encoding shift_jis|utf-8] INPUT.mot\n"
          "       tobrin-cli --help | --version\n";
 }
 
@@ -132,7 +169,8 @@ std::string UsageText() {
          "An INPUT of - reads standard input; convert then needs --output.\n"
          "\n"
          "  --cpu h8-3664|others  the target's CPU type (default: others)\n"
-         "  --address TEXT        load address, decimal or $hex; convert's default is\n"
+         "  --address TEXT        load address, decimal or $hex (quote it: '$4000');\n"
+         "                        any other text is refused. convert's default is\n"
          "                        $4000 for h8-3664, $10000 for others, list's the\n"
          "                        lowest address in the file\n"
          "  -o, --output FILE     convert: the S-record file (default: INPUT with the\n"
@@ -140,6 +178,10 @@ std::string UsageText() {
          "                        standard output); - writes to standard output\n"
          "  --strict              convert: exit status 1 when there is any warning\n"
          "  --quiet               convert: show only the outcome and errors\n"
+         "  --encoding NAME       convert: how INPUT is read, auto (default: UTF-8 when\n"
+         "                        it is valid UTF-8 beyond ASCII or starts with a BOM,\n"
+         "                        else Shift_JIS), shift_jis or utf-8; list: how the\n"
+         "                        text is written, shift_jis (default) or utf-8\n"
          "  -h, --help            show this text\n"
          "  -V, --version         show the version\n"
          "\n"

@@ -17,12 +17,19 @@ inline constexpr const char* kVersion = "1.02a'";
 // An INPUT of "-" is standard input.
 inline constexpr std::string_view kStandardInput = "-";
 
+// How convert reads its INPUT: auto takes UTF-8 when the text starts with a
+// byte order mark or is valid UTF-8 with a character beyond ASCII.
+enum class InputEncoding { Auto, ShiftJis, Utf8 };
+// How list writes the program text.
+enum class OutputEncoding { ShiftJis, Utf8 };
+
 enum ExitStatus { kExitDone = 0, kExitInvalid = 1, kExitError = 2 };
 
 struct ConvertOptions {
   CpuProfile profile = CpuProfile::Others;
   std::optional<std::string> address;  // as typed; the profile's default when absent
   std::optional<std::string> output;   // "-" for standard output
+  InputEncoding encoding = InputEncoding::Auto;
   std::string input;
   bool strict = false;  // a warning makes the exit status 1
   bool quiet = false;   // only the outcome and errors
@@ -32,6 +39,7 @@ struct ListOptions {
   CpuProfile profile = CpuProfile::Others;
   std::optional<std::string> address;  // as typed; the file's lowest address when absent
   std::optional<std::string> output;   // standard output when absent or "-"
+  OutputEncoding encoding = OutputEncoding::ShiftJis;
   std::string input;
 };
 

@@ -1,11 +1,15 @@
 #include "cli/convert_command.h"
 
+#include <optional>
+
+#include "codec/decoding_source.h"
 #include "engine/convert/conversion_run.h"
+#include "engine/convert/dest_addr.h"
 #include "engine/file_error.h"
-#include "engine/messages.h"
-#include "engine/io/output_path.h"
 #include "engine/io/file_source.h"
 #include "engine/io/output_file.h"
+#include "engine/io/output_path.h"
+#include "engine/messages.h"
 #include "engine/text/program_text_reader.h"
 
 namespace tobrin::cli {
@@ -44,22 +48,40 @@ class StderrMessages : public MessageSink {
   std::size_t warnings_ = 0;
 };
 
+// One warning line per row with characters code page 932 lacks.
 }  // namespace
 
 int RunConvertCommand(const ConvertOptions& options, std::ostream& err) {
   StderrMessages messages(err, InputName(options.input), options.quiet);
+  const std::string address = options.address.value_or(DefaultAddressText(options.profile));
+  // Refused before anything is opened: any other text would stand for
+  // $10000, where the board does not look.
+  if (!ReadDestAddr(address)) {
+    ShowLine(err, UnreadableAddressMessage(address));
+    return kExitError;
+  }
   try {
-    // Read as the run goes: a large file is never held whole.
+    // Read as the run goes: a large file is never held whole, unless it is
+    // UTF-8, which is encoded whole.
     FileSource file(InputPath(options.input));
-    ProgramTextReader program(file);
-    const std::string address =
-        options.address.value_or(DefaultAddressText(options.profile));
+    std::optional<codec::DecodingSource> decoding;
+    if (options.encoding != InputEncoding::ShiftJis) {
+      decoding.emplace(file, options.encoding == InputEncoding::Utf8);
+    }
+    ProgramTextReader program(decoding ? static_cast<ByteSource&>(*decoding) : file);
     OutputFile output = OutputFile::Open(options.output.value_or(OutputPathFor(options.input)),
                                          InputPath(options.input), SpecialFiles::Allow);
     RunResult result;
     WriteAndClose(output, [&](ByteSink& sink) {
       result = RunConversion(program, options.profile, address, sink, messages);
     });
+    // Characters the code page lacks, found as the text was encoded.
+    if (decoding) {
+      for (const codec::MissingCharacters& row : decoding->Missing()) {
+        messages.Warn({{row.row, std::nullopt}, WarningKind::MissingCharacter,
+                       MissingCharactersMessage(row.characters)});
+      }
+    }
     messages.Note(SummaryText(result, options.profile));
     messages.ShowMessage(OutcomeText(result.outcome));
     if (result.outcome == Outcome::Invalid) return kExitInvalid;

@@ -1,8 +1,12 @@
 #include "cli/list_command.h"
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
+#include "codec/text_codec.h"
 #include "engine/convert/dest_addr.h"
+#include "engine/convert/output_stream.h"
 #include "engine/file_error.h"
 #include "engine/list/memory_image.h"
 #include "engine/messages.h"
@@ -56,6 +60,14 @@ std::string OtherCpuHint(const MemoryImage& image, CpuProfile profile, std::uint
 int RunListCommand(const ListOptions& options, std::ostream& err) {
   const std::string path = InputPath(options.input);
   const std::string input = InputName(options.input);
+  std::optional<std::int32_t> address;
+  if (options.address) {
+    address = ReadDestAddr(*options.address);
+    if (!address) {
+      ShowLine(err, UnreadableAddressMessage(*options.address));
+      return kExitError;
+    }
+  }
   try {
     const std::string bytes = ReadWholeFile(path, kMaxListInputBytes);
 
@@ -65,8 +77,7 @@ int RunListCommand(const ListOptions& options, std::ostream& err) {
       return kExitError;
     }
     const std::uint32_t start =
-        options.address ? static_cast<std::uint32_t>(ParseDestAddr(*options.address))
-                        : file.image.LowestAddress();
+        address ? static_cast<std::uint32_t>(*address) : file.image.LowestAddress();
     ProgramListing listing;
     try {
       listing = WalkProgram(file.image, options.profile, start);
@@ -78,7 +89,14 @@ int RunListCommand(const ListOptions& options, std::ostream& err) {
     NoteWhatIsNotListed(file, listing, input, err);
 
     OutputFile output = OutputFile::Open(options.output.value_or("-"), path, SpecialFiles::Allow);
-    WriteAndClose(output, [&](ByteSink& sink) { WriteListing(listing, sink); });
+    WriteAndClose(output, [&](ByteSink& sink) {
+      if (options.encoding == OutputEncoding::ShiftJis) return WriteListing(listing, sink);
+      // Bytes that are no Shift_JIS become private-use characters that
+      // convert reads back as the same bytes.
+      MemorySink text;
+      WriteListing(listing, text);
+      if (!sink.Write(codec::EncodeUtf8(codec::DecodeShiftJis(text.Text())))) throw OutputFailed{};
+    });
     return kExitDone;
   } catch (const FileError& error) {
     ShowError(err, error, options.input);

@@ -13,6 +13,14 @@ std::string NamePath(std::string_view before, std::string_view path, std::string
 
 }  // namespace
 
+std::string UnreadableAddressMessage(std::string_view text) {
+  return NamePath("アドレス「", text, "」を読めません");
+}
+
+std::string MissingCharactersMessage(std::string_view characters) {
+  return NamePath("Shift_JIS にない文字「", characters, "」は「?」になります");
+}
+
 std::string CannotOpenMessage(std::string_view path) {
   return NamePath("ﾌｧｲﾙ ", path, " は開けません");
 }

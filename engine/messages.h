@@ -18,6 +18,12 @@ inline constexpr std::string_view kAddressMessage =
     "アドレスが不正です。変換結果は正しくありません";
 inline constexpr std::string_view kSameFileMessage = "出力先が入力ファイルと同じです";
 
+// "アドレス「%s」を読めません": an address text that is not a number.
+std::string UnreadableAddressMessage(std::string_view text);
+// "Shift_JIS にない文字「%s」は「?」になります": characters of a row that
+// code page 932 lacks.
+std::string MissingCharactersMessage(std::string_view characters);
+
 // Each "%s" text names a path.
 std::string CannotOpenMessage(std::string_view path);    // "ﾌｧｲﾙ %s は開けません"
 std::string CannotCreateMessage(std::string_view path);  // "ﾌｧｲﾙ %s を作成できません"

@@ -102,7 +102,8 @@ TEST_F(CliTest, MessagesComeInOrderAndTheOutcomeLast) {
                                "bytes left below $10000",
                                "convert result is invalid."}));
 
-  const CliResult both = RunCli({"convert", "--cpu", "h8-3664", "--address", "", "prog.txt"}, dir);
+  const CliResult both =
+      RunCli({"convert", "--cpu", "h8-3664", "--address", "$10000", "prog.txt"}, dir);
   EXPECT_EQ(both.status, 1);
   EXPECT_EQ(both.err, Lines({"prog.txt:1: アドレスが不正です。変換結果は正しくありません",
                              "prog.txt: アドレスが不正です。変換結果は正しくありません",
@@ -555,6 +556,140 @@ TEST_F(CliTest, JapaneseRemSurvivesConvertAndList) {
     const CliResult listed = RunCli({"list", "--cpu", cpu, "jp.mot"}, dir);
     EXPECT_EQ(listed.status, 0) << listed.err;
     EXPECT_EQ(listed.out, "10 REM \x83\x65\x83\x58\x83\x67\r\n");
+  }
+}
+
+}  // namespace
+}  // namespace tobrin
+
+namespace tobrin {
+namespace {
+
+using testing::CliResult;
+using testing::ReadFile;
+using testing::TempDir;
+using testing::WriteFile;
+
+class CliInputTest : public ::testing::Test {
+ protected:
+  CliResult Run(const std::vector<std::string>& args) {
+    return testing::RunCliProcess(args, dir.path(), dir.path());
+  }
+  TempDir dir;
+};
+
+// An address that is no number would stand for $10000: refused before
+// anything is opened, and the previous output stays as it was.
+TEST_F(CliInputTest, AddressThatIsNoNumberIsRefusedAndNothingIsWritten) {
+  WriteFile(dir / "prog.txt", "10 print 1\r\n");
+  WriteFile(dir / "old.mot", "previous");
+  const auto oldTime = std::filesystem::last_write_time(dir / "old.mot");
+  for (const std::string address : {"zz", "0x4000", "$4O00", "", "   ", "$4000 "}) {
+    for (const auto& args : {std::vector<std::string>{"convert", "--address", address, "prog.txt"},
+                             {"convert", "--address=" + address, "-o", "old.mot", "prog.txt"},
+                             {"convert", "--address", address, "-o", "-", "prog.txt"},
+                             {"list", "--address", address, "-o", "old.mot", "old.mot"}}) {
+      const CliResult result = Run(args);
+      EXPECT_EQ(result.status, 2) << args[0] << " [" << address << "]";
+      EXPECT_EQ(result.err, "tobrin-cli: アドレス「" + address + "」を読めません\n");
+      EXPECT_EQ(result.out, "");
+    }
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir / "prog.mot"));
+  EXPECT_EQ(ReadFile(dir / "old.mot"), "previous");
+  EXPECT_EQ(std::filesystem::last_write_time(dir / "old.mot"), oldTime);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+                          std::filesystem::directory_iterator()),
+            2)
+      << "only prog.txt and old.mot";
+  // A number out of the CPU type's range is no refusal: the run says why.
+  EXPECT_EQ(Run({"convert", "--cpu", "h8-3664", "--address", "$10000", "prog.txt"}).status, 1);
+}
+
+// "テスト" and "〜" (WAVE DASH, which code page 932 has as FULLWIDTH TILDE).
+const std::string kUtf8Program =
+    "10 print \"\xE3\x83\x86\xE3\x82\xB9\xE3\x83\x88\xE3\x80\x9C\"\r\n20 goto 10\r\n";
+const std::string kSjisProgram = "10 print \"\x83\x65\x83\x58\x83\x67\x81\x60\"\r\n20 goto 10\r\n";
+
+TEST_F(CliInputTest, Utf8ProgramGivesTheSameFileAsItsShiftJisTwin) {
+  WriteFile(dir / "sjis.txt", kSjisProgram);
+  WriteFile(dir / "utf8.txt", kUtf8Program);
+  WriteFile(dir / "bom.txt", "\xEF\xBB\xBF" + kUtf8Program);
+  WriteFile(dir / "bom-ascii.txt", "\xEF\xBB\xBF" "10 print 1\r\n");
+  WriteFile(dir / "ascii.txt", "10 print 1\r\n");
+  for (const std::string name : {"sjis", "utf8", "bom", "bom-ascii", "ascii"}) {
+    const CliResult result = Run({"convert", name + ".txt"});
+    EXPECT_EQ(result.status, 0) << name;
+    EXPECT_EQ(result.err.find("warning"), std::string::npos) << result.err;
+    EXPECT_TRUE(result.err.ends_with("tobrin-cli: convert done.\n")) << result.err;
+  }
+  const std::string expected = ReadFile(dir / "sjis.mot");
+  EXPECT_EQ(ReadFile(dir / "utf8.mot"), expected);
+  EXPECT_EQ(ReadFile(dir / "bom.mot"), expected);
+  EXPECT_EQ(ReadFile(dir / "bom-ascii.mot"), ReadFile(dir / "ascii.mot")) << "the BOM is dropped";
+
+  // Forced either way; Shift_JIS is never read as UTF-8 unless forced.
+  ASSERT_EQ(Run({"convert", "--encoding", "utf-8", "-o", "forced.mot", "utf8.txt"}).status, 0);
+  EXPECT_EQ(ReadFile(dir / "forced.mot"), expected);
+  ASSERT_EQ(Run({"convert", "--encoding=shift_jis", "-o", "sjis2.mot", "sjis.txt"}).status, 0);
+  EXPECT_EQ(ReadFile(dir / "sjis2.mot"), expected);
+  ASSERT_EQ(Run({"convert", "--encoding=shift_jis", "-o", "raw.mot", "utf8.txt"}).status, 0);
+  const CliResult raw = Run({"list", "raw.mot"});
+  EXPECT_EQ(raw.out, "10 PRINT \"\xE3\x83\x86\xE3\x82\xB9\xE3\x83\x88\xE3\x80\x9C\"\r\n"
+                     "20 GOTO 10\r\n") << "the UTF-8 bytes as they are";
+
+  // Standard input, streamed, is read by the same rule.
+  const CliResult piped = testing::RunCliProcess(
+      {"convert", "-o", "-", "-"}, dir.path(), dir.path(), [path = dir / "utf8.txt"] {
+        ::close(0);
+        ::open(path.c_str(), O_RDONLY);
+      });
+  EXPECT_EQ(piped.out, expected);
+}
+
+TEST_F(CliInputTest, CharactersShiftJisLacksAreWarnedOfByRow) {
+  // é, then an emoji twice and é again, on rows 2 and 4.
+  WriteFile(dir / "prog.txt",
+            "10 print 1\n20 print \"\xC3\xA9\"\r\n30 rem \xE3\x83\x86\n"
+            "40 print \"\xF0\x9F\x98\x80\xC3\xA9\xF0\x9F\x98\x80\"\n");
+  const CliResult result = Run({"convert", "-o", "-", "prog.txt"});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.err,
+            "tobrin-cli: prog.txt:2: warning: Shift_JIS にない文字「\xC3\xA9」は「?」になります\n"
+            "tobrin-cli: prog.txt:4: warning: Shift_JIS にない文字「\xF0\x9F\x98\x80\xC3\xA9」は"
+            "「?」になります\n"
+            "tobrin-cli: prog.txt: note: 4 lines stored, 66 bytes at $10000-$10041\n"
+            "tobrin-cli: convert done.\n");
+  const std::string image = testing::ImageOf(result.out);
+  EXPECT_NE(image.find("PRINT \"?\""), std::string::npos);
+  EXPECT_NE(image.find("PRINT \"???\""), std::string::npos) << "one \"?\" a character";
+}
+
+TEST_F(CliInputTest, ListWritesUtf8WhenAsked) {
+  WriteFile(dir / "prog.txt", kSjisProgram + "30 rem \x82\r\n");  // a lone lead byte
+  ASSERT_EQ(Run({"convert", "prog.txt"}).status, 0);
+  const CliResult sjis = Run({"list", "prog.mot"});
+  EXPECT_EQ(sjis.out.substr(0, 20), kSjisProgram.substr(0, 20).replace(0, 8, "10 PRINT"));
+  const CliResult utf8 = Run({"list", "--encoding", "utf-8", "-o", "prog.lst", "prog.mot"});
+  ASSERT_EQ(utf8.status, 0) << utf8.err;
+  const std::string listed = ReadFile(dir / "prog.lst");
+  EXPECT_EQ(listed.rfind("10 PRINT \"\xE3\x83\x86\xE3\x82\xB9\xE3\x83\x88\xEF\xBD\x9E\"\r\n20 GOTO 10\r\n",
+                         0),
+            0u)
+      << listed;
+  // Converted back, the same file, the lone byte included.
+  ASSERT_EQ(Run({"convert", "-o", "back.mot", "prog.lst"}).status, 0);
+  EXPECT_EQ(ReadFile(dir / "back.mot"), ReadFile(dir / "prog.mot"));
+}
+
+TEST_F(CliInputTest, EncodingsOutsideTheListAreUsageErrors) {
+  for (const auto& args : {std::vector<std::string>{"convert", "--encoding", "latin1", "a.txt"},
+                           {"convert", "--encoding", "UTF-8", "a.txt"},
+                           {"list", "--encoding=auto", "a.mot"},
+                           {"list", "a.mot", "--encoding"}}) {
+    const CliResult result = Run(args);
+    EXPECT_EQ(result.status, 2) << args[1];
+    EXPECT_EQ(result.err.rfind("tobrin-cli: --encoding ", 0), 0u) << result.err;
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace tobrin {
 namespace {
@@ -44,6 +45,28 @@ INSTANTIATE_TEST_SUITE_P(
         AddressCase{"99999999999999999999999", 0x10000}, AddressCase{"$4g00", 0x10000},
         AddressCase{"$$4000", 0x10000}, AddressCase{"+-1", 0x10000},
         AddressCase{"$-1", 0x10000}, AddressCase{std::string("12\0" "3", 4), 0x10000}));
+
+}  // namespace
+}  // namespace tobrin
+
+namespace tobrin {
+namespace {
+
+// What the front ends refuse: exactly the texts ParseDestAddr reads as the
+// fallback without their being "$10000" or "65536".
+TEST(ReadDestAddrTest, SaysWhetherTheTextIsANumber) {
+  for (const std::string text : {"$4000", "$10000", "65536", "  -1", "+0", "$FFFFFFFF",
+                                 "2147483647", "$000000004000"}) {
+    ASSERT_TRUE(ReadDestAddr(text).has_value()) << text;
+    EXPECT_EQ(*ReadDestAddr(text), ParseDestAddr(text)) << text;
+  }
+  for (const std::string& text : std::vector<std::string>{
+           "", "   ", "zz", "0x4000", "$4O00", "$4000 ", "\t$4000", "4000h", "-$10", "$",
+        "$100000000", "2147483648", "-2147483648", "$$4000", "+-1", "１６３８４",
+        std::string("12\0" "3", 4)}) {
+    EXPECT_FALSE(ReadDestAddr(text).has_value()) << '"' << text << '"';
+  }
+}
 
 }  // namespace
 }  // namespace tobrin

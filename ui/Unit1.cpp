@@ -13,11 +13,13 @@
 #include <vector>
 
 #include "engine/convert/conversion_run.h"
+#include "engine/convert/dest_addr.h"
 #include "engine/cpu_profile.h"
 #include "engine/io/output_file.h"
 #include "engine/io/output_path.h"
 #include "engine/messages.h"
 #include "engine/text/program_text_reader.h"
+#include "ui/file_names.h"
 #include "ui/platform.h"
 #include "ui/window_input.h"
 
@@ -41,7 +43,6 @@ constexpr char kNotOpenedMessage[] = "開かなかったファイル: %1";
 constexpr int kReportHeight = 56;
 constexpr int kReportGap = 7;
 
-// Messages of a run, as modal boxes owned by the main window.
 QString FromUtf8(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
@@ -83,12 +84,10 @@ MessageAnswer Ask(const char* text, MessageButtons buttons) {
   return CurrentDialogs().ShowMessage(Form1, QString::fromUtf8(text), buttons);
 }
 
-// Paths go to the engine as the file system's bytes, so that a name that is
-// not valid UTF-8 still opens and names its .mot.
-std::string FileSystemPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
-
 QString MotPathBeside(const QString& source) {
-  return QFile::decodeName(QByteArray::fromStdString(OutputPathFor(FileSystemPath(source))));
+  // As the file system's bytes, so that a name that is not valid UTF-8
+  // still names its .mot.
+  return DecodeFileName(QByteArray::fromStdString(OutputPathFor(FileSystemPath(source))));
 }
 
 // A path named from outside the window in full, as the open dialog gives it.
@@ -134,7 +133,8 @@ void TForm1::CreateControls() {
   Memo1->setTabChangesFocus(true);
 
   OpenDialog1 = &openDialog_;
-  OpenDialog1->Filter = QStringLiteral("BASICﾃｷｽﾄ(*.txt,*.rkn)|*.txt;*.rkn|すべてのファイル(*.*)|*.*");
+  OpenDialog1->Filter =
+      QStringLiteral("BASICﾃｷｽﾄ(*.txt,*.rkn,*.bas)|*.txt;*.rkn;*.bas|すべてのファイル(*.*)|*.*");
 
   Edit1 = new QLineEdit(this);
   Edit1->setFixedHeight(20);
@@ -272,6 +272,7 @@ void TForm1::OpenFiles(const QStringList& paths) {
   if (paths.size() > 1) ReportList->clear();  // it tells of these files alone
   RunHandler(this, [this, &path] { OpenFile(path); });
   if (paths.size() > 1) {
+    // In front of what the open itself reported.
     QStringList lines{QString::fromUtf8(kFirstFileOnlyMessage).arg(path)};
     for (qsizetype i = 1; i < paths.size(); ++i) {
       lines << QString::fromUtf8(kNotOpenedMessage).arg(FullPath(paths[i]));
@@ -292,13 +293,15 @@ void TForm1::OpenFile(const QString& path) {
   OutFileName = MotPathBeside(path);
   SourceFileName = path;
 
-  // What reading told: the size, and lines the conversion will not take whole.
+  // What reading told: the size, the encoding, and lines the conversion will
+  // not take whole.
   const ReadingNotes& notes = Memo1->LoadNotes();
-  QStringList report{QStringLiteral("%1: %2 bytes, %3 %4, read as Shift_JIS")
+  QStringList report{QStringLiteral("%1: %2 bytes, %3 %4, read as %5")
                          .arg(QFileInfo(path).fileName())
                          .arg(notes.bytes)
                          .arg(notes.rows)
-                         .arg(notes.rows == 1 ? QStringLiteral("row") : QStringLiteral("rows"))};
+                         .arg(notes.rows == 1 ? QStringLiteral("row") : QStringLiteral("rows"))
+                         .arg(FromUtf8(codec::EncodingName(Memo1->Encoding())))};
   for (const Warning& warning : notes.warnings) {
     report << ReportLine(warning.place, "warning: " + FromUtf8(warning.text), {});
   }
@@ -316,6 +319,13 @@ void TForm1::Button1Click(QObject* /*Sender*/) {
     Ask(kSameFileMessage.data(), MessageButtons::Ok);
     return;
   }
+  // Any other text would stand for $10000, where the board does not look.
+  const std::string address = Edit2->text().toStdString();
+  if (!ReadDestAddr(address)) {
+    Ask(UnreadableAddressMessage(address).c_str(), MessageButtons::Ok);
+    Edit2->setFocus();
+    return;
+  }
   if (Ask(kConfirmMessage, MessageButtons::OkCancel) != MessageAnswer::Ok) return;
 
   ProgramTextReader lines(program.Text());
@@ -325,10 +335,19 @@ void TForm1::Button1Click(QObject* /*Sender*/) {
   const CpuProfile profile = ProfileFromIndex(RadioGroup1->ItemIndex());
   RunResult result;
   WriteAndClose(output, [&](ByteSink& sink) {
-    result = RunConversion(lines, profile, Edit2->text().toStdString(), sink, messages);
+    result = RunConversion(lines, profile, address, sink, messages);
   });
+  // Characters the code page lacks were written as "?": warnings of their rows.
+  for (const codec::MissingCharacters& row : Memo1->MissingCharacters()) {
+    messages.Warn({{row.row, std::nullopt}, WarningKind::MissingCharacter,
+                   MissingCharactersMessage(row.characters)});
+  }
 
-  // The report keeps what the pane, emptied below, showed of each line.
+  // The report keeps what the pane, emptied below, showed of each line, in
+  // the order of the rows (the end record last).
+  std::stable_sort(messages.entries.begin(), messages.entries.end(), [](const auto& a, const auto& b) {
+    return (a.place.row == 0 ? SIZE_MAX : a.place.row) < (b.place.row == 0 ? SIZE_MAX : b.place.row);
+  });
   QStringList report{FromUtf8(SummaryText(result, profile))};
   for (const WindowMessages::Entry& entry : messages.entries) {
     const QString lineText =

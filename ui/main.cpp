@@ -3,6 +3,7 @@
 
 #include "ui/Unit1.h"
 #include "ui/application.h"
+#include "ui/file_names.h"
 
 int main(int argc, char** argv) {
   // The options are read before the window system is reached, so that
@@ -11,7 +12,11 @@ int main(int argc, char** argv) {
   {
     QCoreApplication options(argc, argv);
     tobrin::ui::NameApplication();
-    files = tobrin::ui::ReadCommandLine(QCoreApplication::arguments());
+    // From argv's bytes: QCoreApplication::arguments() turns a name that is
+    // not UTF-8 into one that names no file.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) arguments << tobrin::ui::DecodeFileName(QByteArray(argv[i]));
+    files = tobrin::ui::ReadCommandLine(arguments);
   }
   QApplication application(argc, argv);
   tobrin::ui::SetUpApplication(application);

@@ -5,15 +5,23 @@
 #include <string>
 #include <string_view>
 
-// The text pane shows code page 932 bytes as Japanese text and must hand back
-// exactly the bytes it was given.
+// The text pane's side of the shared codec (codec/text_codec.h): the same
+// rules on QString.
 namespace tobrin::ui {
 
-// Decodes bytes for display. Never lossy: EncodeShiftJis(DecodeShiftJis(b)) == b
-// for every byte string b, including bytes that are not valid Shift_JIS.
+// Decodes code page 932 bytes for display. Never lossy:
+// EncodeShiftJis(DecodeShiftJis(b)) == b for every byte string b, including
+// bytes that are not valid Shift_JIS.
 QString DecodeShiftJis(std::string_view bytes);
 
-// Encodes the pane's text. A character the code page lacks becomes "?".
+// Decodes UTF-8 for display, without its byte order mark.
+QString DecodeUtf8(std::string_view bytes);
+
+// Encodes the pane's text. Characters the code page has under another code
+// point are written as that one; any other it lacks becomes "?".
 std::string EncodeShiftJis(const QString& text);
+
+// The text as the codec takes it, without a copy; valid while text is.
+std::u16string_view Units(const QString& text);
 
 }  // namespace tobrin::ui

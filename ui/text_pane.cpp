@@ -9,6 +9,7 @@
 
 #include "engine/file_error.h"
 #include "engine/io/file_source.h"
+#include "ui/file_names.h"
 #include "ui/platform.h"
 #include "ui/shift_jis_text.h"
 
@@ -37,7 +38,7 @@ void TextPane::LoadFromFile(const QString& path) {
   // device or FIFO is refused: the window must not block on one.
   std::string bytes;
   try {
-    bytes = ReadWholeFile(QFile::encodeName(path).toStdString(), 2 * kMaxTextBytes,
+    bytes = ReadWholeFile(FileSystemPath(path), 2 * kMaxTextBytes,
                           SpecialFiles::Refuse);
   } catch (const FileTooLarge&) {
     throw PlatformError(kTextTooLargeMessage);
@@ -49,7 +50,9 @@ void TextPane::LoadFromFile(const QString& path) {
   // a copy of the whole text fewer than forming ProgramText's "\n" text first.
   const std::string_view text(bytes.data(), std::min(bytes.find('\0'), bytes.size()));
   if (TextBytesWithNewlines(text) > kMaxTextBytes) throw PlatformError(kTextTooLargeMessage);
-  setPlainText(DecodeShiftJis(text));
+  const codec::TextEncoding encoding = codec::DetectEncoding(text);
+  setPlainText(encoding == codec::TextEncoding::Utf8 ? DecodeUtf8(text) : DecodeShiftJis(text));
+  encoding_ = encoding;
   loadNotes_ = NotesOnReading(bytes);
 }
 
@@ -59,5 +62,9 @@ std::string TextPane::Bytes() const {
 }
 
 ProgramText TextPane::Program() const { return ProgramText::FromBytes(Bytes()); }
+
+std::vector<codec::MissingCharacters> TextPane::MissingCharacters() const {
+  return codec::FindMissingCharacters(Units(document()->toRawText()));
+}
 
 }  // namespace tobrin::ui

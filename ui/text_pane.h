@@ -4,14 +4,17 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
+#include "codec/text_codec.h"
 #include "engine/text/program_text.h"
 #include "engine/text/reading_notes.h"
 
 namespace tobrin::ui {
 
 // The program text pane: shows code page 932 text and hands back exactly the
-// bytes it was loaded with, together with the user's edits.
+// bytes it was loaded with, together with the user's edits. A UTF-8 file is
+// shown as it reads, and handed back encoded to code page 932.
 class TextPane : public QPlainTextEdit {
   Q_OBJECT
 
@@ -21,21 +24,27 @@ class TextPane : public QPlainTextEdit {
 
   explicit TextPane(QWidget* parent = nullptr);
 
-  // Replaces the text with the file's, read by the program-text rules.
-  // Throws PlatformError and changes nothing when the file cannot be read or
-  // is too large.
+  // Replaces the text with the file's, read by the program-text rules in the
+  // encoding codec::DetectEncoding finds. Throws PlatformError and changes
+  // nothing when the file cannot be read or is too large.
   void LoadFromFile(const QString& path);
   // What the last load read: its size, and the lines the conversion will not
   // take as they stand.
   const ReadingNotes& LoadNotes() const { return loadNotes_; }
+  // The encoding of the file loaded last.
+  codec::TextEncoding Encoding() const { return encoding_; }
 
   // The pane's bytes, line breaks as "\n".
   std::string Bytes() const;
   // The pane's lines, as the conversion reads them.
   ProgramText Program() const;
+  // The rows of the pane with characters code page 932 lacks, which Bytes()
+  // writes as "?".
+  std::vector<codec::MissingCharacters> MissingCharacters() const;
 
  private:
   ReadingNotes loadNotes_;
+  codec::TextEncoding encoding_ = codec::TextEncoding::ShiftJis;
 };
 
 }  // namespace tobrin::ui

@@ -8,13 +8,19 @@
 
 #include <utility>
 
+#include "ui/file_names.h"
+
 namespace tobrin::ui {
 
 QStringList LocalFiles(const QMimeData* data) {
   QStringList files;
   if (data == nullptr || !data->hasUrls()) return files;
   for (const QUrl& url : data->urls()) {
-    if (url.isLocalFile()) files << url.toLocalFile();
+    // From the URL's bytes: toLocalFile() turns a name that is not UTF-8
+    // into one that names no file.
+    if (url.isLocalFile()) {
+      files << DecodeFileName(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()));
+    }
   }
   return files;
 }

@@ -39,11 +39,15 @@ std::optional<std::uint64_t> ParseDigits(std::string_view digits, unsigned base,
 }  // namespace
 
 std::int32_t ParseDestAddr(std::string_view text) {
+  return ReadDestAddr(text).value_or(kFallbackDestAddr);
+}
+
+std::optional<std::int32_t> ReadDestAddr(std::string_view text) {
   while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
 
   if (!text.empty() && text.front() == '$') {
     const auto value = ParseDigits(text.substr(1), 16, 0xFFFFFFFFu);
-    if (!value) return kFallbackDestAddr;
+    if (!value) return std::nullopt;
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(*value));
   }
 
@@ -53,7 +57,7 @@ std::int32_t ParseDestAddr(std::string_view text) {
     text.remove_prefix(1);
   }
   const auto value = ParseDigits(text, 10, 2147483647u);
-  if (!value) return kFallbackDestAddr;
+  if (!value) return std::nullopt;
   const auto magnitude = static_cast<std::int32_t>(*value);
   return negative ? -magnitude : magnitude;
 }

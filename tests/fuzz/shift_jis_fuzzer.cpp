@@ -1,20 +1,66 @@
-// The pane's codec never loses a byte: decoding, then encoding, gives the
-// input back. Text the user types may hold any UTF-16 units; once encoded,
-// those bytes must survive the same round trip.
+// The codec, on any bytes:
+// - read as Shift_JIS, nothing is lost: decoding, then encoding, gives the
+//   input back;
+// - text the user types may hold any UTF-16 units; once encoded, those bytes
+//   survive the same round trip, and "?" stands exactly for the characters
+//   FindMissingCharacters names;
+// - read as UTF-8 (the bytes as a file), the streamed reading of the command
+//   line, in pieces of any size, gives what reading the text whole gives;
+// - a text valid as UTF-8 with nothing missing is, once encoded, the same
+//   text again after the code page's twins are put back.
 
-#include <QString>
-
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
 
+#include "codec/decoding_source.h"
+#include "codec/text_codec.h"
 #include "fuzz_check.h"
-#include "ui/shift_jis_text.h"
 
-using tobrin::ui::DecodeShiftJis;
-using tobrin::ui::EncodeShiftJis;
+using namespace tobrin::codec;
+
+namespace {
+
+class PiecesSource : public tobrin::ByteSource {
+ public:
+  PiecesSource(std::string_view bytes, std::size_t piece) : bytes_(bytes), piece_(piece) {}
+  std::size_t Read(char* buffer, std::size_t count) override {
+    const std::size_t n = std::min({count, piece_, bytes_.size()});
+    std::memcpy(buffer, bytes_.data(), n);
+    bytes_.remove_prefix(n);
+    return n;
+  }
+
+ private:
+  std::string_view bytes_;
+  std::size_t piece_;
+};
+
+std::size_t CountOf(std::u16string_view text, char16_t c) {
+  return static_cast<std::size_t>(std::count(text.begin(), text.end(), c));
+}
+
+// The characters of text, each missing one counted once a row at most, is
+// no count of "?"; but a text with no missing character has no "?" added.
+void CheckTyped(std::u16string_view typed) {
+  const std::string encoded = EncodeShiftJis(typed);
+  FUZZ_CHECK(EncodeShiftJis(DecodeShiftJis(encoded)) == encoded, "typed text not kept");
+  std::u16string upToNul(typed.substr(0, std::min(typed.find(u'\0'), typed.size())));
+  const std::size_t questions =
+      static_cast<std::size_t>(std::count(encoded.begin(), encoded.end(), '?'));
+  const bool noneMissing = FindMissingCharacters(upToNul).empty();
+  if (noneMissing && upToNul.size() == typed.size()) {
+    FUZZ_CHECK(questions == CountOf(typed, u'?'), "a \"?\" that no missing character explains");
+  }
+  if (questions == CountOf(typed, u'?')) {
+    FUZZ_CHECK(noneMissing, "a missing character reported that was written");
+  }
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
@@ -22,8 +68,45 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::u16string units(size / 2, u'\0');
   std::memcpy(units.data(), data, units.size() * 2);
-  const QString typed = QString::fromUtf16(units.data(), static_cast<qsizetype>(units.size()));
-  const std::string encoded = EncodeShiftJis(typed);
-  FUZZ_CHECK(EncodeShiftJis(DecodeShiftJis(encoded)) == encoded, "typed text not kept");
+  CheckTyped(units);
+
+  // The bytes as a file: whole, and streamed in pieces of a size the first
+  // byte picks.
+  const std::string_view text = bytes.substr(0, std::min(bytes.find('\0'), bytes.size()));
+  const TextEncoding encoding = DetectEncoding(bytes);
+  const std::u16string utf8 = DecodeUtf8(text);
+  const std::string whole = encoding == TextEncoding::Utf8 ? EncodeShiftJis(utf8) : std::string(text);
+  PiecesSource pieces(bytes, size == 0 ? 1 : 1 + data[0] % 64);
+  DecodingSource source(pieces);
+  std::string streamed;
+  char buffer[4096];
+  while (const std::size_t n = source.Read(buffer, sizeof buffer)) streamed.append(buffer, n);
+  streamed.resize(std::min(streamed.find('\0'), streamed.size()));
+  FUZZ_CHECK(streamed == whole, "streamed text differs from the whole text");
+  FUZZ_CHECK(source.Encoding() == encoding, "streamed encoding differs");
+  if (encoding == TextEncoding::Utf8) {
+    FUZZ_CHECK(source.Missing().size() == FindMissingCharacters(utf8).size(),
+               "streamed rows differ");
+  }
+
+  // Valid UTF-8 with nothing missing comes back, but for the twins.
+  if (IsValidUtf8(text) && FindMissingCharacters(utf8).empty()) {
+    std::u16string expected = utf8;
+    for (char16_t& unit : expected) {
+      switch (unit) {
+        case 0x301C: unit = 0xFF5E; break;
+        case 0x2212: unit = 0xFF0D; break;
+        case 0x00A2: unit = 0xFFE0; break;
+        case 0x00A3: unit = 0xFFE1; break;
+        case 0x00AC: unit = 0xFFE2; break;
+        case 0x2016: unit = 0x2225; break;
+        case 0x2014: unit = 0x2015; break;
+        case 0x00A5: unit = u'\\'; break;
+        case 0x2028: case 0x2029: unit = u'\n'; break;
+        default: break;
+      }
+    }
+    FUZZ_CHECK(DecodeShiftJis(EncodeShiftJis(utf8)) == expected, "UTF-8 text not kept");
+  }
   return 0;
 }

@@ -159,7 +159,7 @@ TEST_F(LayoutTest, ControlSettings) {
   EXPECT_EQ(form.ReportList->item(0)->text(), "three");
 
   EXPECT_EQ(form.OpenDialog1->NameFilters(),
-            (QStringList{"BASICﾃｷｽﾄ(*.txt,*.rkn) (*.txt *.rkn)", "すべてのファイル(*.*) (*)"}));
+            (QStringList{"BASICﾃｷｽﾄ(*.txt,*.rkn,*.bas) (*.txt *.rkn *.bas)", "すべてのファイル(*.*) (*)"}));
 }
 
 TEST_F(LayoutTest, TheIPAFontsStandIn) {

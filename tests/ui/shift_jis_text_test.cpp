@@ -178,7 +178,7 @@ INSTANTIATE_TEST_SUITE_P(
     MissingCharacters, ShiftJisEncodeTest,
     ::testing::Values(
         EncodeCase{u"\u00E9", "?"}, EncodeCase{u"\U0001F600", "?"},
-        EncodeCase{u"\u00E9\U0001F600x", "??x"}, EncodeCase{u"\u00A5\u301C", "??"},
+        EncodeCase{u"\u00E9\U0001F600x", "??x"}, EncodeCase{u"\u203E\u2015\u00A6", "?\x81\x5C?"},
         EncodeCase{u"\uE758", "?"}, EncodeCase{u"\U00100000", "?"},
         EncodeCase{u"a\xD800" u"b", "a?b"}, EncodeCase{u"\xDC00", "?"},
         EncodeCase{u"x\xD83D", "x?"}, EncodeCase{u"\xDE00\xD83D", "??"}));

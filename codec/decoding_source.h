@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "codec/text_codec.h"
+#include "engine/text/byte_source.h"
+
+namespace tobrin::codec {
+
+// A program text read from source as the code page 932 bytes the conversion
+// takes. A Shift_JIS text passes through as it is read, a block at a time; a
+// UTF-8 text is read whole and encoded. By DetectEncoding's rule, ASCII bytes
+// are the same in both, so a text is handed on up to its first other byte
+// before it is known which it is; from there bytes are held while they are
+// valid UTF-8, and a Shift_JIS text shows that within its first character.
+class DecodingSource : public ByteSource {
+ public:
+  static constexpr std::size_t kBlockSize = 256 * 1024;
+
+  // forceUtf8 reads the text as UTF-8 whatever it holds.
+  explicit DecodingSource(ByteSource& source, bool forceUtf8 = false);
+
+  // Throws what source throws.
+  std::size_t Read(char* buffer, std::size_t count) override;
+  // What is read but not handed on, and what the source still holds.
+  std::size_t BytesLeft() const override {
+    return pending_.size() - pendingPos_ + held_.size() + source_.BytesLeft();
+  }
+
+  // The encoding the text is read in: Shift_JIS until UTF-8 is found.
+  TextEncoding Encoding() const { return encoding_; }
+  // The rows of a UTF-8 text with characters code page 932 lacks, counted
+  // from the text's first line; known once the bytes are read.
+  const std::vector<MissingCharacters>& Missing() const { return missing_; }
+
+ private:
+  enum class State { Undecided, Passing, Finished };
+
+  // Reads the next block and hands on what can be handed on, or decides.
+  void Advance();
+  // Reads a block behind held_; false at the end of the source.
+  bool ReadBlock();
+  // Reads the whole text into held_ and hands it on as UTF-8.
+  void TakeAsUtf8(std::size_t skip);
+  // Counts the line breaks of ASCII bytes handed on unconverted.
+  void CountRows(std::string_view bytes);
+
+  ByteSource& source_;
+  State state_ = State::Undecided;
+  TextEncoding encoding_ = TextEncoding::ShiftJis;
+  std::string pending_;           // bytes ready to be handed on
+  std::size_t pendingPos_ = 0;    // the first of them not handed on yet
+  std::unique_ptr<char[]> block_;  // what a read brings
+  std::string held_;              // bytes read, not yet known as which encoding
+  bool sourceEnded_ = false;
+  bool sawNul_ = false;           // held_ holds a NUL, where the text ends
+  bool bomChecked_ = false;       // the text does not start with a byte order mark
+  bool nonAscii_ = false;         // held_ starts with the text's first non-ASCII byte
+  std::size_t validated_ = 0;     // held_ is valid UTF-8 up to here, in whole sequences
+  std::size_t rows_ = 0;          // line breaks handed on before held_
+  bool afterCr_ = false;          // the last byte handed on was a CR
+  std::vector<MissingCharacters> missing_;
+};
+
+}  // namespace tobrin::codec

@@ -1,0 +1,208 @@
+// The shared codec: which encoding a text is read in, the code page 932
+// twins of characters, the rows reported for characters it lacks, and the
+// streamed reading of the command line agreeing with reading a text whole.
+
+#include "codec/decoding_source.h"
+#include "codec/text_codec.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/text/byte_source.h"
+
+namespace tobrin::codec {
+namespace {
+
+// "テスト" in both encodings.
+const std::string kTestUtf8 = "\xE3\x83\x86\xE3\x82\xB9\xE3\x83\x88";
+const std::string kTestSjis = "\x83\x65\x83\x58\x83\x67";
+
+TEST(DetectEncoding, ReadsUtf8OnlyWhenItIsValidAndBeyondAscii) {
+  const struct {
+    std::string bytes;
+    TextEncoding expected;
+    const char* why;
+  } cases[] = {
+      {"10 REM " + kTestUtf8 + "\r\n", TextEncoding::Utf8, "valid, multi-byte"},
+      {"\xEF\xBB\xBF" "10 PRINT 1\r\n", TextEncoding::Utf8, "a byte order mark, ASCII behind"},
+      {"\xEF\xBB\xBF" "10 \x83\x65\r\n", TextEncoding::Utf8, "a byte order mark decides"},
+      {"10 PRINT 1\r\n", TextEncoding::ShiftJis, "ASCII alone"},
+      {"", TextEncoding::ShiftJis, "empty"},
+      {"10 REM " + kTestSjis + "\r\n", TextEncoding::ShiftJis, "Shift_JIS"},
+      {"10 REM " + kTestUtf8 + " \x83\x65", TextEncoding::ShiftJis, "UTF-8 then Shift_JIS"},
+      {"10 \xC0\xAF", TextEncoding::ShiftJis, "overlong"},
+      {"10 \xED\xA0\x80", TextEncoding::ShiftJis, "a surrogate"},
+      {"10 \xF4\x90\x80\x80", TextEncoding::ShiftJis, "beyond U+10FFFF"},
+      {"10 \xE3\x83", TextEncoding::ShiftJis, "cut off at the end"},
+      {std::string("10 A\0", 5) + kTestUtf8, TextEncoding::ShiftJis, "behind the NUL"},
+      {std::string("10 ") + kTestUtf8 + std::string("\0\x83", 2), TextEncoding::Utf8,
+       "before the NUL"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(DetectEncoding(c.bytes), c.expected) << c.why;
+}
+
+TEST(EncodeShiftJis, WritesTheTwinsCodePage932HasUnderOtherCodePoints) {
+  const struct {
+    char16_t character;
+    std::string bytes;
+  } twins[] = {
+      {0x301C, "\x81\x60"},  // as U+FF5E
+      {0x2212, "\x81\x7C"},  // as U+FF0D
+      {0x00A2, "\x81\x91"},  // as U+FFE0
+      {0x00A3, "\x81\x92"},  // as U+FFE1
+      {0x00AC, "\x81\xCA"},  // as U+FFE2
+      {0x2016, "\x81\x61"},  // as U+2225
+      {0x2014, "\x81\x5C"},  // as U+2015
+      {0x00A5, "\x5C"},
+  };
+  for (const auto& twin : twins) {
+    const std::u16string text(1, twin.character);
+    EXPECT_EQ(EncodeShiftJis(text), twin.bytes) << std::hex << static_cast<unsigned>(twin.character);
+    EXPECT_TRUE(FindMissingCharacters(text).empty()) << std::hex << static_cast<unsigned>(twin.character);
+  }
+  // The twins themselves, as the code page has them.
+  EXPECT_EQ(EncodeShiftJis(u"\uFF5E\uFF0D\uFFE0\uFFE1\uFFE2\u2225\u2015\\"),
+            "\x81\x60\x81\x7C\x81\x91\x81\x92\x81\xCA\x81\x61\x81\x5C\x5C");
+  // ICU knows more fallbacks (OVERLINE as "~"); those stay missing.
+  EXPECT_EQ(EncodeShiftJis(u"\u203E\u00A6"), "??");
+}
+
+TEST(FindMissingCharacters, NamesEachRowWithItsCharactersOnce) {
+  const std::u16string text =
+      u"10 PRINT \"\u00E9\"\r\n20 REM \u30C6\u30B9\u30C8\u301C\n30 REM \u00E9\U0001F600\u00E9?"
+      u"\r40 A\u2029" u"50 \u00FC";
+  const std::vector<MissingCharacters> rows = FindMissingCharacters(text);
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0].row, 1u);
+  EXPECT_EQ(rows[0].characters, "\xC3\xA9");
+  EXPECT_EQ(rows[1].row, 3u);
+  EXPECT_EQ(rows[1].characters, "\xC3\xA9\xF0\x9F\x98\x80");
+  EXPECT_EQ(rows[2].row, 5u);
+  EXPECT_EQ(EncodeShiftJis(text).substr(0, 12), "10 PRINT \"?\"");
+
+  EXPECT_EQ(FindMissingCharacters(u"\u00E9", 40).at(0).row, 40u);
+  EXPECT_TRUE(FindMissingCharacters(std::u16string(u"A\0\u00E9", 3)).empty()) << "behind a NUL";
+  EXPECT_TRUE(FindMissingCharacters(u"10 REM \u30C6\u30B9\u30C8 ?\r\n").empty());
+}
+
+TEST(DecodeUtf8, DropsTheByteOrderMarkAndMarksBadBytes) {
+  EXPECT_EQ(DecodeUtf8("\xEF\xBB\xBF" "A" + kTestUtf8), u"A\u30C6\u30B9\u30C8");
+  EXPECT_EQ(DecodeUtf8("A\xFF" "B"), u"A\uFFFD" u"B");
+  EXPECT_EQ(EncodeShiftJis(DecodeUtf8("10 REM " + kTestUtf8)), "10 REM " + kTestSjis);
+  EXPECT_EQ(EncodeUtf8(DecodeShiftJis("10 " + kTestSjis + "\x82")), "10 " + kTestUtf8 +
+                                                                       "\xF3\xB0\x82\x82");
+}
+
+// A source that hands its bytes over in pieces of the given sizes, in turn.
+class PiecesSource : public ByteSource {
+ public:
+  PiecesSource(std::string bytes, std::vector<std::size_t> pieces)
+      : bytes_(std::move(bytes)), pieces_(std::move(pieces)) {}
+  std::size_t Read(char* buffer, std::size_t count) override {
+    const std::size_t piece = pieces_[next_++ % pieces_.size()];
+    const std::size_t n = std::min({count, piece, bytes_.size() - at_});
+    std::copy_n(bytes_.data() + at_, n, buffer);
+    at_ += n;
+    return n;
+  }
+
+ private:
+  std::string bytes_;
+  std::vector<std::size_t> pieces_;
+  std::size_t next_ = 0, at_ = 0;
+};
+
+// The text read from source, up to its first NUL, where the reader stops.
+std::string ReadAll(ByteSource& source) {
+  std::string bytes;
+  char buffer[4096];
+  while (const std::size_t n = source.Read(buffer, sizeof buffer)) bytes.append(buffer, n);
+  return bytes.substr(0, bytes.find('\0'));
+}
+
+// What reading the text whole gives: the bytes the conversion takes.
+std::string WholeText(std::string_view bytes) {
+  bytes = bytes.substr(0, std::min(bytes.find('\0'), bytes.size()));
+  return DetectEncoding(bytes) == TextEncoding::Utf8 ? EncodeShiftJis(DecodeUtf8(bytes))
+                                                     : std::string(bytes);
+}
+
+TEST(DecodingSource, GivesWhatReadingTheTextWholeGives) {
+  const std::string asciiBlock(DecodingSource::kBlockSize + 17, 'A');
+  const std::string lines = "10 A\r\n20 B\r30 C\n";
+  const struct {
+    std::string bytes;
+    TextEncoding encoding;
+    const char* why;
+  } cases[] = {
+      {"10 REM " + kTestUtf8 + "\r\n", TextEncoding::Utf8, "UTF-8"},
+      {"10 REM " + kTestSjis + "\r\n", TextEncoding::ShiftJis, "Shift_JIS"},
+      {"\xEF\xBB\xBF" "10 A\r\n", TextEncoding::Utf8, "a byte order mark"},
+      {"\xEF\xBB" "10 A", TextEncoding::ShiftJis, "most of a byte order mark"},
+      {lines + asciiBlock + "\r\n90 REM " + kTestUtf8, TextEncoding::Utf8,
+       "UTF-8 beyond the first block"},
+      {lines + asciiBlock + "\r\n90 REM " + kTestSjis, TextEncoding::ShiftJis,
+       "Shift_JIS beyond the first block"},
+      {"10 " + kTestUtf8 + asciiBlock + kTestUtf8 + "\x83", TextEncoding::ShiftJis,
+       "valid UTF-8 for more than a block, then not"},
+      {"10 " + kTestUtf8 + std::string("\0\x83", 2), TextEncoding::Utf8, "a NUL ends the text"},
+      {lines, TextEncoding::ShiftJis, "ASCII"},
+      {"", TextEncoding::ShiftJis, "empty"},
+  };
+  for (const auto& c : cases) {
+    for (const std::vector<std::size_t>& pieces :
+         {std::vector<std::size_t>{1 << 30}, {1}, {2, 7, 1}, {DecodingSource::kBlockSize - 1}}) {
+      PiecesSource pieced(c.bytes, pieces);
+      DecodingSource source(pieced);
+      EXPECT_EQ(ReadAll(source), WholeText(c.bytes)) << c.why << ", pieces of " << pieces[0];
+      EXPECT_EQ(source.Encoding(), c.encoding) << c.why << ", pieces of " << pieces[0];
+    }
+  }
+}
+
+TEST(DecodingSource, CountsRowsFromTheTextsFirstLine) {
+  const std::string asciiBlock(DecodingSource::kBlockSize, 'A');
+  // Six line breaks (a CR LF split over two reads among them) before row 7.
+  const std::string text =
+      "10 A\r\n20 B\r30 C\n" + asciiBlock + "\r" + "\n40\n\n60 \xC3\xA9\r\n70 \xC3\xA9";
+  PiecesSource pieced(text, {1000, 3});
+  DecodingSource source(pieced);
+  ReadAll(source);
+  ASSERT_EQ(source.Missing().size(), 2u);
+  EXPECT_EQ(source.Missing()[0].row, 7u);
+  EXPECT_EQ(source.Missing()[1].row, 8u);
+}
+
+TEST(DecodingSource, ForcedUtf8ReadsAnyText) {
+  PiecesSource pieced("10 \x83\x65", {5});
+  DecodingSource source(pieced, true);
+  EXPECT_EQ(ReadAll(source), "10 ?e");
+  EXPECT_EQ(source.Encoding(), TextEncoding::Utf8);
+  ASSERT_EQ(source.Missing().size(), 1u);
+  EXPECT_EQ(source.Missing()[0].characters, "\xEF\xBF\xBD");
+}
+
+// Any bytes, in random pieces: the same as reading them whole.
+TEST(DecodingSource, AgreesWithTheWholeTextOnRandomTexts) {
+  std::mt19937 random(932);
+  const std::vector<std::string> parts = {"10 A\r\n", kTestUtf8, kTestSjis, "\xEF\xBB\xBF",
+                                          "\xC3", "\xA9", std::string(1, '\0'), "\r", "\n",
+                                          std::string(3000, 'B')};
+  std::uniform_int_distribution<std::size_t> part(0, parts.size() - 1), count(0, 30),
+      piece(1, 5000);
+  for (int i = 0; i < 300; ++i) {
+    std::string bytes;
+    for (std::size_t n = count(random); n > 0; --n) bytes += parts[part(random)];
+    PiecesSource pieced(bytes, {piece(random), piece(random)});
+    DecodingSource source(pieced);
+    ASSERT_EQ(ReadAll(source), WholeText(bytes)) << i;
+    ASSERT_EQ(source.Encoding(), DetectEncoding(bytes)) << i;
+  }
+}
+
+}  // namespace
+}  // namespace tobrin::codec
