@@ -17,7 +17,7 @@ namespace tobrin::cli {
 namespace {
 
 // Data the walk did not read is shown, not refused: the program itself is whole.
-void NoteWhatIsNotListed(const SRecordFile& file, const ProgramListing& listing,
+void NoteWhatIsNotListed(const SRecordFile& file, const ProgramExtent& listing,
                          const std::string& input, std::ostream& err) {
   const std::size_t below = file.image.CountBetween(0, listing.start);
   if (below > 0) {
@@ -57,9 +57,8 @@ int RunListCommand(const ListOptions& options, std::ostream& err) {
   const std::string path = InputPath(options.input);
   const std::string input = InputName(options.input);
   try {
-    const std::string bytes = ReadWholeFile(path, kMaxListInputBytes);
-
-    const SRecordFile file = ReadSRecords(bytes);
+    FileSource source(path, kMaxListInputBytes);
+    const SRecordFile file = ReadSRecords(source);
     if (file.image.Empty()) {
       ShowLine(err, input + ": no data records");
       return kExitError;
@@ -67,7 +66,7 @@ int RunListCommand(const ListOptions& options, std::ostream& err) {
     const std::uint32_t start =
         options.address ? static_cast<std::uint32_t>(ParseDestAddr(*options.address))
                         : file.image.LowestAddress();
-    ProgramListing listing;
+    ProgramExtent listing;
     try {
       listing = WalkProgram(file.image, options.profile, start);
     } catch (const BadProgram& bad) {
@@ -78,7 +77,8 @@ int RunListCommand(const ListOptions& options, std::ostream& err) {
     NoteWhatIsNotListed(file, listing, input, err);
 
     OutputFile output = OutputFile::Open(options.output.value_or("-"), path, SpecialFiles::Allow);
-    WriteAndClose(output, [&](ByteSink& sink) { WriteListing(listing, sink); });
+    WriteAndClose(output,
+                  [&](ByteSink& sink) { WriteListing(file.image, options.profile, start, sink); });
     return kExitDone;
   } catch (const FileError& error) {
     ShowError(err, error, options.input);
