@@ -21,7 +21,7 @@ namespace tobrin::cli {
 namespace {
 
 // Data the walk did not read is shown, not refused: the program itself is whole.
-void NoteWhatIsNotListed(const SRecordFile& file, const ProgramListing& listing,
+void NoteWhatIsNotListed(const SRecordFile& file, const ProgramExtent& listing,
                          const std::string& input, std::ostream& err) {
   const std::size_t below = file.image.CountBetween(0, listing.start);
   if (below > 0) {
@@ -69,16 +69,15 @@ int RunListCommand(const ListOptions& options, std::ostream& err) {
     }
   }
   try {
-    const std::string bytes = ReadWholeFile(path, kMaxListInputBytes);
-
-    const SRecordFile file = ReadSRecords(bytes);
+    FileSource source(path, kMaxListInputBytes);
+    const SRecordFile file = ReadSRecords(source);
     if (file.image.Empty()) {
       ShowLine(err, input + ": no data records");
       return kExitError;
     }
     const std::uint32_t start =
         address ? static_cast<std::uint32_t>(*address) : file.image.LowestAddress();
-    ProgramListing listing;
+    ProgramExtent listing;
     try {
       listing = WalkProgram(file.image, options.profile, start);
     } catch (const BadProgram& bad) {
@@ -90,11 +89,13 @@ int RunListCommand(const ListOptions& options, std::ostream& err) {
 
     OutputFile output = OutputFile::Open(options.output.value_or("-"), path, SpecialFiles::Allow);
     WriteAndClose(output, [&](ByteSink& sink) {
-      if (options.encoding == OutputEncoding::ShiftJis) return WriteListing(listing, sink);
+      if (options.encoding == OutputEncoding::ShiftJis) {
+        return WriteListing(file.image, options.profile, start, sink);
+      }
       // Bytes that are no Shift_JIS become private-use characters that
       // convert reads back as the same bytes.
       MemorySink text;
-      WriteListing(listing, text);
+      WriteListing(file.image, options.profile, start, text);
       if (!sink.Write(codec::EncodeUtf8(codec::DecodeShiftJis(text.Text())))) throw OutputFailed{};
     });
     return kExitDone;

@@ -42,16 +42,24 @@ MemoryImage ImageAt(std::uint32_t address, std::string_view hex) {
   return image;
 }
 
-std::string ListingText(const ProgramListing& listing) {
+// Every line the walk hands over.
+std::vector<ListedLine> LinesOf(const MemoryImage& image, CpuProfile profile, std::uint32_t start) {
+  std::vector<ListedLine> lines;
+  ProgramWalk walk(image, profile, start);
+  while (const auto line = walk.Next()) lines.push_back({line->number, std::string(line->text)});
+  return lines;
+}
+
+std::string ListingText(const MemoryImage& image, CpuProfile profile, std::uint32_t start) {
   MemorySink sink;
-  WriteListing(listing, sink);
+  WriteListing(image, profile, start, sink);
   return sink.Text();
 }
 
 // The listing of a converted program, read back from its records.
 std::string ListingOf(const std::string& records, CpuProfile profile) {
   const SRecordFile file = ReadSRecords(records);
-  return ListingText(WalkProgram(file.image, profile, file.image.LowestAddress()));
+  return ListingText(file.image, profile, file.image.LowestAddress());
 }
 
 // Converting the listing's lines as a program text.
@@ -63,15 +71,16 @@ TEST(WalkProgram, ReadsLineRecordsUpToTheEndRecord) {
   const MemoryImage image =
       ImageAt(0x4000, "00 0A 03 41 00 00  00 00 03 42 43 00  FF FE 05 41 00 42 43 00  00 00 01 00"
                       "  00 14 03 5A 00 00");
-  const ProgramListing listing = WalkProgram(image, kH8, 0x4000);
+  const ProgramExtent listing = WalkProgram(image, kH8, 0x4000);
   // Line 0 is a line when its length byte is more than 1; text ends at the first NUL.
-  EXPECT_EQ(listing.lines, (std::vector<ListedLine>{{10, "A"}, {0, "BC"}, {65534, "A"}}));
+  EXPECT_EQ(LinesOf(image, kH8, 0x4000),
+            (std::vector<ListedLine>{{10, "A"}, {0, "BC"}, {65534, "A"}}));
   EXPECT_EQ(listing.start, 0x4000u);
   EXPECT_EQ(listing.end, 0x4018u);
 
-  const ProgramListing others =
-      WalkProgram(ImageAt(0xFFFE, "FF FF FF FF 03 41 00 00  00 00 00 00 01 00"), kOthers, 0xFFFE);
-  EXPECT_EQ(others.lines, (std::vector<ListedLine>{{4294967295u, "A"}}));
+  const MemoryImage othersImage = ImageAt(0xFFFE, "FF FF FF FF 03 41 00 00  00 00 00 00 01 00");
+  const ProgramExtent others = WalkProgram(othersImage, kOthers, 0xFFFE);
+  EXPECT_EQ(LinesOf(othersImage, kOthers, 0xFFFE), (std::vector<ListedLine>{{4294967295u, "A"}}));
   EXPECT_EQ(others.end, 0x1000Cu);
 }
 
@@ -221,9 +230,10 @@ TEST(RoundTrip, GeneratedPrograms) {
       const SRecordFile file = ReadSRecords(first.records);
       const auto start = static_cast<std::uint32_t>(ParseDestAddr(address));
       ASSERT_EQ(file.image.LowestAddress(), start);
-      const ProgramListing listing = WalkProgram(file.image, setting.profile, start);
-      EXPECT_EQ(listing.lines, program.records) << "seed " << seed;
-      EXPECT_EQ(Reconvert(ListingText(listing), setting.profile, address), first.records)
+      EXPECT_EQ(LinesOf(file.image, setting.profile, start), program.records) << "seed " << seed;
+      EXPECT_EQ(Reconvert(ListingText(file.image, setting.profile, start), setting.profile,
+                          address),
+                first.records)
           << "seed " << seed;
     }
   }

@@ -2,9 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/convert/srecord_writer.h"
+#include "engine/file_error.h"
 #include "engine_support.h"
 
 namespace tobrin {
@@ -45,6 +51,45 @@ std::string ImageBytes(const MemoryImage& image, std::uint64_t from, std::size_t
   return bytes;
 }
 
+// A text handed over at most readSize bytes per read; when failAtEnd, the
+// read after its last byte throws, as a file that cannot be read further.
+class TextSource : public ByteSource {
+ public:
+  TextSource(std::string_view text, std::size_t readSize, bool failAtEnd = false)
+      : text_(text), readSize_(readSize), failAtEnd_(failAtEnd) {}
+  std::size_t Read(char* buffer, std::size_t count) override {
+    if (text_.empty() && failAtEnd_) throw FileError("cannot be read", "end");
+    const std::size_t n = std::min({count, readSize_, text_.size()});
+    std::memcpy(buffer, text_.data(), n);
+    text_.remove_prefix(n);
+    return n;
+  }
+
+ private:
+  std::string_view text_;
+  std::size_t readSize_;
+  bool failAtEnd_;
+};
+
+// Each way of reading a text: from memory, and from a source in reads of a
+// byte, of a few bytes (lines and CR LF pairs split anywhere) and of many.
+const std::vector<std::pair<std::string, std::function<SRecordFile(const std::string&)>>>
+    kReaders = {
+        {"memory", [](const std::string& text) { return ReadSRecords(text); }},
+        {"source by 1", [](const std::string& text) {
+           TextSource source(text, 1);
+           return ReadSRecords(source);
+         }},
+        {"source by 7", [](const std::string& text) {
+           TextSource source(text, 7);
+           return ReadSRecords(source);
+         }},
+        {"source by 64 KiB", [](const std::string& text) {
+           TextSource source(text, 64 * 1024);
+           return ReadSRecords(source);
+         }},
+};
+
 TEST(ReadSRecords, ReadsTheConvertersOwnFile) {
   const std::string records =
       Records({"S1134000000A0F5052494E54202248656C6C6F22AE", "S105401020008A", "S9030100FB"});
@@ -67,12 +112,14 @@ TEST(ReadSRecords, TakesEveryLineEndAndEveryDataRecord) {
   for (char& c : lowered) {
     if (c >= 'A' && c <= 'F') c = static_cast<char>(c - 'A' + 'a');
   }
-  for (const std::string& variant : {text, lowered}) {
-    const SRecordFile file = ReadSRecords(variant);
-    EXPECT_EQ(ImageBytes(file.image, 0xFFFE, 5), Bytes("01 02 03 AB CD"));
-    EXPECT_EQ(file.image.ByteAt(0x12345678), 0xEE);
-    EXPECT_EQ(file.image.CountBetween(0, 0x100000000u), 6u);
-    EXPECT_EQ(file.endLine, 9u);
+  for (const auto& [reader, read] : kReaders) {
+    for (const std::string& variant : {text, lowered}) {
+      const SRecordFile file = read(variant);
+      EXPECT_EQ(ImageBytes(file.image, 0xFFFE, 5), Bytes("01 02 03 AB CD")) << reader;
+      EXPECT_EQ(file.image.ByteAt(0x12345678), 0xEE) << reader;
+      EXPECT_EQ(file.image.CountBetween(0, 0x100000000u), 6u) << reader;
+      EXPECT_EQ(file.endLine, 9u) << reader;
+    }
   }
 }
 
@@ -94,6 +141,31 @@ TEST(ReadSRecords, LinesAfterTheEndAreCountedNotRead) {
   }
 }
 
+// Lines longer than a source's reader holds come in pieces: a blank one is
+// still blank, another is still one line.
+TEST(ReadSRecords, LongLinesAreOneLineEach) {
+  const std::string blanks(5000, ' ');
+  const std::string text = blanks + "\r\n" + MakeRecord('1', 0x10, "01") + "\n" + blanks + "\t\r" +
+                           "S9030000FC\n" + std::string(3000, 'x') + "\r\n" + blanks + "\n" +
+                           blanks + "x" + blanks + "\n";
+  for (const auto& [reader, read] : kReaders) {
+    const SRecordFile file = read(text);
+    EXPECT_EQ(file.image.ByteAt(0x10), 0x01) << reader;
+    EXPECT_EQ(file.endLine, 4u) << reader;
+    EXPECT_EQ(file.linesAfterEnd, 2u) << reader;
+  }
+}
+
+// An error of the source after a bad record is the one reported, as when the
+// whole file is read first: an unreadable or too large file says so.
+TEST(ReadSRecords, TheSourcesErrorComesBeforeABadRecord) {
+  for (const std::string& text : {std::string("not a record\n") + std::string(100000, 'x'),
+                                 std::string("S1\0\n", 4), std::string("S9030000FC\n")}) {
+    TextSource source(text, 4096, true);
+    EXPECT_THROW(ReadSRecords(source), FileError);
+  }
+}
+
 struct BadRecordCase {
   std::string name;
   std::string text;
@@ -107,12 +179,14 @@ class BadRecordTest : public ::testing::TestWithParam<BadRecordCase> {};
 
 TEST_P(BadRecordTest, NamesTheFirstBadLineAndWhy) {
   const BadRecordCase& c = GetParam();
-  try {
-    ReadSRecords(c.text);
-    FAIL() << "no error";
-  } catch (const BadRecord& bad) {
-    EXPECT_EQ(bad.line, c.line);
-    EXPECT_EQ(bad.reason, c.reason);
+  for (const auto& [reader, read] : kReaders) {
+    try {
+      read(c.text);
+      ADD_FAILURE() << "no error from " << reader;
+    } catch (const BadRecord& bad) {
+      EXPECT_EQ(bad.line, c.line) << reader;
+      EXPECT_EQ(bad.reason, c.reason) << reader;
+    }
   }
 }
 
@@ -144,6 +218,20 @@ INSTANTIATE_TEST_SUITE_P(
         BadRecordCase{"BadChecksum", "S1040000FB01\r\n", 1, "bad checksum"},
         BadRecordCase{"BadChecksumInAHeader", "S0030000FB\r\n", 1, "bad checksum"},
         BadRecordCase{"BadChecksumAtTheEnd", "S9030100FC\r\n", 1, "bad checksum"},
+        // Lines longer than any record are read to the end all the same.
+        BadRecordCase{"LongLineBadHexDigitFarOut", "S1" + std::string(3000, '0') + "G\n", 1,
+                      "bad hex digit in column 3003"},
+        BadRecordCase{"LongLineOddDigits", "S1" + std::string(3001, '0') + "\n", 1,
+                      "odd number of hex digits"},
+        BadRecordCase{"LongLineCount", "S1FF" + std::string(2 * 2000, '0') + "\n", 1,
+                      "byte count 255 does not match the 2000 bytes that follow"},
+        BadRecordCase{"LongLineBeginningWithBlanks", kGood + "\n" + std::string(3000, ' ') + kGood,
+                      2, "not an S-record"},
+        // A NUL is a character like any other, not the end of the text.
+        BadRecordCase{"NulInARecord", kGood + "\n" + std::string("S1040000FB00\0\r\n", 15), 2,
+                      "bad hex digit in column 13"},
+        BadRecordCase{"NulAtTheStart", kGood + "\n\n" + std::string("\0S1040000FB00\n", 14), 3,
+                      "not an S-record"},
         // Line numbers count every line end and the blank lines.
         BadRecordCase{"LineNumbersCountEveryEnd", kGood + "\r\n\n" + kGood + "\r" + kGood +
                                                       "\n\r\nS1040000FB01",

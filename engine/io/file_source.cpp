@@ -24,11 +24,19 @@ int OpenToRead(const std::string& path, int flags) {
   return ::open(path.c_str(), flags);
 }
 
+FileTooLarge TooLarge(const std::string& path, std::size_t maxBytes) {
+  return FileTooLarge(CannotOpenMessage(path), "larger than " + std::to_string(maxBytes) + " bytes");
+}
+
 }  // namespace
 
-FileSource::FileSource(const std::string& path)
-    : fd_(OpenToRead(path, O_RDONLY | O_CLOEXEC)), path_(path) {
+FileSource::FileSource(const std::string& path, std::size_t maxBytes)
+    : fd_(OpenToRead(path, O_RDONLY | O_CLOEXEC)), path_(path), maxBytes_(maxBytes) {
   if (fd_ < 0) throw FileError(CannotOpenMessage(path), std::strerror(errno));
+  if (maxBytes_ != kNoLimit && BytesLeft() > maxBytes_) {
+    ::close(fd_);
+    throw TooLarge(path_, maxBytes_);
+  }
 }
 
 FileSource::~FileSource() { ::close(fd_); }
@@ -39,6 +47,8 @@ std::size_t FileSource::Read(char* buffer, std::size_t count) {
     read = ::read(fd_, buffer, count);
   } while (read < 0 && errno == EINTR);
   if (read < 0) throw FileError(CannotOpenMessage(path_), std::strerror(errno));
+  bytesRead_ += static_cast<std::size_t>(read);
+  if (bytesRead_ > maxBytes_) throw TooLarge(path_, maxBytes_);
   return static_cast<std::size_t>(read);
 }
 
@@ -66,7 +76,7 @@ std::string ReadWholeFile(const std::string& path, std::size_t maxBytes, Special
     fail(FileError(CannotOpenMessage(path), "not a regular file"));
   }
   if (regular && static_cast<std::uintmax_t>(info.st_size) > maxBytes) {
-    fail(FileTooLarge(CannotOpenMessage(path), "larger than " + std::to_string(maxBytes) + " bytes"));
+    fail(TooLarge(path, maxBytes));
   }
   // Room for the whole file and one byte more, so that its bytes are read
   // straight into place and the read that finds the end needs no more room.
@@ -78,7 +88,7 @@ std::string ReadWholeFile(const std::string& path, std::size_t maxBytes, Special
     std::size_t length = 0;
     for (;;) {
       if (length > maxBytes) {
-        fail(FileTooLarge(CannotOpenMessage(path), "larger than " + std::to_string(maxBytes) + " bytes"));
+        fail(TooLarge(path, maxBytes));
       }
       if (length == bytes.size()) bytes.resize(std::min(2 * bytes.size(), maxBytes + 1));
       const ssize_t count = ::read(fd, bytes.data() + length, bytes.size() - length);

@@ -9,16 +9,27 @@
 
 namespace tobrin {
 
+// A file that holds more than a reader takes.
+class FileTooLarge : public FileError {
+ public:
+  using FileError::FileError;
+};
+
 // A file read a block at a time.
 class FileSource : public ByteSource {
  public:
-  // Opens the file. Throws FileError "cannot be opened" naming path.
-  explicit FileSource(const std::string& path);
+  static constexpr std::size_t kNoLimit = static_cast<std::size_t>(-1);
+
+  // Opens the file. Throws FileError "cannot be opened" naming path, and
+  // FileTooLarge for a regular file of more than maxBytes.
+  explicit FileSource(const std::string& path, std::size_t maxBytes = kNoLimit);
   FileSource(const FileSource&) = delete;
   FileSource& operator=(const FileSource&) = delete;
   ~FileSource() override;
 
-  // Throws FileError "cannot be opened" when the read fails (a folder too).
+  // Throws FileError "cannot be opened" when the read fails (a folder too),
+  // and FileTooLarge once more than maxBytes have come: a pipe or a device
+  // has no size to tell beforehand, so its bytes are counted.
   std::size_t Read(char* buffer, std::size_t count) override;
   // For a regular file: its size less what was read.
   std::size_t BytesLeft() const override;
@@ -26,12 +37,8 @@ class FileSource : public ByteSource {
  private:
   int fd_;
   std::string path_;
-};
-
-// A file that holds more than a reader takes.
-class FileTooLarge : public FileError {
- public:
-  using FileError::FileError;
+  std::size_t maxBytes_;
+  std::size_t bytesRead_ = 0;
 };
 
 // Reads a whole file of at most maxBytes. Throws FileError "cannot be opened"

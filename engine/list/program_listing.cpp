@@ -1,6 +1,7 @@
 #include "engine/list/program_listing.h"
 
 #include <algorithm>
+#include <charconv>
 #include <optional>
 #include <string_view>
 
@@ -27,76 +28,93 @@ bool EndsInsideString(std::string_view text) {
 
 }  // namespace
 
-ProgramListing WalkProgram(const MemoryImage& image, CpuProfile profile, std::uint32_t start) {
-  const int numberBytes = profile == CpuProfile::H8_3664 ? 2 : 4;
-  ProgramListing listing;
-  listing.start = start;
-  std::uint64_t address = start;
-  for (;;) {
-    const std::uint64_t recordAddress = address;
-    if (!image.ByteAt(address)) {
-      throw BadProgram{recordAddress, "the data ends without an end record"};
-    }
-    const auto takeByte = [&]() {
-      const std::optional<std::uint8_t> byte = image.ByteAt(address);
-      if (!byte) {
-        throw BadProgram{recordAddress,
-                         "line record runs past the data (no byte at " + HexAddress(address) + ")"};
-      }
-      ++address;
-      return *byte;
-    };
+ProgramWalk::ProgramWalk(const MemoryImage& image, CpuProfile profile, std::uint32_t start)
+    : image_(image), numberBytes_(profile == CpuProfile::H8_3664 ? 2 : 4), address_(start) {}
 
-    std::uint32_t number = 0;
-    for (int i = 0; i < numberBytes; ++i) number = number << 8 | takeByte();
-    const std::uint8_t length = takeByte();
-    if (length == 0) throw BadProgram{recordAddress, "length byte 0"};
-    if (length % 2 == 0) {
-      throw BadProgram{recordAddress, "length byte " + std::to_string(length) + " is even"};
-    }
-    std::string stored;
-    if (const std::string_view run = image.RunFrom(address); run.size() >= length) {
-      stored.assign(run.substr(0, length));  // the common case: all in one run
-      address += length;
-    } else {
-      for (int i = 0; i < length; ++i) stored.push_back(static_cast<char>(takeByte()));
-    }
-    const std::size_t nul = stored.find('\0');
-    if (nul == std::string::npos) throw BadProgram{recordAddress, "no NUL in the stored text"};
-
-    if (number == 0 && length == 1) {
-      listing.end = address;
-      return listing;
-    }
-    stored.resize(nul);
-    listing.lines.push_back({number, std::move(stored)});
+std::optional<ProgramWalk::Line> ProgramWalk::Next() {
+  const std::uint64_t recordAddress = address_;
+  if (!image_.ByteAt(address_)) {
+    throw BadProgram{recordAddress, "the data ends without an end record"};
   }
+  const auto takeByte = [&]() {
+    const std::optional<std::uint8_t> byte = image_.ByteAt(address_);
+    if (!byte) {
+      throw BadProgram{recordAddress,
+                       "line record runs past the data (no byte at " + HexAddress(address_) + ")"};
+    }
+    ++address_;
+    return *byte;
+  };
+
+  std::uint32_t number = 0;
+  for (int i = 0; i < numberBytes_; ++i) number = number << 8 | takeByte();
+  const std::uint8_t length = takeByte();
+  if (length == 0) throw BadProgram{recordAddress, "length byte 0"};
+  if (length % 2 == 0) {
+    throw BadProgram{recordAddress, "length byte " + std::to_string(length) + " is even"};
+  }
+  std::string_view stored = image_.RunFrom(address_);
+  if (stored.size() >= length) {
+    stored = stored.substr(0, length);  // the common case: all in one run
+    address_ += length;
+  } else {
+    scratch_.clear();
+    for (int i = 0; i < length; ++i) scratch_.push_back(static_cast<char>(takeByte()));
+    stored = scratch_;
+  }
+  const std::size_t nul = stored.find('\0');
+  if (nul == std::string_view::npos) throw BadProgram{recordAddress, "no NUL in the stored text"};
+
+  if (number == 0 && length == 1) return std::nullopt;
+  return Line{number, stored.substr(0, nul)};
 }
 
-std::string ListingLineText(const ListedLine& line) {
-  const std::string number = std::to_string(line.number);
-  const std::string_view text = line.text;
+ProgramExtent WalkProgram(const MemoryImage& image, CpuProfile profile, std::uint32_t start) {
+  ProgramWalk walk(image, profile, start);
+  while (walk.Next()) {
+  }
+  return {start, walk.Address()};
+}
+
+namespace {
+
+// ListingLineText, behind what listed holds already.
+void AppendListingLine(std::string& listed, std::uint32_t number, std::string_view text) {
+  char digits[10];
+  const std::size_t digitCount =
+      static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, number).ptr - digits);
   const bool keepEnd = EndsInBlankOrControl(text);
 
   std::size_t gap = 1;
   if (keepEnd && EndsInsideString(text)) {
-    gap = kMaxPreparedLine - std::min(number.size() + text.size(), kMaxPreparedLine);
-  } else if (number.size() + 1 + text.size() > kMaxPreparedLine) {
+    gap = kMaxPreparedLine - std::min(digitCount + text.size(), kMaxPreparedLine);
+  } else if (digitCount + 1 + text.size() > kMaxPreparedLine) {
     gap = 0;
   }
   if (gap == 0 && StartsWithDigit(text)) gap = 1;  // else the digits would join the number
 
-  std::string listed = number;
-  listed.append(gap, ' ').append(text);
+  listed.append(digits, digitCount).append(gap, ' ').append(text);
   if (keepEnd) listed.push_back('\'');
+}
+
+}  // namespace
+
+std::string ListingLineText(std::uint32_t number, std::string_view text) {
+  std::string listed;
+  AppendListingLine(listed, number, text);
   return listed;
 }
 
-void WriteListing(const ProgramListing& listing, ByteSink& output) {
+void WriteListing(const MemoryImage& image, CpuProfile profile, std::uint32_t start,
+                  ByteSink& output) {
   OutputStream out(output);
-  for (const ListedLine& line : listing.lines) {
-    out.Put(ListingLineText(line));
-    out.Put("\r\n");
+  ProgramWalk walk(image, profile, start);
+  std::string listed;
+  while (const std::optional<ProgramWalk::Line> line = walk.Next()) {
+    listed.clear();  // keeps its room: no allocation per line
+    AppendListingLine(listed, line->number, line->text);
+    listed.append("\r\n");
+    out.Put(listed);
   }
   out.Flush();
 }

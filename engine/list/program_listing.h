@@ -1,8 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
-#include <vector>
+#include <string_view>
 
 #include "engine/cpu_profile.h"
 #include "engine/list/memory_image.h"
@@ -25,19 +26,44 @@ struct BadProgram {
   std::string reason;
 };
 
-struct ProgramListing {
-  std::vector<ListedLine> lines;
-  std::uint32_t start = 0;  // the first line record
-  std::uint64_t end = 0;    // just past the end record
-};
-
 // Reads line records from start on: the line number (2 bytes big-endian
 // under H8/3664, 4 under Others), the length byte S and S bytes of stored
 // text, one record after the other up to the end record (line 0, length
-// byte 1). Throws BadProgram for a record that runs past the image's bytes,
-// a length byte that is 0 or even, a stored text without a NUL, or when the
-// bytes end before an end record.
-ProgramListing WalkProgram(const MemoryImage& image, CpuProfile profile, std::uint32_t start);
+// byte 1). A line at a time, so that a listing is written as it is read.
+class ProgramWalk {
+ public:
+  // A line as the walk hands it over: the text stays valid until the next line.
+  struct Line {
+    std::uint32_t number;
+    std::string_view text;  // up to the first NUL
+  };
+
+  ProgramWalk(const MemoryImage& image, CpuProfile profile, std::uint32_t start);
+
+  // The next line; nothing once the end record is read. Throws BadProgram
+  // for a record that runs past the image's bytes, a length byte that is 0
+  // or even, a stored text without a NUL, or when the bytes end before an
+  // end record.
+  std::optional<Line> Next();
+  // Just past the last record read: the program's end once Next gave nothing.
+  std::uint64_t Address() const { return address_; }
+
+ private:
+  const MemoryImage& image_;
+  int numberBytes_;
+  std::uint64_t address_;
+  std::string scratch_;  // a stored text that is not in one run of the image
+};
+
+// Where a program lies, from its first line record to just past its end record.
+struct ProgramExtent {
+  std::uint32_t start = 0;
+  std::uint64_t end = 0;
+};
+
+// Walks the whole program (see ProgramWalk) without keeping its lines.
+// Throws BadProgram.
+ProgramExtent WalkProgram(const MemoryImage& image, CpuProfile profile, std::uint32_t start);
 
 // The program text of a listed line, without a line end: the number in
 // decimal, a blank, the text. Written so that converting it stores the same
@@ -50,10 +76,13 @@ ProgramListing WalkProgram(const MemoryImage& image, CpuProfile profile, std::ui
 //   the 255 characters conversion reads;
 // - the blank is left out when it would push the text's end beyond those
 //   255 characters and the text does not begin with a digit.
-std::string ListingLineText(const ListedLine& line);
+std::string ListingLineText(std::uint32_t number, std::string_view text);
 
-// Every listed line, each followed by CR LF. Throws OutputFailed when output
-// refuses a write.
-void WriteListing(const ProgramListing& listing, ByteSink& output);
+// Every line of the program from start on, each followed by CR LF, walked
+// again as it is written: the program must have walked without error
+// (WalkProgram), since a BadProgram here would leave a listing half written.
+// Throws OutputFailed when output refuses a write.
+void WriteListing(const MemoryImage& image, CpuProfile profile, std::uint32_t start,
+                  ByteSink& output);
 
 }  // namespace tobrin
