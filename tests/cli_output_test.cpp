@@ -25,6 +25,12 @@
 namespace tobrin {
 namespace {
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
 using testing::ReadFile;
 using testing::TempDir;
 using testing::WriteFile;
@@ -177,8 +183,11 @@ TEST_F(CliOutputTest, ListOfAHugeInputIsRefused) {
   for (const std::string input : {"/dev/zero", "huge.mot"}) {
     const testing::CliResult run =
         testing::RunCliProcess({"list", input}, dir.path(), captures.path(), [] {
-          rlimit limit{200u * 1024 * 1024, 200u * 1024 * 1024};
-          ::setrlimit(RLIMIT_AS, &limit);
+          // AddressSanitizer reserves more address space than any such limit.
+          if (!kAddressSanitizer) {
+            rlimit limit{200u * 1024 * 1024, 200u * 1024 * 1024};
+            ::setrlimit(RLIMIT_AS, &limit);
+          }
         });
     EXPECT_EQ(run.status, 2) << input;
     EXPECT_EQ(run.err.rfind("tobrin-cli: ﾌｧｲﾙ " + input + " は開けません: ", 0), 0u) << run.err;
