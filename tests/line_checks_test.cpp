@@ -97,6 +97,31 @@ INSTANTIATE_TEST_SUITE_P(
                     "10 print \"a:rem\" 'note\n", {}}),
     [](const auto& info) { return info.param.name; });
 
+// Lines across many checkpoints, with gaps of every size: each number is
+// found with its row, and no number between them is.
+TEST(AscendingLines, FindsEveryStoredNumberAndNoOther) {
+  AscendingLines lines;
+  std::vector<std::pair<std::uint32_t, std::size_t>> stored;
+  std::uint32_t number = 0;
+  std::size_t row = 0;
+  for (int i = 0; i < 2000; ++i) {
+    number += i % 7 == 0 ? 1 : (i % 5 == 0 ? 100000 : 10);
+    row += i % 3 == 0 ? 1 : 2;
+    lines.Append(number, row);
+    stored.emplace_back(number, row);
+  }
+  lines.Append(0xFFFFFFFFu, row + 1);
+  stored.emplace_back(0xFFFFFFFFu, row + 1);
+  for (const auto& [n, r] : stored) EXPECT_EQ(lines.RowOf(n), r) << n;
+  EXPECT_EQ(lines.RowOf(0), std::nullopt);
+  for (std::size_t i = 1; i < stored.size(); ++i) {
+    if (stored[i].first - stored[i - 1].first > 1) {
+      EXPECT_EQ(lines.RowOf(stored[i].first - 1), std::nullopt) << stored[i].first - 1;
+    }
+  }
+  EXPECT_EQ(lines.LastNumber(), 0xFFFFFFFFu);
+}
+
 TEST(RunMessages, NameTheRowAndLineNumberThatBroughtThem) {
   // Line 70000 is refused under H8/3664; the address of the end record is
   // refused too when the program starts just below $10000.

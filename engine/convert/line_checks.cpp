@@ -103,9 +103,7 @@ void LineChecks::CheckCutLine(const SourcePlace& place, std::string_view trimmed
 }
 
 std::optional<std::size_t> LineChecks::RowOf(std::uint32_t number) const {
-  const auto found = std::lower_bound(ascending_.begin(), ascending_.end(),
-                                      std::pair<std::uint32_t, std::size_t>{number, 0});
-  if (found != ascending_.end() && found->first == number) return found->second;
+  if (const std::optional<std::size_t> row = ascending_.RowOf(number)) return row;
   const auto other = others_.find(number);
   if (other != others_.end()) return other->second;
   return std::nullopt;
@@ -118,7 +116,7 @@ void LineChecks::StoredOutOfOrder(const SourcePlace& place) {
     return;
   }
   Warn(place, WarningKind::OutOfOrder,
-       OutOfOrderWarning(number, ascending_.back().first, ascending_.back().second));
+       OutOfOrderWarning(number, ascending_.LastNumber(), ascending_.LastRow()));
   others_.emplace(number, place.row);
 }
 

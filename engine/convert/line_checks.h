@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/convert/ascending_lines.h"
 #include "engine/messages.h"
 #include "engine/text/line_source.h"
 
@@ -37,8 +38,8 @@ class LineChecks {
   void Stored(const SourcePlace& place) {
     ++linesStored_;
     if (!place.lineNumber) return;
-    if (ascending_.empty() || *place.lineNumber > ascending_.back().first) {
-      ascending_.emplace_back(*place.lineNumber, place.row);
+    if (ascending_.Empty() || *place.lineNumber > ascending_.LastNumber()) {
+      ascending_.Append(*place.lineNumber, place.row);
     } else {
       StoredOutOfOrder(place);
     }
@@ -66,7 +67,7 @@ class LineChecks {
   std::size_t linesStored_ = 0;
   // Line numbers as stored while they ascend, with their rows; the others
   // apart, so that a repeat is found wherever its first is.
-  std::vector<std::pair<std::uint32_t, std::size_t>> ascending_;
+  AscendingLines ascending_;
   std::map<std::uint32_t, std::size_t> others_;
 };
 
