@@ -18,7 +18,7 @@ namespace tobrin::codec {
 // valid UTF-8, and a Shift_JIS text shows that within its first character.
 class DecodingSource : public ByteSource {
  public:
-  static constexpr std::size_t kBlockSize = 256 * 1024;
+  static constexpr std::size_t kBlockSize = 64 * 1024;
 
   // forceUtf8 reads the text as UTF-8 whatever it holds.
   explicit DecodingSource(ByteSource& source, bool forceUtf8 = false);
