@@ -239,3 +239,53 @@ TEST_F(WindowTest, JapaneseRemIsConvertedAsWritten) {
 
 }  // namespace
 }  // namespace tobrin
+
+namespace tobrin {
+namespace {
+
+QStringList ReportOf(const TForm1& form) {
+  QStringList rows;
+  for (int i = 0; i < form.ReportList->count(); ++i) rows << form.ReportList->item(i)->text();
+  return rows;
+}
+
+// After an open the list tells what reading found: the size, the lines the
+// conversion cuts, the bytes behind a NUL. After the conversion: the summary,
+// then each warning with its row, line number and the line as the pane had it.
+TEST_F(WindowTest, TheReportSaysWhatReadingAndConvertingDid) {
+  const std::string bytes = "10 a\r\n20 " + std::string(5000, 'b') + "\r\n5 c\r\n" +
+                            std::string("30 d\0junk", 9);
+  OpenFile("prog.txt", bytes);
+  EXPECT_EQ(ReportOf(form).join('\n').toStdString(),
+            (QStringList{"prog.txt: 5020 bytes, 4 rows, read as Shift_JIS",
+                         "row 2: warning: " + QString::fromStdString(ReadCutWarning(5003 - 4096)),
+                         "row 4: warning: " + QString::fromStdString(EndsAtNulWarning(4))})
+                .join('\n')
+                .toStdString());
+
+  Convert();
+  const QStringList report = ReportOf(form);
+  // The pane holds the text up to the NUL: the run has nothing to say of it.
+  ASSERT_EQ(report.size(), 4) << report.join('\n').toStdString();
+  EXPECT_EQ(report[0], "4 lines stored, 288 bytes at $10000-$1011F");
+  EXPECT_TRUE(report[1].startsWith("row 2, line 20: warning: line cut at 4096 bytes")) << report[1].toStdString();
+  EXPECT_TRUE(report[2].startsWith("row 2, line 20: warning: line cut at 255 characters"));
+  EXPECT_EQ(report[3], "row 3, line 5: warning: " +
+                           QString::fromStdString(OutOfOrderWarning(5, 20, 2)) + "  |  5 c");
+}
+
+// A message keeps its box, and the report names the row and line that brought it.
+TEST_F(WindowTest, TheReportLocatesTheRunsMessages) {
+  OpenFile("prog.txt", "10 a\r\n\r\n70000 b\r\n");
+  form.RadioGroup1->Button(0)->click();  // H8/3664, $4000
+  Convert();
+  EXPECT_EQ(dialogs.MessageTexts(),
+            (std::vector<QString>{"このファイルをＭＯＴ形式に変換します",
+                                  "行番号が不正です。変換結果は正しくありません"}));
+  const QStringList report = ReportOf(form);
+  ASSERT_EQ(report.size(), 2) << report.join('\n').toStdString();
+  EXPECT_EQ(report[1], "row 3, line 70000: 行番号が不正です。変換結果は正しくありません  |  70000 b");
+}
+
+}  // namespace
+}  // namespace tobrin
