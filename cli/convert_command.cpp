@@ -70,7 +70,7 @@ int RunConvertCommand(const ConvertOptions& options, std::ostream& err) {
     }
     ProgramTextReader program(decoding ? static_cast<ByteSource&>(*decoding) : file);
     OutputFile output = OutputFile::Open(options.output.value_or(OutputPathFor(options.input)),
-                                         InputPath(options.input), SpecialFiles::Allow);
+                                         InputPath(options.input), NonRegularFiles::Allow);
     RunResult result;
     WriteAndClose(output, [&](ByteSink& sink) {
       result = RunConversion(program, options.profile, address, sink, messages);

@@ -87,7 +87,7 @@ int RunListCommand(const ListOptions& options, std::ostream& err) {
     }
     NoteWhatIsNotListed(file, listing, input, err);
 
-    OutputFile output = OutputFile::Open(options.output.value_or("-"), path, SpecialFiles::Allow);
+    OutputFile output = OutputFile::Open(options.output.value_or("-"), path, NonRegularFiles::Allow);
     WriteAndClose(output, [&](ByteSink& sink) {
       if (options.encoding == OutputEncoding::ShiftJis) {
         return WriteListing(file.image, options.profile, start, sink);

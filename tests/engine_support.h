@@ -85,7 +85,7 @@ inline ConversionResult ConvertText(CpuProfile profile, std::string_view address
 inline std::string ConvertToFile(std::vector<std::string_view> lines, const std::string& path,
                                  MessageSink& messages, CpuProfile profile = CpuProfile::H8_3664,
                                  std::string_view addressText = "$4000") {
-  OutputFile output = OutputFile::Open(path, "", SpecialFiles::Allow);
+  OutputFile output = OutputFile::Open(path, "", NonRegularFiles::Allow);
   LinesInMemory source(lines);
   Outcome outcome = Outcome::Done;
   WriteAndClose(output, [&](ByteSink& sink) {

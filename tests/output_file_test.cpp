@@ -39,8 +39,8 @@ unsigned Mode(const std::string& path) {
 
 class OutputFileTest : public ::testing::Test {
  protected:
-  OutputFile Open(const std::string& name, SpecialFiles special = SpecialFiles::Allow) {
-    return OutputFile::Open(dir / name, dir / "prog.txt", special);
+  OutputFile Open(const std::string& name, NonRegularFiles nonRegular = NonRegularFiles::Allow) {
+    return OutputFile::Open(dir / name, dir / "prog.txt", nonRegular);
   }
   TempDir dir;
 };
@@ -122,7 +122,7 @@ TEST_F(OutputFileTest, AFifoIsWrittenInPlaceOrRefusedWithoutBlocking) {
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   // Nobody reads it: refused at once rather than waiting for a reader.
   EXPECT_THROW(Open("out.fifo"), FileError);
-  EXPECT_THROW(Open("out.fifo", SpecialFiles::Refuse), FileError);
+  EXPECT_THROW(Open("out.fifo", NonRegularFiles::Refuse), FileError);
 
   const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
   ASSERT_GE(reader, 0);
@@ -134,13 +134,13 @@ TEST_F(OutputFileTest, AFifoIsWrittenInPlaceOrRefusedWithoutBlocking) {
   char bytes[32] = {};
   EXPECT_EQ(::read(reader, bytes, sizeof bytes), 12);
   ::close(reader);
-  EXPECT_THROW(Open("out.fifo", SpecialFiles::Refuse), FileError) << "the window never writes one";
+  EXPECT_THROW(Open("out.fifo", NonRegularFiles::Refuse), FileError) << "the window never writes one";
   EXPECT_TRUE(fs::is_fifo(fifo)) << "never removed";
 }
 
 TEST_F(OutputFileTest, ADeviceIsNeverRemoved) {
   if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
-  OutputFile output = OutputFile::Open("/dev/full", "", SpecialFiles::Allow);
+  OutputFile output = OutputFile::Open("/dev/full", "", NonRegularFiles::Allow);
   EXPECT_FALSE(output.Write(std::string(100000, 'x')));
   EXPECT_THROW(output.Commit(), FileError);
   output.Discard();
@@ -154,7 +154,7 @@ TEST_F(OutputFileTest, ADescriptorNameIsWrittenThroughTheDescriptor) {
   const int fd = ::open((dir / "log.mot").c_str(), O_WRONLY | O_APPEND);
   ASSERT_GE(fd, 0);
   for (const std::string prefix : {"/dev/fd/", "/proc/self/fd/"}) {
-    OutputFile output = OutputFile::Open(prefix + std::to_string(fd), "", SpecialFiles::Allow);
+    OutputFile output = OutputFile::Open(prefix + std::to_string(fd), "", NonRegularFiles::Allow);
     ASSERT_TRUE(output.Write("more\n"));
     output.Commit();
   }

@@ -150,7 +150,7 @@ class FailingLines : public LineSource {
 
 TEST(ProgramTextReader, AReadFailureDuringARunDeletesThePartialFile) {
   TempDir dir;
-  OutputFile output = OutputFile::Open(dir / "p.mot", "", SpecialFiles::Allow);
+  OutputFile output = OutputFile::Open(dir / "p.mot", "", NonRegularFiles::Allow);
   FailingLines lines;
   RecordedMessages messages;
   EXPECT_THROW(WriteAndClose(output,

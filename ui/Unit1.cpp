@@ -331,7 +331,7 @@ void TForm1::Button1Click(QObject* /*Sender*/) {
   ProgramTextReader lines(program.Text());
   WindowMessages messages;
   OutputFile output = OutputFile::Open(FileSystemPath(OutFileName), FileSystemPath(SourceFileName),
-                                       SpecialFiles::Refuse);
+                                       NonRegularFiles::Refuse);
   const CpuProfile profile = ProfileFromIndex(RadioGroup1->ItemIndex());
   RunResult result;
   WriteAndClose(output, [&](ByteSink& sink) {

@@ -39,7 +39,7 @@ void TextPane::LoadFromFile(const QString& path) {
   std::string bytes;
   try {
     bytes = ReadWholeFile(FileSystemPath(path), 2 * kMaxTextBytes,
-                          SpecialFiles::Refuse);
+                          NonRegularFiles::Refuse);
   } catch (const FileTooLarge&) {
     throw PlatformError(kTextTooLargeMessage);
   } catch (const FileError& error) {

@@ -59,9 +59,9 @@ std::size_t FileSource::BytesLeft() const {
   return at < 0 || at > info.st_size ? 0 : static_cast<std::size_t>(info.st_size - at);
 }
 
-std::string ReadWholeFile(const std::string& path, std::size_t maxBytes, SpecialFiles special) {
+std::string ReadWholeFile(const std::string& path, std::size_t maxBytes, NonRegularFiles nonRegular) {
   // Opened without waiting: a FIFO with no writer would block the open.
-  const int openFlags = O_RDONLY | O_CLOEXEC | (special == SpecialFiles::Refuse ? O_NONBLOCK : 0);
+  const int openFlags = O_RDONLY | O_CLOEXEC | (nonRegular == NonRegularFiles::Refuse ? O_NONBLOCK : 0);
   const int fd = OpenToRead(path, openFlags);
   if (fd < 0) throw FileError(CannotOpenMessage(path), std::strerror(errno));
   const auto fail = [&](auto error) {
@@ -72,7 +72,7 @@ std::string ReadWholeFile(const std::string& path, std::size_t maxBytes, Special
   if (::fstat(fd, &info) != 0) fail(FileError(CannotOpenMessage(path), std::strerror(errno)));
   const bool regular = S_ISREG(info.st_mode);
   if (S_ISDIR(info.st_mode)) fail(FileError(CannotOpenMessage(path), std::strerror(EISDIR)));
-  if (!regular && special == SpecialFiles::Refuse) {
+  if (!regular && nonRegular == NonRegularFiles::Refuse) {
     fail(FileError(CannotOpenMessage(path), "not a regular file"));
   }
   if (regular && static_cast<std::uintmax_t>(info.st_size) > maxBytes) {

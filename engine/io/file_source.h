@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/file_error.h"
-#include "engine/io/special_files.h"
+#include "engine/io/non_regular_files.h"
 #include "engine/text/byte_source.h"
 
 namespace tobrin {
@@ -42,11 +42,11 @@ class FileSource : public ByteSource {
 };
 
 // Reads a whole file of at most maxBytes. Throws FileError "cannot be opened"
-// naming path, also for a file that is not a regular one when special is
+// naming path, also for a file that is not a regular one when nonRegular is
 // Refuse, and FileTooLarge when the file holds more than maxBytes: a regular
 // file's size is known before anything is read, of any other no more than
 // maxBytes and one block are read.
 std::string ReadWholeFile(const std::string& path, std::size_t maxBytes,
-                          SpecialFiles special = SpecialFiles::Allow);
+                          NonRegularFiles nonRegular = NonRegularFiles::Allow);
 
 }  // namespace tobrin

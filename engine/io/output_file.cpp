@@ -91,9 +91,9 @@ OutputFile::~OutputFile() { Discard(); }
 OutputFile OutputFile::StandardOutput() { return OutputFile(STDOUT_FILENO, "-", false); }
 
 OutputFile OutputFile::Open(const std::string& destination, const std::string& input,
-                            SpecialFiles special) {
+                            NonRegularFiles nonRegular) {
   if (destination == "-") return StandardOutput();
-  if (special == SpecialFiles::Allow) {
+  if (nonRegular == NonRegularFiles::Allow) {
     const int held = NamedDescriptor(destination);
     if (held >= 0) return OutputFile(held, destination, false);
   }
@@ -110,7 +110,7 @@ OutputFile OutputFile::Open(const std::string& destination, const std::string& i
   if (exists && S_ISDIR(info.st_mode)) throw cannotCreate(EISDIR);
 
   if (exists && !S_ISREG(info.st_mode)) {
-    if (special == SpecialFiles::Refuse) {
+    if (nonRegular == NonRegularFiles::Refuse) {
       throw FileError(CannotCreateMessage(destination), "not a regular file");
     }
     // Written in place, never emptied first. A FIFO that nobody reads would

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "engine/convert/output_stream.h"
-#include "engine/io/special_files.h"
+#include "engine/io/non_regular_files.h"
 
 // The output policy: the one place that decides how an output replaces what
 // was there. A regular file is written as a new file beside it and only takes
@@ -18,11 +18,11 @@ class OutputFile : public ByteSink {
   // Prepares to replace destination. Throws SameFileError when it names the
   // input file (however spelled), and FileError "cannot be created" naming
   // destination when no new file can be made beside it, when it is a folder,
-  // or when it is not a regular file and special is Refuse. The names
+  // or when it is not a regular file and nonRegular is Refuse. The names
   // /dev/stdout, /dev/fd/N and /proc/self/fd/N are written through the
   // descriptor the process already holds, as "-" is.
   static OutputFile Open(const std::string& destination, const std::string& input,
-                         SpecialFiles special);
+                         NonRegularFiles nonRegular);
   // The process's standard output ("-"), written but never closed or removed.
   static OutputFile StandardOutput();
 
