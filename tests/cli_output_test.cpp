@@ -36,12 +36,6 @@ using testing::TempDir;
 using testing::WriteFile;
 namespace fs = std::filesystem;
 
-std::set<std::string> Names(const fs::path& folder) {
-  std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename());
-  return names;
-}
-
 std::string Program(int lines) {
   std::string text;
   for (int n = 1; n <= lines; ++n) {
@@ -103,7 +97,7 @@ TEST_F(CliOutputTest, AStoppedRunLeavesThePreviousFileAsItWas) {
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << "status " << status;
     EXPECT_EQ(ReadFile(dir / "prog.mot"), old);
     fs::remove(dir / "prog.fifo");
-    EXPECT_EQ(Names(dir.path()), std::set<std::string>{"prog.mot"});
+    EXPECT_EQ(testing::NamesIn(dir.path()), std::set<std::string>{"prog.mot"});
   }
 }
 
@@ -120,7 +114,7 @@ TEST_F(CliOutputTest, AFullDiskKeepsThePreviousFile) {
   EXPECT_EQ(run.err,
             "tobrin-cli: ﾌｧｲﾙ full/prog.mot に書き込めません: No space left on device\n");
   EXPECT_EQ(ReadFile(dir / "full/prog.mot"), "old bytes");
-  EXPECT_EQ(Names(dir / "full"), std::set<std::string>{"prog.mot"});
+  EXPECT_EQ(testing::NamesIn(dir / "full"), std::set<std::string>{"prog.mot"});
 }
 
 // --output /dev/stdout is the descriptor the shell gave: ">>" appends.

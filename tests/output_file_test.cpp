@@ -25,12 +25,6 @@ using testing::TempDir;
 using testing::WriteFile;
 namespace fs = std::filesystem;
 
-std::set<std::string> Names(const fs::path& folder) {
-  std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename());
-  return names;
-}
-
 unsigned Mode(const std::string& path) {
   struct stat info {};
   ::stat(path.c_str(), &info);
@@ -54,7 +48,7 @@ TEST_F(OutputFileTest, TheOldFileStaysUntilTheNewOneIsComplete) {
   ASSERT_TRUE(output.Write("bytes"));
   output.Commit();
   EXPECT_EQ(ReadFile(dir / "prog.mot"), "new bytes");
-  EXPECT_EQ(Names(dir.path()), (std::set<std::string>{"prog.mot", "prog.txt"}));
+  EXPECT_EQ(testing::NamesIn(dir.path()), (std::set<std::string>{"prog.mot", "prog.txt"}));
 }
 
 TEST_F(OutputFileTest, WhatIsNotCommittedLeavesNothingBehind) {
@@ -69,7 +63,7 @@ TEST_F(OutputFileTest, WhatIsNotCommittedLeavesNothingBehind) {
     output.Discard();
   }
   EXPECT_EQ(ReadFile(dir / "prog.mot"), "old bytes");
-  EXPECT_EQ(Names(dir.path()), std::set<std::string>{"prog.mot"});
+  EXPECT_EQ(testing::NamesIn(dir.path()), std::set<std::string>{"prog.mot"});
 }
 
 TEST_F(OutputFileTest, ALinkKeepsPointingAtItsReplacedTarget) {
@@ -81,7 +75,7 @@ TEST_F(OutputFileTest, ALinkKeepsPointingAtItsReplacedTarget) {
   output.Commit();
   EXPECT_TRUE(fs::is_symlink(dir / "link.mot"));
   EXPECT_EQ(ReadFile(dir / "real/prog.mot"), "new bytes");
-  EXPECT_EQ(Names(dir / "real"), std::set<std::string>{"prog.mot"});
+  EXPECT_EQ(testing::NamesIn(dir / "real"), std::set<std::string>{"prog.mot"});
 }
 
 TEST_F(OutputFileTest, AHardLinkKeepsTheOldBytesUnderItsOtherName) {
@@ -167,7 +161,7 @@ TEST_F(OutputFileTest, AFailedWriteIsReportedAndTheOldFileKept) {
   OutputFile output = Open("prog.mot");
   EXPECT_THROW(WriteAndClose(output, [](ByteSink&) { throw OutputFailed{}; }), FileError);
   EXPECT_EQ(ReadFile(dir / "prog.mot"), "old bytes");
-  EXPECT_EQ(Names(dir.path()), std::set<std::string>{"prog.mot"});
+  EXPECT_EQ(testing::NamesIn(dir.path()), std::set<std::string>{"prog.mot"});
 }
 
 }  // namespace

@@ -31,8 +31,6 @@ RunResult RunConversion(LineSource& lines, CpuProfile profile, std::string_view 
   OutputStream out(output);
   RunState state(out, messages, profile);
   state.DestAddr = ParseDestAddr(addressText);
-  state.AbortRun = false;
-  state.ResultInvalid = false;
   const auto firstAddress = static_cast<std::uint32_t>(state.DestAddr);
 
   LineChecks checks(messages);

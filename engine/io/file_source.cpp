@@ -30,9 +30,23 @@ FileTooLarge TooLarge(const std::string& path, std::size_t maxBytes) {
 
 }  // namespace
 
-FileSource::FileSource(const std::string& path, std::size_t maxBytes)
-    : fd_(OpenToRead(path, O_RDONLY | O_CLOEXEC)), path_(path), maxBytes_(maxBytes) {
+FileSource::FileSource(const std::string& path, std::size_t maxBytes, NonRegularFiles nonRegular)
+    // Opened without waiting where such files are refused: a FIFO with no
+    // writer would block the open.
+    : fd_(OpenToRead(path, O_RDONLY | O_CLOEXEC |
+                               (nonRegular == NonRegularFiles::Refuse ? O_NONBLOCK : 0))),
+      path_(path),
+      maxBytes_(maxBytes) {
   if (fd_ < 0) throw FileError(CannotOpenMessage(path), std::strerror(errno));
+  if (nonRegular == NonRegularFiles::Refuse) {
+    struct stat info {};
+    if (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) {
+      const std::string reason =
+          S_ISDIR(info.st_mode) ? std::strerror(EISDIR) : "not a regular file";
+      ::close(fd_);
+      throw FileError(CannotOpenMessage(path), reason);
+    }
+  }
   if (maxBytes_ != kNoLimit && BytesLeft() > maxBytes_) {
     ::close(fd_);
     throw TooLarge(path_, maxBytes_);
@@ -60,50 +74,29 @@ std::size_t FileSource::BytesLeft() const {
 }
 
 std::string ReadWholeFile(const std::string& path, std::size_t maxBytes, NonRegularFiles nonRegular) {
-  // Opened without waiting: a FIFO with no writer would block the open.
-  const int openFlags = O_RDONLY | O_CLOEXEC | (nonRegular == NonRegularFiles::Refuse ? O_NONBLOCK : 0);
-  const int fd = OpenToRead(path, openFlags);
-  if (fd < 0) throw FileError(CannotOpenMessage(path), std::strerror(errno));
-  const auto fail = [&](auto error) {
-    ::close(fd);
-    throw error;
-  };
-  struct stat info {};
-  if (::fstat(fd, &info) != 0) fail(FileError(CannotOpenMessage(path), std::strerror(errno)));
-  const bool regular = S_ISREG(info.st_mode);
-  if (S_ISDIR(info.st_mode)) fail(FileError(CannotOpenMessage(path), std::strerror(EISDIR)));
-  if (!regular && nonRegular == NonRegularFiles::Refuse) {
-    fail(FileError(CannotOpenMessage(path), "not a regular file"));
-  }
-  if (regular && static_cast<std::uintmax_t>(info.st_size) > maxBytes) {
-    fail(TooLarge(path, maxBytes));
-  }
+  FileSource file(path, maxBytes, nonRegular);
   // Room for the whole file and one byte more, so that its bytes are read
   // straight into place and the read that finds the end needs no more room.
   // A file that grows meanwhile, or a pipe, still reads whole, up to the limit.
   constexpr std::size_t kLeastRoom = 64 * 1024;
   std::string bytes;
   try {
-    bytes.resize(regular ? static_cast<std::size_t>(info.st_size) + 1 : kLeastRoom);
+    const std::size_t expected = file.BytesLeft();
+    bytes.resize(expected > 0 ? expected + 1 : kLeastRoom);
     std::size_t length = 0;
     for (;;) {
-      if (length > maxBytes) {
-        fail(TooLarge(path, maxBytes));
+      if (length == bytes.size()) {
+        const std::size_t grown = 2 * bytes.size();
+        bytes.resize(maxBytes < grown ? maxBytes + 1 : grown);
       }
-      if (length == bytes.size()) bytes.resize(std::min(2 * bytes.size(), maxBytes + 1));
-      const ssize_t count = ::read(fd, bytes.data() + length, bytes.size() - length);
+      const std::size_t count = file.Read(bytes.data() + length, bytes.size() - length);
       if (count == 0) break;
-      if (count < 0) {
-        if (errno == EINTR) continue;
-        fail(FileError(CannotOpenMessage(path), std::strerror(errno)));  // a read error
-      }
-      length += static_cast<std::size_t>(count);
+      length += count;
     }
     bytes.resize(length);
   } catch (const std::bad_alloc&) {
-    fail(FileError(CannotOpenMessage(path), "not enough memory to read it"));
+    throw FileError(CannotOpenMessage(path), "not enough memory to read it");
   }
-  ::close(fd);
   return bytes;
 }
 

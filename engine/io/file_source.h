@@ -20,9 +20,11 @@ class FileSource : public ByteSource {
  public:
   static constexpr std::size_t kNoLimit = static_cast<std::size_t>(-1);
 
-  // Opens the file. Throws FileError "cannot be opened" naming path, and
+  // Opens the file. Throws FileError "cannot be opened" naming path, also for
+  // a file that is not a regular one when nonRegular is Refuse, and
   // FileTooLarge for a regular file of more than maxBytes.
-  explicit FileSource(const std::string& path, std::size_t maxBytes = kNoLimit);
+  explicit FileSource(const std::string& path, std::size_t maxBytes = kNoLimit,
+                      NonRegularFiles nonRegular = NonRegularFiles::Allow);
   FileSource(const FileSource&) = delete;
   FileSource& operator=(const FileSource&) = delete;
   ~FileSource() override;

@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <system_error>
 #include <utility>
 
@@ -71,6 +72,23 @@ std::string NewFileName(const std::filesystem::path& target, unsigned attempt) {
          name;
 }
 
+// Gives the new file a free name beside target: make(name) makes it under
+// that name and says whether it could, other names are tried while one is
+// taken. The name, or empty with errno telling why none could be made.
+std::string NameBeside(const std::filesystem::path& target,
+                       const std::function<bool(const std::string&)>& make) {
+  for (unsigned attempt = 0; attempt < 100; ++attempt) {
+    const std::string name = NewFileName(target, attempt);
+    if (make(name)) {
+      RememberNewFile(name);
+      return name;
+    }
+    if (errno != EEXIST) return {};
+  }
+  errno = EEXIST;
+  return {};
+}
+
 }  // namespace
 
 OutputFile::OutputFile(int fd, std::string path, bool owned)
@@ -82,8 +100,6 @@ OutputFile::OutputFile(OutputFile&& other) noexcept
       owned_(other.owned_),
       target_(std::move(other.target_)),
       tempName_(std::exchange(other.tempName_, {})),
-      unnamed_(other.unnamed_),
-      mode_(other.mode_),
       error_(other.error_) {}
 
 OutputFile::~OutputFile() { Discard(); }
@@ -143,26 +159,17 @@ OutputFile OutputFile::Open(const std::string& destination, const std::string& i
   // the process is killed.
   OutputFile file(-1, destination, true);
   file.target_ = target.string();
-  file.mode_ = exists ? (info.st_mode & 07777) : 0;
   file.fd_ = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-  if (file.fd_ >= 0) {
-    file.unnamed_ = true;
-  } else {
-    for (unsigned attempt = 0; file.fd_ < 0 && attempt < 100; ++attempt) {
-      const std::string name = NewFileName(target, attempt);
+  if (file.fd_ < 0) {
+    file.tempName_ = NameBeside(target, [&](const std::string& name) {
       file.fd_ = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-      if (file.fd_ >= 0) {
-        file.tempName_ = name;
-        RememberNewFile(name);
-      } else if (errno != EEXIST) {
-        break;
-      }
-    }
-    if (file.fd_ < 0) throw cannotCreate(errno);
+      return file.fd_ >= 0;
+    });
+    if (file.tempName_.empty()) throw cannotCreate(errno);
   }
   if (exists) {
     // The replaced file keeps its permissions and, where allowed, its owner.
-    ::fchmod(file.fd_, file.mode_);
+    ::fchmod(file.fd_, info.st_mode & 07777);
     if (::fchown(file.fd_, info.st_uid, info.st_gid) != 0) {
       // Only the owner's own files can keep their owner; that is enough.
     }
@@ -196,20 +203,14 @@ void OutputFile::Commit() {
     if (owned_ && ::close(fd) != 0) throw cannotWrite(errno);
     return;
   }
-  if (unnamed_) {
-    // The file gets a name beside the target, then takes the target's place.
+  if (tempName_.empty()) {
+    // An unnamed file gets a name beside the target, then takes its place.
     const std::string descriptor = "/proc/self/fd/" + std::to_string(fd_);
-    for (unsigned attempt = 0; tempName_.empty() && attempt < 100; ++attempt) {
-      const std::string name = NewFileName(target_, attempt);
-      if (::linkat(AT_FDCWD, descriptor.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0 ||
-          ::linkat(fd_, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0) {
-        tempName_ = name;
-        RememberNewFile(name);
-      } else if (errno != EEXIST) {
-        throw cannotWrite(errno);
-      }
-    }
-    if (tempName_.empty()) throw cannotWrite(EEXIST);
+    tempName_ = NameBeside(target_, [&](const std::string& name) {
+      return ::linkat(AT_FDCWD, descriptor.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0 ||
+             ::linkat(fd_, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0;
+    });
+    if (tempName_.empty()) throw cannotWrite(errno);
   }
   if (::close(std::exchange(fd_, -1)) != 0) throw cannotWrite(errno);
   if (::rename(tempName_.c_str(), target_.c_str()) != 0) throw cannotWrite(errno);

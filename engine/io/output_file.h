@@ -51,9 +51,7 @@ class OutputFile : public ByteSink {
   std::string path_;   // as the user named it
   bool owned_;         // ours to close
   std::string target_;    // the regular file to replace; empty when written in place
-  std::string tempName_;  // the new file's name, when the system gave it one
-  bool unnamed_ = false;  // the new file has no name until Commit
-  unsigned mode_ = 0;     // the permission bits the replaced file keeps
+  std::string tempName_;  // the new file's name; empty while it has none
   int error_ = 0;         // the first write's failure
 };
 
