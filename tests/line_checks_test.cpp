@@ -167,6 +167,14 @@ TEST(RunMessages, NameTheRowAndLineNumberThatBroughtThem) {
   EXPECT_EQ(number.messages, std::vector<std::string>{std::string(kLineNumberMessage)});
   EXPECT_EQ(number.places, std::vector<SourcePlace>{At(3, 70000)});
 
+  // A refused number is named as written when it fits 32 bits, else not at
+  // all: never by the bits it wraps to.
+  const ConversionResult fits = ConvertText(CpuProfile::Others, "$4000", "10 a\n4294967295 b\n");
+  EXPECT_EQ(fits.places, std::vector<SourcePlace>{At(2, 4294967295u)});
+  const ConversionResult wraps =
+      ConvertText(CpuProfile::Others, "$4000", "10 a\n4294967306 b\n");
+  EXPECT_EQ(wraps.places, std::vector<SourcePlace>{At(2)});
+
   const ConversionResult address = ConvertText(CpuProfile::H8_3664, "$FFFA", "10 a\n");
   EXPECT_EQ(address.messages, (std::vector<std::string>{std::string(kAddressMessage)}));
   EXPECT_EQ(address.places, std::vector<SourcePlace>{At(0)}) << "the end record has no row";
