@@ -55,7 +55,9 @@ RunResult RunConversion(LineSource& lines, CpuProfile profile, std::string_view 
     ConvertLine(state, text, false);
     if (state.LineStored) {
       checks.Stored(state.Place);
-      if (state.TabsAsBlanks) [[unlikely]] checks.TabsStored(state.Place, text);
+      if (state.TabsAsBlanks) [[unlikely]] {
+        checks.TabsStored(state.Place, state.TextEnded ? text.substr(0, text.find('\x1A')) : text);
+      }
     } else if (!state.AbortRun) {
       checks.NotStored(state.Place, trimmed, text);
     }

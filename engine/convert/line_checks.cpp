@@ -124,17 +124,19 @@ void LineChecks::StoredOutOfOrder(const SourcePlace& place) {
   others_.emplace(number, place.row);
 }
 
-void LineChecks::TabsStored(const SourcePlace& place, std::string_view prepared) {
-  // Up to a Ctrl-Z, where the stored text ends.
-  prepared = prepared.substr(0, prepared.find('\x1A'));
+void LineChecks::TabsStored(const SourcePlace& place, std::string_view stored) {
+  // Tabs outside strings are common, so the strings are sought, and only
+  // they are searched.
   std::size_t tabs = 0;
-  bool inString = false;
-  for (const char c : prepared) {
-    if (c == '"') {
-      inString = !inString;
-    } else if (c == '\t' && inString) {
+  for (std::size_t open = stored.find('"'); open != std::string_view::npos;) {
+    const std::size_t close = stored.find('"', open + 1);
+    const std::string_view literal = stored.substr(open + 1, close - open - 1);
+    for (std::size_t tab = literal.find('\t'); tab != std::string_view::npos;
+         tab = literal.find('\t', tab + 1)) {
       ++tabs;
     }
+    if (close == std::string_view::npos) break;
+    open = stored.find('"', close + 1);
   }
   if (tabs > 0) Warn(place, WarningKind::TabInString, TabInStringWarning(tabs));
 }

@@ -45,8 +45,9 @@ class LineChecks {
     }
   }
   // The line at place stored a tab of its text as a blank: warns when one
-  // stood in a string, where the blank shows.
-  void TabsStored(const SourcePlace& place, std::string_view prepared);
+  // stood in a string, where the blank shows. stored is the prepared line up
+  // to where its stored text ends (a Ctrl-Z).
+  void TabsStored(const SourcePlace& place, std::string_view stored);
   // The line at place was not stored, nor refused: warns when it holds
   // nothing but its line number.
   void NotStored(const SourcePlace& place, std::string_view trimmed, std::string_view prepared) {

@@ -65,11 +65,12 @@ void KeepDoubleByteCharacters(const char* from, char* to, std::size_t count) {
 
 }  // namespace
 
-std::size_t PreparedLimit(std::string_view line) {
-  if (line.size() <= kMaxPreparedLine) return line.size();  // most lines
+std::size_t LongLinePreparedLimit(std::string_view line) {
   // Characters from the start: a trail byte may look like a lead byte, so only
-  // a pass from the first byte finds where the characters begin.
+  // a pass from the first lead byte on finds where the characters begin.
+  // Before it every byte is one character: most long lines are ASCII alone.
   std::size_t i = 0;
+  while (i < kMaxPreparedLine - 1 && static_cast<unsigned char>(line[i]) < 0x81) ++i;
   while (i < kMaxPreparedLine - 1) {
     const bool pair = IsShiftJisLead(static_cast<unsigned char>(line[i])) &&
                       IsShiftJisTrail(static_cast<unsigned char>(line[i + 1]));

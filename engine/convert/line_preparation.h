@@ -20,10 +20,15 @@ inline std::string_view TrimLine(std::string_view line) {
   return line.substr(begin, end - begin);
 }
 
+// PreparedLimit of a line of more than 255 bytes.
+std::size_t LongLinePreparedLimit(std::string_view line);
+
 // How many bytes of a trimmed line NormalizeLine reads: all of a line of at
 // most 255, else 255, or 254 where the 255th byte is the lead byte of a
 // Shift_JIS double-byte character, which the cut must not split.
-std::size_t PreparedLimit(std::string_view line);
+inline std::size_t PreparedLimit(std::string_view line) {
+  return line.size() <= kMaxPreparedLine ? line.size() : LongLinePreparedLimit(line);
+}
 
 // The first PreparedLimit(line) bytes of line, small letters raised outside
 // string literals, cut in front of a comment apostrophe. A Shift_JIS double-byte
