@@ -68,7 +68,8 @@ std::string LastLine(std::string text) {
   return text.substr(text.rfind('\n') + 1);  // npos + 1 is 0: the whole text
 }
 
-// Every entry in the folder: a regular file's bytes, a link's target.
+// Every entry in the folder: a regular file's bytes, a link's target (so a
+// link that is replaced by a file shows).
 std::map<std::string, std::string> Snapshot(const fs::path& folder) {
   std::map<std::string, std::string> entries;
   for (const auto& entry : fs::directory_iterator(folder)) {
@@ -116,11 +117,7 @@ std::vector<EdgeCase> Cases() {
        .errLine = "tobrin-cli: convert done.",
        .errLast = true,
        .wrote = {{"target.mot", kCleanRecords}},
-       .check =
-           [](const TempDir& dir) {
-             EXPECT_TRUE(fs::is_symlink(dir / "out.mot"));
-             EXPECT_EQ(Mode(dir / "target.mot"), 0640u) << "from the umask";
-           }},
+       .check = [](const TempDir& dir) { EXPECT_EQ(Mode(dir / "target.mot"), 0640u) << "from the umask"; }},
       // ... and refused before anything is converted when its folder is missing.
       {.name = "dangling link into a missing folder",
        .args = {"convert", "-o", "out.mot", "p.txt"},
