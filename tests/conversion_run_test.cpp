@@ -101,7 +101,7 @@ struct RunEndCase {
   std::vector<std::string> told;
   std::string summary;
   bool invalid;
-  std::string records;  // empty: not compared
+  std::string records = {};  // empty: not compared
 };
 
 void PrintTo(const RunEndCase& c, std::ostream* os) { *os << c.name; }
@@ -114,7 +114,9 @@ TEST_P(RunEndTest, TellsWhatWasLeftAndSumsUpWhatWasWritten) {
   EXPECT_EQ(result.told, c.told);
   EXPECT_EQ(result.summary, c.summary);
   EXPECT_EQ(result.outcome, c.invalid ? kOutcomeInvalid : kOutcomeDone);
-  if (!c.records.empty()) EXPECT_EQ(result.records, c.records);
+  if (!c.records.empty()) {
+    EXPECT_EQ(result.records, c.records);
+  }
 }
 
 const std::string kNumberMessage = ":2: " + std::string(kLineNumberMessage);
