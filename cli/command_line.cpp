@@ -127,6 +127,11 @@ Command ParseFileCommand(const std::vector<std::string>& args, const std::string
     }
     return UsageError{"unknown option " + arg};
   }
+  // An empty name (a script's unset variable) names no file: it must not
+  // stand for the default, nor lose the output.
+  if (options.output && options.output->empty()) {
+    return UsageError{"--output must name a file (or - for standard output), not \"\""};
+  }
   if (inputs.size() != 1) {
     return UsageError{name + (inputs.empty() ? " needs an INPUT file" : " takes one INPUT file")};
   }

@@ -85,7 +85,14 @@ int RunConvertCommand(const ConvertOptions& options, std::ostream& err) {
     messages.Note(SummaryText(result, options.profile));
     messages.ShowMessage(OutcomeText(result.outcome));
     if (result.outcome == Outcome::Invalid) return kExitInvalid;
-    return options.strict && messages.Warnings() > 0 ? kExitInvalid : kExitDone;
+    if (options.strict && messages.Warnings() > 0) {
+      // The last line says why the status is 1, under --quiet too.
+      const std::size_t count = messages.Warnings();
+      ShowLine(err, "convert failed: " + std::to_string(count) +
+                        (count == 1 ? " warning" : " warnings") + " under --strict");
+      return kExitInvalid;
+    }
+    return kExitDone;
   } catch (const FileError& error) {
     ShowError(err, error, options.input);
     return kExitError;

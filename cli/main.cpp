@@ -9,22 +9,35 @@
 #include "cli/command_line.h"
 #include "cli/convert_command.h"
 #include "cli/list_command.h"
+#include "engine/file_error.h"
 #include "engine/io/output_file.h"
+#include "engine/io/standard_descriptors.h"
 
 using namespace tobrin::cli;
 
 namespace {
 
+// --help and --version: a write that fails (a full disk, a closed standard
+// output) is an error like any other, not a silent success.
+int ShowOnStandardOutput(const std::string& text) {
+  tobrin::OutputFile output = tobrin::OutputFile::StandardOutput();
+  try {
+    tobrin::WriteAndClose(output, [&](tobrin::ByteSink& sink) {
+      if (!sink.Write(text)) throw tobrin::OutputFailed{};
+    });
+  } catch (const tobrin::FileError& error) {
+    ShowError(std::cerr, error);
+    return kExitError;
+  }
+  return kExitDone;
+}
+
 int Run(int argc, char** argv) {
   const Command command = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
 
-  if (std::holds_alternative<ShowHelp>(command)) {
-    std::cout << UsageText();
-    return kExitDone;
-  }
+  if (std::holds_alternative<ShowHelp>(command)) return ShowOnStandardOutput(UsageText());
   if (std::holds_alternative<ShowVersion>(command)) {
-    std::cout << kProgramName << " (Tobrin) " << kVersion << '\n';
-    return kExitDone;
+    return ShowOnStandardOutput(std::string(kProgramName) + " (Tobrin) " + kVersion + "\n");
   }
   if (const auto* usage = std::get_if<UsageError>(&command)) {
     std::cerr << kProgramName << ": " << usage->message << '\n'
@@ -40,6 +53,9 @@ int Run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before any file is opened: a closed standard descriptor would be taken
+  // by the next file, and the messages written into it.
+  if (!tobrin::OpenClosedStandardDescriptors()) return kExitError;
   // A reader that goes away (| head) is a failed write with a message and
   // exit status 2, not a silent death by SIGPIPE.
   std::signal(SIGPIPE, SIG_IGN);

@@ -500,7 +500,8 @@ namespace tobrin {
 namespace {
 
 // Warnings name the file and row; --strict turns them into exit status 1,
-// --quiet leaves only the outcome; the file is the same in every case.
+// said on the last line; --quiet leaves only the outcome (and that line);
+// the file is the same in every case.
 TEST_F(CliTest, WarningsStrictAndQuiet) {
   WriteFile(dir / "cards.txt", "10 print 1\r\nprint 2\r\n5 rem it's\r\n");
   const std::string warnings =
@@ -518,9 +519,11 @@ TEST_F(CliTest, WarningsStrictAndQuiet) {
     std::string err;
   } cases[] = {
       {{}, 0, warnings},
-      {{"--strict"}, 1, warnings},
+      {{"--strict"}, 1, warnings + Lines({"convert failed: 3 warnings under --strict"})},
       {{"--quiet"}, 0, Lines({"convert done."})},
-      {{"--quiet", "--strict"}, 1, Lines({"convert done."})},
+      {{"--quiet", "--strict"},
+       1,
+       Lines({"convert done.", "convert failed: 3 warnings under --strict"})},
   };
   std::string first;
   for (const auto& c : cases) {

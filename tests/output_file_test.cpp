@@ -15,6 +15,7 @@
 #include <string>
 
 #include "engine/file_error.h"
+#include "engine/messages.h"
 #include "temp_dir.h"
 
 namespace tobrin {
@@ -78,6 +79,71 @@ TEST_F(OutputFileTest, ALinkKeepsPointingAtItsReplacedTarget) {
   EXPECT_EQ(testing::NamesIn(dir / "real"), std::set<std::string>{"prog.mot"});
 }
 
+// A link that points at nothing yet: its target is made, with the mode the
+// umask gives, as the shell's > makes it, and the link stays.
+TEST_F(OutputFileTest, ADanglingLinkMakesItsTarget) {
+  fs::create_directory(dir / "real");
+  fs::create_directory(dir / "links");
+  const struct {
+    std::string link, points, target;
+  } cases[] = {
+      {"out.mot", "target.mot", "target.mot"},
+      {"chain.mot", "hop.mot", "real/chained.mot"},  // hop.mot -> real/chained.mot
+      {"abs.mot", dir / "real/abs.mot", "real/abs.mot"},
+      {"links/up.mot", "../real/up.mot", "real/up.mot"},  // from the link's own folder
+  };
+  fs::create_symlink("real/chained.mot", dir / "hop.mot");
+  const mode_t umask = ::umask(027);
+  for (const auto& c : cases) {
+    fs::create_symlink(c.points, dir / c.link);
+    OutputFile output = Open(c.link);
+    ASSERT_TRUE(output.Write("new bytes"));
+    output.Commit();
+    EXPECT_TRUE(fs::is_symlink(dir / c.link)) << c.link;
+    EXPECT_EQ(ReadFile(dir / c.target), "new bytes") << c.link;
+    EXPECT_EQ(Mode(dir / c.target), 0640u) << c.link;
+  }
+  ::umask(umask);
+  EXPECT_EQ(testing::NamesIn(dir / "real"),
+            (std::set<std::string>{"abs.mot", "chained.mot", "up.mot"}));
+  EXPECT_EQ(testing::NamesIn(dir / "links"), std::set<std::string>{"up.mot"});
+}
+
+// Refused before anything is written, naming the path that cannot be made.
+TEST_F(OutputFileTest, ADanglingLinkIntoAMissingFolderIsRefused) {
+  fs::create_symlink("missing/target.mot", dir / "out.mot");
+  try {
+    Open("out.mot");
+    ADD_FAILURE() << "opened";
+  } catch (const FileError& error) {
+    EXPECT_EQ(std::string(error.what()), CannotCreateMessage(dir / "missing/target.mot"));
+    EXPECT_EQ(error.Reason(),
+              "No such file or directory (the link " + (dir / "out.mot") + " points there)");
+  }
+  EXPECT_EQ(testing::NamesIn(dir.path()), std::set<std::string>{"out.mot"});
+}
+
+TEST_F(OutputFileTest, AnEmptyNameIsRefused) {
+  EXPECT_THROW(OutputFile::Open("", dir / "prog.txt", NonRegularFiles::Allow), FileError);
+  EXPECT_THROW(OutputFile::Open("", "", NonRegularFiles::Refuse), FileError);
+}
+
+// The new file's name beside the output is never longer than a legal one.
+TEST_F(OutputFileTest, NamesAsLongAsTheFileSystemTakesWork) {
+  std::string japanese;
+  for (int i = 0; i < 83; ++i) japanese += "プ";  // 249 bytes
+  for (const std::string& name : {std::string(251, 'a') + ".mot", japanese + ".mot"}) {
+    for (const char* bytes : {"first", "second"}) {  // made, then replaced
+      OutputFile output = Open(name);
+      ASSERT_TRUE(output.Write(bytes));
+      output.Commit();
+      EXPECT_EQ(ReadFile(dir / name), bytes) << name.size() << " bytes";
+    }
+    EXPECT_EQ(testing::NamesIn(dir.path()), std::set<std::string>{name});
+    fs::remove(dir / name);
+  }
+}
+
 TEST_F(OutputFileTest, AHardLinkKeepsTheOldBytesUnderItsOtherName) {
   WriteFile(dir / "prog.mot", "old bytes");
   fs::create_hard_link(dir / "prog.mot", dir / "copy.mot");
@@ -109,6 +175,29 @@ TEST_F(OutputFileTest, TheInputItselfIsRefusedHoweverSpelled) {
     EXPECT_THROW(Open(name), SameFileError) << name;
   }
   EXPECT_EQ(ReadFile(dir / "prog.txt"), "10 A\r\n");
+}
+
+// Opened by the shell on the input (1<>prog.txt, >>prog.txt) and named as
+// a descriptor: still the input, refused before a byte is written. A device
+// read and written at once loses nothing.
+TEST_F(OutputFileTest, TheInputHeldAsADescriptorIsRefused) {
+  WriteFile(dir / "prog.txt", "10 A\r\n");
+  for (const int flags : {O_RDWR, O_WRONLY | O_APPEND}) {
+    const int fd = ::open((dir / "prog.txt").c_str(), flags);
+    ASSERT_GE(fd, 0);
+    for (const std::string prefix : {"/dev/fd/", "/proc/self/fd/"}) {
+      EXPECT_THROW(Open(prefix + std::to_string(fd)), SameFileError) << prefix << flags;
+    }
+    ::close(fd);
+  }
+  EXPECT_EQ(ReadFile(dir / "prog.txt"), "10 A\r\n");
+
+  const int null = ::open("/dev/null", O_WRONLY);
+  ASSERT_GE(null, 0);
+  EXPECT_NO_THROW(
+      OutputFile::Open("/dev/fd/" + std::to_string(null), "/dev/null", NonRegularFiles::Allow));
+  EXPECT_NO_THROW(OutputFile::Open("/dev/null", "/dev/null", NonRegularFiles::Allow));
+  ::close(null);
 }
 
 TEST_F(OutputFileTest, AFifoIsWrittenInPlaceOrRefusedWithoutBlocking) {

@@ -21,7 +21,11 @@ TEST(OutputPathFor, ReplacesTheExtensionOfTheLastComponent) {
       {"/work/prog.", "/work/prog.mot"},
       {"prog.rkn", "prog.mot"},
       {"/work/prog.mot", "/work/prog.mot"},
-      {"/work/.hidden", "/work/.mot"},
+      {"/work/.hidden", "/work/.hidden.mot"},  // a dotfile's name is its stem
+      {".hidden", ".hidden.mot"},
+      {"/work/.hidden.txt", "/work/.hidden.mot"},
+      {"/work/..prog", "/work/..prog.mot"},
+      {"/work/.d/prog", "/work/.d/prog.mot"},
       {"/work/プログラム.テキスト", "/work/プログラム.mot"},
       {"/work/prog.ソ", "/work/prog.mot"},  // "ソ" holds no "/" byte in UTF-8
   };

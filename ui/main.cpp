@@ -1,11 +1,15 @@
 #include <QApplication>
 #include <QCoreApplication>
 
+#include "engine/io/standard_descriptors.h"
 #include "ui/Unit1.h"
 #include "ui/application.h"
 #include "ui/file_names.h"
 
 int main(int argc, char** argv) {
+  // Before any file is opened: a closed standard descriptor would be taken
+  // by the next file, and Qt's messages written into it.
+  if (!tobrin::OpenClosedStandardDescriptors()) return 2;
   // The options are read before the window system is reached, so that
   // --help and --version work without a display.
   QStringList files;

@@ -11,6 +11,7 @@
 #include <new>
 
 #include "engine/file_error.h"
+#include "engine/io/standard_descriptors.h"
 #include "engine/messages.h"
 
 namespace tobrin {
@@ -18,9 +19,16 @@ namespace tobrin {
 namespace {
 
 // Opens path for reading. /dev/stdin is the descriptor the process holds,
-// which reads as it is whatever it is (a pipe, a socket, a terminal).
+// which reads as it is whatever it is (a pipe, a socket, a terminal); when it
+// was closed at start it is not read as the empty /dev/null put in its place.
 int OpenToRead(const std::string& path, int flags) {
-  if (path == "/dev/stdin") return ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
+  if (path == "/dev/stdin") {
+    if (WasClosedAtStart(STDIN_FILENO)) {
+      errno = EBADF;
+      return -1;
+    }
+    return ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
+  }
   return ::open(path.c_str(), flags);
 }
 

@@ -8,14 +8,14 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <functional>
-#include <system_error>
 #include <utility>
 
 #include "engine/file_error.h"
-#include "engine/io/output_path.h"
+#include "engine/io/standard_descriptors.h"
 #include "engine/messages.h"
 
 namespace tobrin {
@@ -44,10 +44,11 @@ extern "C" void RemoveNewFileAndStop(int signal) {
   ::raise(signal);
 }
 
-// The descriptor that /dev/stdout, /dev/fd/N or /proc/self/fd/N names, when
-// the process holds it; -1 for any other path.
+// The descriptor that /dev/stdout, /dev/stderr, /dev/fd/N or /proc/self/fd/N
+// names, when the process holds it; -1 for any other path.
 int NamedDescriptor(const std::string& path) {
   if (path == "/dev/stdout") return STDOUT_FILENO;
+  if (path == "/dev/stderr") return STDERR_FILENO;
   for (const std::string_view prefix : {"/dev/fd/", "/proc/self/fd/"}) {
     if (path.size() <= prefix.size() || path.compare(0, prefix.size(), prefix) != 0) continue;
     int fd = 0;
@@ -60,25 +61,64 @@ int NamedDescriptor(const std::string& path) {
   return -1;
 }
 
-// A name beside target for the new file, which says what it is.
-std::string NewFileName(const std::filesystem::path& target, unsigned attempt) {
-  static std::atomic<unsigned> counter{0};
-  const unsigned tag = static_cast<unsigned>(::getpid()) * 2654435761u + counter++ * 40503u + attempt;
-  char suffix[16];
-  std::snprintf(suffix, sizeof suffix, "%08x", tag);
-  const std::filesystem::path name =
-      "." + target.filename().string() + ".tobrin-new-" + suffix;
-  return (target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path()) /
-         name;
+// The folder a file named path is in; "." for a bare name.
+std::filesystem::path FolderOf(const std::filesystem::path& path) {
+  return path.parent_path().empty() ? std::filesystem::path(".") : path.parent_path();
 }
 
-// Gives the new file a free name beside target: make(name) makes it under
-// that name and says whether it could, other names are tried while one is
-// taken. The name, or empty with errno telling why none could be made.
-std::string NameBeside(const std::filesystem::path& target,
-                       const std::function<bool(const std::string&)>& make) {
+// The path a chain of symbolic links ends at, as opening it to create would
+// reach it: a link's relative target is taken from the link's own folder.
+// The last path may not exist. Empty, with errno set, on a link that cannot
+// be read or a chain too long.
+std::string FollowLinks(std::string path) {
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+    std::string link(PATH_MAX, '\0');
+    const ssize_t size = ::readlink(path.c_str(), link.data(), link.size());
+    if (size <= 0) {
+      if (size == 0) errno = ENOENT;
+      return {};
+    }
+    link.resize(static_cast<std::size_t>(size));
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    path = link.front() == '/' || folder.empty() ? link : (folder / link).string();
+  }
+  errno = ELOOP;
+  return {};
+}
+
+// Whether a file holds bytes that writing it would lose: written while it is
+// read, a terminal, a FIFO or a socket loses nothing.
+bool HoldsBytes(const struct stat& info) { return S_ISREG(info.st_mode) || S_ISBLK(info.st_mode); }
+
+// Refuses to write the file described by written when it is the input: the
+// input would be emptied or added to before it is read.
+void RefuseInput(const struct stat& written, const std::string& input, const std::string& destination) {
+  struct stat read {};
+  if (input.empty() || ::stat(input.c_str(), &read) != 0) return;
+  if (written.st_dev == read.st_dev && written.st_ino == read.st_ino && HoldsBytes(written)) {
+    throw SameFileError(std::string(kSameFileMessage) + ": " + destination);
+  }
+}
+
+// A short name, of the same length whatever the output is called, for the
+// new file in folder: a name beside a long one must not be too long itself.
+std::string NewFileName(const std::filesystem::path& folder, unsigned attempt) {
+  static std::atomic<unsigned> counter{0};
+  const unsigned tag = static_cast<unsigned>(::getpid()) * 2654435761u + counter++ * 40503u + attempt;
+  char name[32];
+  std::snprintf(name, sizeof name, ".tobrin-new-%08x", tag);
+  return (folder / name).string();
+}
+
+// Gives the new file a free name in folder: make(name) makes it under that
+// name and says whether it could, other names are tried while one is taken.
+// The name, or empty with errno telling why none could be made.
+std::string NameIn(const std::filesystem::path& folder,
+                   const std::function<bool(const std::string&)>& make) {
   for (unsigned attempt = 0; attempt < 100; ++attempt) {
-    const std::string name = NewFileName(target, attempt);
+    const std::string name = NewFileName(folder, attempt);
     if (make(name)) {
       RememberNewFile(name);
       return name;
@@ -104,25 +144,36 @@ OutputFile::OutputFile(OutputFile&& other) noexcept
 
 OutputFile::~OutputFile() { Discard(); }
 
-OutputFile OutputFile::StandardOutput() { return OutputFile(STDOUT_FILENO, "-", false); }
+OutputFile OutputFile::StandardOutput() { return Held(STDOUT_FILENO, "-"); }
+
+OutputFile OutputFile::Held(int fd, const std::string& path) {
+  OutputFile file(fd, path, false);
+  // Closed when the program started: what is written would be lost.
+  if (WasClosedAtStart(fd)) file.error_ = EBADF;
+  return file;
+}
 
 OutputFile OutputFile::Open(const std::string& destination, const std::string& input,
                             NonRegularFiles nonRegular) {
-  if (destination == "-") return StandardOutput();
-  if (nonRegular == NonRegularFiles::Allow) {
-    const int held = NamedDescriptor(destination);
-    if (held >= 0) return OutputFile(held, destination, false);
-  }
-  if (!input.empty() && NamesSameFile(destination, input)) {
-    throw SameFileError(std::string(kSameFileMessage) + ": " + destination);
-  }
-
   const auto cannotCreate = [&](int error) {
     return FileError(CannotCreateMessage(destination), Reason(error));
   };
+  // An empty name names no file; it must not be taken for any other.
+  if (destination.empty()) throw cannotCreate(ENOENT);
+
+  int held = destination == "-" ? STDOUT_FILENO : -1;
+  if (held < 0 && nonRegular == NonRegularFiles::Allow) held = NamedDescriptor(destination);
+  if (held >= 0) {
+    // Whatever the shell opened there, the input included (1<>p.txt, >>p.txt).
+    struct stat written {};
+    if (::fstat(held, &written) == 0) RefuseInput(written, input, destination);
+    return Held(held, destination);
+  }
+
   struct stat info {};
   const bool exists = ::stat(destination.c_str(), &info) == 0;
   if (!exists && errno != ENOENT) throw cannotCreate(errno);
+  if (exists) RefuseInput(info, input, destination);
   if (exists && S_ISDIR(info.st_mode)) throw cannotCreate(EISDIR);
 
   if (exists && !S_ISREG(info.st_mode)) {
@@ -141,27 +192,36 @@ OutputFile OutputFile::Open(const std::string& destination, const std::string& i
   }
 
   // A regular file, or none yet. A symbolic link keeps pointing at its
-  // target, which is what gets replaced.
-  std::filesystem::path target = destination;
-  struct stat linkInfo {};
-  if (::lstat(destination.c_str(), &linkInfo) == 0 && S_ISLNK(linkInfo.st_mode)) {
-    std::error_code error;
-    target = std::filesystem::weakly_canonical(destination, error);
-    if (error) throw cannotCreate(error.value());
+  // target, which is what gets replaced, or made when the link dangles, as
+  // the shell's > makes it.
+  const std::string target = FollowLinks(destination);
+  if (target.empty()) throw cannotCreate(errno);
+  const std::filesystem::path folder = FolderOf(target);
+  if (!exists) {
+    // Refused before anything is converted, naming the path that cannot be
+    // made, and the link that leads there.
+    struct stat folderInfo {};
+    const int error = ::stat(folder.c_str(), &folderInfo) != 0 ? errno
+                      : !S_ISDIR(folderInfo.st_mode)           ? ENOTDIR
+                                                               : 0;
+    if (error != 0) {
+      throw FileError(CannotCreateMessage(target),
+                      target == destination
+                          ? Reason(error)
+                          : Reason(error) + " (the link " + destination + " points there)");
+    }
   }
   if (exists && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
     throw cannotCreate(errno);
   }
-  const std::filesystem::path folder =
-      target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path();
 
   // Unnamed where the file system allows: nothing is left behind even when
   // the process is killed.
   OutputFile file(-1, destination, true);
-  file.target_ = target.string();
+  file.target_ = target;
   file.fd_ = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
   if (file.fd_ < 0) {
-    file.tempName_ = NameBeside(target, [&](const std::string& name) {
+    file.tempName_ = NameIn(folder, [&](const std::string& name) {
       file.fd_ = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
       return file.fd_ >= 0;
     });
@@ -206,7 +266,7 @@ void OutputFile::Commit() {
   if (tempName_.empty()) {
     // An unnamed file gets a name beside the target, then takes its place.
     const std::string descriptor = "/proc/self/fd/" + std::to_string(fd_);
-    tempName_ = NameBeside(target_, [&](const std::string& name) {
+    tempName_ = NameIn(FolderOf(target_), [&](const std::string& name) {
       return ::linkat(AT_FDCWD, descriptor.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0 ||
              ::linkat(fd_, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0;
     });

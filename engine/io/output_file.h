@@ -15,15 +15,19 @@ namespace tobrin {
 
 class OutputFile : public ByteSink {
  public:
-  // Prepares to replace destination. Throws SameFileError when it names the
-  // input file (however spelled), and FileError "cannot be created" naming
-  // destination when no new file can be made beside it, when it is a folder,
-  // or when it is not a regular file and nonRegular is Refuse. The names
-  // /dev/stdout, /dev/fd/N and /proc/self/fd/N are written through the
-  // descriptor the process already holds, as "-" is.
+  // Prepares to replace destination. Throws SameFileError when what would be
+  // written is the input file (however spelled or opened), and FileError
+  // "cannot be created" naming destination when it is empty, when no new
+  // file can be made beside it, when it is a folder, or when it is not a
+  // regular file and nonRegular is Refuse. A symbolic link is followed: its
+  // target is replaced, or made when missing; when the target's folder is
+  // missing, the error names the target. The names /dev/stdout, /dev/stderr,
+  // /dev/fd/N and /proc/self/fd/N are written through the descriptor the
+  // process already holds, as "-" is.
   static OutputFile Open(const std::string& destination, const std::string& input,
                          NonRegularFiles nonRegular);
-  // The process's standard output ("-"), written but never closed or removed.
+  // The process's standard output ("-"), written but never closed or
+  // removed. Every write fails with EBADF when it was closed at start.
   static OutputFile StandardOutput();
 
   OutputFile(OutputFile&& other) noexcept;
@@ -46,6 +50,8 @@ class OutputFile : public ByteSink {
 
  private:
   OutputFile(int fd, std::string path, bool owned);
+  // A descriptor the process holds, written in place.
+  static OutputFile Held(int fd, const std::string& path);
 
   int fd_;
   std::string path_;   // as the user named it

@@ -7,13 +7,18 @@ namespace tobrin {
 
 std::string OutputPathFor(std::string_view sourcePath) {
   // Byte by byte is safe for UTF-8 paths: no byte of a multi-byte character
-  // is "." or "/".
+  // is "." or "/". Dots that start a name are part of it, so that .prog
+  // gives .prog.mot and not a .mot shared by every dotfile.
   std::size_t extension = sourcePath.size();
+  bool nameStart = true;
   for (std::size_t i = 0; i < sourcePath.size(); ++i) {
-    if (sourcePath[i] == '.') {
-      extension = i;
-    } else if (sourcePath[i] == '/') {
+    if (sourcePath[i] == '/') {
       extension = sourcePath.size();
+      nameStart = true;
+    } else if (sourcePath[i] != '.') {
+      nameStart = false;
+    } else if (!nameStart) {
+      extension = i;
     }
   }
   std::string output(sourcePath.substr(0, extension));

@@ -6,7 +6,8 @@
 namespace tobrin {
 
 // The S-record file beside a source: the path less its extension (from the
-// last "." of its last component), followed by ".mot".
+// last "." of its last component that is not one of the dots it starts
+// with), followed by ".mot".
 std::string OutputPathFor(std::string_view sourcePath);
 
 // Whether two paths name the same file on disk, however they are spelled.

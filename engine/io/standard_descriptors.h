@@ -1,0 +1,16 @@
+#pragma once
+
+namespace tobrin {
+
+// Opens each of descriptors 0 to 2 that is closed on /dev/null, so that no
+// file the program opens later takes its number and receives the messages or
+// the output meant for it. To be called first thing in main. False when
+// /dev/null could not be opened; the program should then stop.
+bool OpenClosedStandardDescriptors();
+
+// Whether descriptor fd (0 to 2) was closed when OpenClosedStandardDescriptors
+// ran: reading or writing it fails with EBADF, as it would have, rather than
+// reading nothing or writing into /dev/null without a word.
+bool WasClosedAtStart(int fd);
+
+}  // namespace tobrin
