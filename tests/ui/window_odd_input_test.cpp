@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -51,8 +52,12 @@ struct OddInputCase {
   // Whether the confirmation box comes, and the run's boxes after it.
   bool confirmed = true;
   std::vector<std::string> runMessages{};
-  // The outcome shown; nothing when the run is refused and writes nothing.
+  std::vector<std::string> runErrors{};  // error boxes of the run; {dir} is the folder
+  // The outcome shown; nothing when the run is refused.
   std::optional<std::string> outcome{};
+  // The files that hold the conversion after the run; every other entry in
+  // the folder keeps its bytes.
+  std::vector<std::string> wrote{};
   // Rows the report holds after the run, besides others.
   std::vector<std::string> reportRowsAfterRun{};
 };
@@ -61,6 +66,21 @@ void PrintTo(const OddInputCase& c, std::ostream* os) { *os << c.name; }
 
 QString FromBytes(const std::string& bytes) {
   return ui::DecodeFileName(QByteArray::fromStdString(bytes));
+}
+
+std::vector<std::string> Utf8(const std::vector<QString>& texts) {
+  std::vector<std::string> converted;
+  for (const QString& text : texts) converted.push_back(text.toStdString());
+  return converted;
+}
+
+// An entry of a folder's snapshot, short enough to read in a failure.
+std::string Shown(const std::map<std::string, std::string>& entries) {
+  std::string shown;
+  for (const auto& [name, content] : entries) {
+    shown += name + ": " + (content.size() > 40 ? content.substr(0, 40) + "..." : content) + "\n";
+  }
+  return shown;
 }
 
 std::vector<QString> FromBytes(const std::vector<std::string>& texts) {
@@ -76,6 +96,29 @@ std::string Repeated(std::string_view piece, std::size_t count) {
   return text;
 }
 
+// Every entry under a folder: a file's bytes, a link's target (so that a link
+// replaced by a file shows), or "(folder)".
+std::map<std::string, std::string> Snapshot(const fs::path& folder) {
+  std::map<std::string, std::string> entries;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    const std::string name = entry.path().lexically_relative(folder);
+    if (entry.is_symlink()) {
+      entries[name] = "-> " + fs::read_symlink(entry.path()).string();
+    } else if (entry.is_regular_file()) {
+      entries[name] = ReadFile(entry.path());
+    } else {
+      entries[name] = "(folder)";
+    }
+  }
+  return entries;
+}
+
+std::string Japanese83() {
+  std::string name;
+  for (int i = 0; i < 83; ++i) name += "プ";  // 249 bytes
+  return name;
+}
+
 const std::string kEightMiBOfLineBreaks(ui::TextPane::kMaxTextBytes, '\n');
 const std::string kManyRowsThenTwoLines = Repeated("\r\n", 300000) + "20 a\r\n10 b\r\n";
 
@@ -87,14 +130,16 @@ const OddInputCase kCases[] = {
      .reportAfterOpen = {"p\x83\x65.txt: 12 bytes, 1 row, read as Shift_JIS"},
      .output = "p\x83\x65.mot",
      .previousOutput = "old bytes",
-     .outcome = "convert done."},
+     .outcome = "convert done.",
+     .wrote = {"p\x83\x65.mot"}},
     {.name = "NonUtf8FolderRelativeToTheCurrentFolder",
      .file = "d\xFF/prog.txt",
      .bytes = "10 print 1\r\n",
      .openedBy = OpenedBy::CommandLine,
      .reportAfterOpen = {"prog.txt: 12 bytes, 1 row, read as Shift_JIS"},
      .output = "d\xFF/prog.mot",
-     .outcome = "convert done."},
+     .outcome = "convert done.",
+     .wrote = {"d\xFF/prog.mot"}},
     // A row for every byte, at the pane's limit: opened whole, handed back whole.
     {.name = "LineBreaksUpToThePanesLimit",
      .file = "breaks.txt",
@@ -102,14 +147,16 @@ const OddInputCase kCases[] = {
      .reportAfterOpen = {"breaks.txt: 8388608 bytes, 8388608 rows, read as Shift_JIS"},
      .output = "breaks.mot",
      .previousOutput = "old bytes",
-     .outcome = "convert done."},
+     .outcome = "convert done.",
+     .wrote = {"breaks.mot"}},
     // CR LF is one line break, CR alone another, however many rows there are.
     {.name = "MixedLineBreaksPastTheParagraphLimit",
      .file = "mixed.txt",
      .bytes = Repeated("\r\n\r\n\r", 50000),
      .reportAfterOpen = {"mixed.txt: 250000 bytes, 150000 rows, read as Shift_JIS"},
      .output = "mixed.mot",
-     .outcome = "convert done."},
+     .outcome = "convert done.",
+     .wrote = {"mixed.mot"}},
     // The report finds a row's text however the pane holds so many rows.
     {.name = "ALineFarDownManyRows",
      .file = "many.txt",
@@ -117,6 +164,7 @@ const OddInputCase kCases[] = {
      .reportAfterOpen = {"many.txt: 600012 bytes, 300002 rows, read as Shift_JIS"},
      .output = "many.mot",
      .outcome = "convert done.",
+     .wrote = {"many.mot"},
      .reportRowsAfterRun = {"row 300002, line 10: warning: " + OutOfOrderWarning(10, 20, 300001) +
                             "  |  10 b"}},
     // UTF-8 ends at a NUL as Shift_JIS does, and the report says so at its row.
@@ -127,7 +175,8 @@ const OddInputCase kCases[] = {
                          "row 2: warning: " + EndsAtNulWarning(4)},
      .pane = "10 a\n20 b",
      .output = "nul.mot",
-     .outcome = "convert done."},
+     .outcome = "convert done.",
+     .wrote = {"nul.mot"}},
     // An empty text is refused before anything is written.
     {.name = "EmptyTextKeepsThePreviousOutput",
      .file = "empty.txt",
@@ -147,6 +196,42 @@ const OddInputCase kCases[] = {
      .setUp = [](const testing::TempDir& dir) { fs::create_symlink("prog.txt", dir / "prog.mot"); },
      .confirmed = false,
      .runMessages = {std::string(kSameFileMessage)}},
+    // A dotfile's name is its stem: .hidden gives .hidden.mot.
+    {.name = "DotfileGivesItsOwnOutput",
+     .file = ".hidden",
+     .bytes = "10 print 1\r\n",
+     .reportAfterOpen = {".hidden: 12 bytes, 1 row, read as Shift_JIS"},
+     .output = ".hidden.mot",
+     .setUp = [](const testing::TempDir& dir) { WriteFile(dir / ".mot", "old bytes"); },
+     .outcome = "convert done.",
+     .wrote = {".hidden.mot"}},
+    // An output that is a dangling link is written through to its target,
+    // and the link stays.
+    {.name = "OutputThatIsADanglingLink",
+     .file = "prog.txt",
+     .bytes = "10 print 1\r\n",
+     .reportAfterOpen = {"prog.txt: 12 bytes, 1 row, read as Shift_JIS"},
+     .output = "prog.mot",
+     .setUp = [](const testing::TempDir& dir) { fs::create_symlink("target.mot", dir / "prog.mot"); },
+     .outcome = "convert done.",
+     .wrote = {"target.mot"}},
+    // ... and refused, naming the target, when the target's folder is missing.
+    {.name = "OutputThatIsALinkIntoAMissingFolder",
+     .file = "prog.txt",
+     .bytes = "10 print 1\r\n",
+     .reportAfterOpen = {"prog.txt: 12 bytes, 1 row, read as Shift_JIS"},
+     .output = "prog.mot",
+     .setUp = [](const testing::TempDir& dir) { fs::create_symlink("missing/target.mot", dir / "prog.mot"); },
+     .runErrors = {"ﾌｧｲﾙ {dir}/missing/target.mot を作成できません."}},
+    // Names as long as the file system takes: 83 Japanese characters.
+    {.name = "OutputNameOf253Bytes",
+     .file = Japanese83() + ".txt",
+     .bytes = "10 print 1\r\n",
+     .reportAfterOpen = {Japanese83() + ".txt: 12 bytes, 1 row, read as Shift_JIS"},
+     .output = Japanese83() + ".mot",
+     .previousOutput = "old bytes",
+     .outcome = "convert done.",
+     .wrote = {Japanese83() + ".mot"}},
     {.name = "OutputThatIsAHardLinkToTheInput",
      .file = "prog.txt",
      .bytes = "10 print 1\r\n",
@@ -174,7 +259,6 @@ TEST_P(WindowOddInputTest, OpensConvertsAndTellsWhatItDid) {
   WriteFile(path, c.bytes);
   if (!c.previousOutput.empty()) WriteFile(dir / c.output, c.previousOutput);
   if (c.setUp) c.setUp(dir);
-  const std::string outputBefore = fs::exists(dir / c.output) ? ReadFile(dir / c.output) : "";
 
   if (c.openedBy == OpenedBy::CommandLine) {
     const QString before = QDir::currentPath();
@@ -192,22 +276,31 @@ TEST_P(WindowOddInputTest, OpensConvertsAndTellsWhatItDid) {
   EXPECT_TRUE(form.Memo1->Bytes() == c.pane.value_or(ProgramText::FromBytes(c.bytes).Text()))
       << "the pane lost or changed bytes";
 
+  std::map<std::string, std::string> expected = Snapshot(dir.path());
+  if (!c.wrote.empty()) {
+    const std::string records =
+        testing::ConvertText(CpuProfile::Others, "$10000", c.pane.value_or(c.bytes)).records;
+    for (const std::string& name : c.wrote) expected[name] = records;
+  }
   Convert();
   std::vector<QString> boxes;
   if (c.confirmed) boxes.push_back(kConfirm);
   for (const QString& message : FromBytes(c.runMessages)) boxes.push_back(message);
-  EXPECT_EQ(dialogs.MessageTexts(), boxes);
-  EXPECT_TRUE(dialogs.errors.empty()) << dialogs.errors.front().toStdString();
+  EXPECT_EQ(Utf8(dialogs.MessageTexts()), Utf8(boxes));
+  std::vector<std::string> errors;
+  for (std::string error : c.runErrors) {
+    errors.push_back(error.replace(error.find("{dir}"), 5, dir.path().string()));
+  }
+  EXPECT_EQ(Utf8(dialogs.errors), errors);
+  const std::map<std::string, std::string> after = Snapshot(dir.path());
+  EXPECT_TRUE(after == expected)
+      << "the folder holds other files or bytes than the conversion and what was there:\n"
+      << Shown(after) << "expected:\n" << Shown(expected);
   if (!c.outcome) {
     EXPECT_TRUE(form.Button1->isEnabled()) << "a refused run leaves the file open";
-    EXPECT_TRUE(ReadFile(dir / c.output) == outputBefore) << "the previous output changed";
-    EXPECT_EQ(ReadFile(path), c.bytes);
     return;
   }
   EXPECT_EQ(form.Edit1->text(), FromBytes(*c.outcome));
-  EXPECT_TRUE(ReadFile(dir / c.output) ==
-              testing::ConvertText(CpuProfile::Others, "$10000", c.pane.value_or(c.bytes)).records)
-      << "the output is not the conversion of the text";
   const QStringList report = Report();
   for (const std::string& row : c.reportRowsAfterRun) {
     EXPECT_TRUE(report.contains(FromBytes(row))) << row << "\nin\n" << report.join('\n').toStdString();
