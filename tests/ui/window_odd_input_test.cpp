@@ -119,6 +119,15 @@ std::string Japanese83() {
   return name;
 }
 
+// Numbered lines of Shift_JIS, with bytes that are no Shift_JIS among them.
+std::string ManyShiftJisLines(int count) {
+  std::string text;
+  for (int n = 1; n <= count; ++n) {
+    text += std::to_string(n) + " PRINT \"\x83\x65\x83\x58\xB1\x80\xFD\"\r\n";
+  }
+  return text;
+}
+
 const std::string kEightMiBOfLineBreaks(ui::TextPane::kMaxTextBytes, '\n');
 const std::string kManyRowsThenTwoLines = Repeated("\r\n", 300000) + "20 a\r\n10 b\r\n";
 
@@ -157,6 +166,14 @@ const OddInputCase kCases[] = {
      .output = "mixed.mot",
      .outcome = "convert done.",
      .wrote = {"mixed.mot"}},
+    // Many rows keep every byte, those that are no Shift_JIS too.
+    {.name = "ShiftJisPastTheParagraphLimit",
+     .file = "jis.txt",
+     .bytes = ManyShiftJisLines(140000),
+     .reportAfterOpen = {"jis.txt: 3248895 bytes, 140000 rows, read as Shift_JIS"},
+     .output = "jis.mot",
+     .outcome = "convert done.",
+     .wrote = {"jis.mot"}},
     // The report finds a row's text however the pane holds so many rows.
     {.name = "ALineFarDownManyRows",
      .file = "many.txt",
