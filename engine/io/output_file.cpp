@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "engine/file_error.h"
+#include "engine/output_stream.h"
 #include "engine/io/standard_descriptors.h"
 #include "engine/messages.h"
 

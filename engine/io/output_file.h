@@ -4,7 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "engine/convert/output_stream.h"
+#include "engine/byte_streams.h"
+#include "engine/output_stream.h"  // OutputFailed, which WriteAndClose turns into FileError
 #include "engine/io/non_regular_files.h"
 
 // The output policy: the one place that decides how an output replaces what

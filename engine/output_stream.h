@@ -6,15 +6,9 @@
 #include <string>
 #include <string_view>
 
-namespace tobrin {
+#include "engine/byte_streams.h"
 
-// Where the record text finally goes. Write returns false when the bytes
-// could not all be written.
-class ByteSink {
- public:
-  virtual ~ByteSink() = default;
-  virtual bool Write(std::string_view bytes) = 0;
-};
+namespace tobrin {
 
 // Collects the records in memory: for tests, fuzzing and benchmarks.
 class MemorySink : public ByteSink {
@@ -33,8 +27,8 @@ class MemorySink : public ByteSink {
 // the user's "cannot be written" error.
 struct OutputFailed {};
 
-// The run's OutStream: record text is formed here and handed to the sink in
-// large blocks, never a piece at a time.
+// The run's OutStream, and the listing's: text is formed here and handed to
+// the sink in large blocks, never a piece at a time.
 class OutputStream {
  public:
   static constexpr std::size_t kBlockSize = 256 * 1024;
