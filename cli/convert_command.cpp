@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "cli/diagnostics.h"
-#include "codec/decoding_source.h"
+#include "codec/decoded_lines.h"
 #include "engine/convert/conversion_run.h"
 #include "engine/convert/dest_addr.h"
 #include "engine/error.h"
@@ -11,7 +11,6 @@
 #include "engine/io/output_file.h"
 #include "engine/io/output_path.h"
 #include "engine/messages.h"
-#include "engine/text/program_text_reader.h"
 
 namespace tobrin::cli {
 
@@ -50,36 +49,29 @@ class StderrMessages : public MessageSink {
 
 int RunConvertCommand(const ConvertOptions& options, std::ostream& err) {
   StderrMessages messages(err, InputName(options.input), options.quiet);
-  const std::string address = options.address.value_or(DefaultAddressText(options.profile));
-  // Refused before anything is opened: any other text would stand for
-  // $10000, where the board does not look.
-  if (!ReadDestAddr(address)) {
-    ShowLine(err, UnreadableAddressMessage(address));
+  const CpuTraits& cpu = TraitsOf(options.profile);
+  const std::string addressText = options.address.value_or(cpu.defaultAddressText);
+  // Refused before anything is opened.
+  const std::optional<std::int32_t> address = ReadDestAddr(addressText);
+  if (!address) {
+    ShowLine(err, UnreadableAddressMessage(addressText));
     return kExitError;
   }
   try {
     // Read as the run goes: a large file is never held whole, unless it is
     // UTF-8, which is encoded whole.
     FileSource file = OpenInput(options.input);
-    std::optional<codec::DecodingSource> decoding;
-    if (options.encoding != InputEncoding::ShiftJis) {
-      decoding.emplace(file, options.encoding == InputEncoding::Utf8);
-    }
-    ProgramTextReader program(decoding ? static_cast<ByteSource&>(*decoding) : file);
+    std::optional<codec::TextEncoding> encoding;
+    if (options.encoding == InputEncoding::ShiftJis) encoding = codec::TextEncoding::ShiftJis;
+    if (options.encoding == InputEncoding::Utf8) encoding = codec::TextEncoding::Utf8;
+    codec::DecodedLines program(file, encoding);
     OutputFile output = OutputFile::Open(options.output.value_or(OutputPathFor(options.input)),
                                          file, NonRegularFiles::Allow);
     RunResult result;
     WriteAndClose(output, [&](ByteSink& sink) {
-      result = RunConversion(program, options.profile, address, sink, messages);
+      result = RunConversion(cpu, *address, program, sink, messages);
     });
-    // Characters the code page lacks, found as the text was encoded.
-    if (decoding) {
-      for (const codec::MissingCharacters& row : decoding->Missing()) {
-        messages.Warn({{row.row, std::nullopt}, WarningKind::MissingCharacter,
-                       MissingCharactersMessage(row.characters)});
-      }
-    }
-    messages.Note(SummaryText(result, options.profile));
+    messages.Note(SummaryText(result, cpu));
     messages.ShowMessage(OutcomeText(result.outcome));
     if (result.outcome == Outcome::Invalid) return kExitInvalid;
     if (options.strict && messages.Warnings() > 0) {

@@ -7,7 +7,7 @@
 #include "cli/diagnostics.h"
 #include "codec/text_codec.h"
 #include "engine/convert/dest_addr.h"
-#include "engine/convert/output_stream.h"
+#include "engine/output_stream.h"
 #include "engine/error.h"
 #include "engine/list/memory_image.h"
 #include "engine/messages.h"
@@ -48,14 +48,19 @@ void NoteWhatIsNotListed(const SRecordFile& file, const ProgramExtent& listing,
 // width, so its length bytes are read from the wrong place: when the other
 // type lists the file, the error says to try it.
 std::string OtherCpuHint(const MemoryImage& image, CpuProfile profile, std::uint32_t start) {
-  const CpuProfile other =
-      profile == CpuProfile::H8_3664 ? CpuProfile::Others : CpuProfile::H8_3664;
-  try {
-    WalkProgram(image, other, start);
-  } catch (const BadProgram&) {
-    return {};
+  for (const CpuTraits& other : kCpuTraits) {
+    if (&other == &TraitsOf(profile)) continue;
+    try {
+      WalkProgram(image, other.profile, start);
+    } catch (const BadProgram&) {
+      continue;
+    }
+    switch (other.profile) {
+      case CpuProfile::H8_3664: return "; try --cpu h8-3664";
+      case CpuProfile::Others: return "; try --cpu others";
+    }
   }
-  return other == CpuProfile::H8_3664 ? "; try --cpu h8-3664" : "; try --cpu others";
+  return {};
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "cli/command_line.h"
-#include "engine/convert/output_stream.h"
+#include "engine/output_stream.h"
 
 namespace tobrin::cli {
 

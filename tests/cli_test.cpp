@@ -437,7 +437,11 @@ TEST_F(CliTest, ListingConvertsBackToTheSameFile) {
   }
 
   for (const Program& program : programs) {
-    const std::string cpu = program.profile == CpuProfile::H8_3664 ? "h8-3664" : "others";
+    std::string cpu;
+    switch (program.profile) {
+      case CpuProfile::H8_3664: cpu = "h8-3664"; break;
+      case CpuProfile::Others: cpu = "others"; break;
+    }
     WriteFile(dir / "prog.txt", program.text);
     const CliResult first =
         RunCli({"convert", "--cpu", cpu, "--address", program.address, "prog.txt"}, dir);

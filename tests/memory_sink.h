@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/convert/output_stream.h"
+#include "engine/byte_streams.h"
 
 namespace tobrin {
 

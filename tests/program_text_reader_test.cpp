@@ -155,7 +155,7 @@ TEST(ProgramTextReader, AReadFailureDuringARunDeletesThePartialFile) {
   RecordedMessages messages;
   EXPECT_THROW(WriteAndClose(output,
                              [&](ByteSink& sink) {
-                               RunConversion(lines, CpuProfile::Others, "$0", sink, messages);
+                               RunConversion(TraitsOf(CpuProfile::Others), 0, lines, sink, messages);
                              }),
                FileError);
   EXPECT_FALSE(std::filesystem::exists(dir / "p.mot"));

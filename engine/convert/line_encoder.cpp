@@ -15,8 +15,8 @@ namespace tobrin {
 namespace {
 
 constexpr char kEndOfFile = 26;  // Ctrl-Z: the interpreter would stop reading here
+// Above this a line number is refused under every CPU type.
 constexpr std::uint64_t kLargestLineNumber = 2147483647;
-constexpr std::uint32_t kLargestH8LineNumber = 65534;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -60,16 +60,14 @@ void SkipBlanksAndControls(std::string_view& text) {
   text.remove_prefix(i);
 }
 
-bool Refused(const LineNumber& number, CpuProfile profile) {
-  if (number.tooLarge) return true;
-  return profile == CpuProfile::H8_3664 && number.lowBits > kLargestH8LineNumber;
+bool Refused(const LineNumber& number, const CpuTraits& cpu) {
+  return number.tooLarge || number.lowBits > cpu.largestLineNumber;
 }
 
 }  // namespace
 
 void ConvertLine(RunState& state, std::string_view text, bool final) {
-  const bool h8 = state.Profile == CpuProfile::H8_3664;
-  const std::size_t numberBytes = h8 ? 2 : 4;
+  const std::size_t numberBytes = state.Cpu.numberBytes;
   // The line record's bytes: the number, the length byte S, then the stored
   // text (tabs as blanks) and its NULs. The text goes in first, as it is
   // read; the number and S in front of it once its length is known.
@@ -109,7 +107,7 @@ void ConvertLine(RunState& state, std::string_view text, bool final) {
   // else the end record: line 0, a stored text of one NUL
 
   const std::size_t storedLength = textLength % 2 == 0 ? textLength + 1 : textLength + 2;
-  const bool refused = Refused(number, state.Profile);
+  const bool refused = Refused(number, state.Cpu);
   std::size_t size = 0;
   for (int shift = 8 * (static_cast<int>(numberBytes) - 1); shift >= 0; shift -= 8) {
     bytes[size++] = static_cast<std::uint8_t>(number.lowBits >> shift);
@@ -121,7 +119,7 @@ void ConvertLine(RunState& state, std::string_view text, bool final) {
   const std::span<const std::uint8_t> record(bytes.data(), size);
 
   // Records of 16 bytes hold the line record: a first of the number, S and
-  // the text's first 11 bytes (13 under H8/3664), then the rest. Of a
+  // the text's first firstRecordTextBytes, then the rest. Of a
   // refused line only the first is written, its length byte 0; its message
   // follows any address message of that record.
   if (refused) {

@@ -4,10 +4,10 @@
 #include <cstddef>
 #include <string_view>
 
+#include "engine/prepared_line.h"
+
 // Turning a line of the program text into the prepared line that is encoded.
 namespace tobrin {
-
-inline constexpr std::size_t kMaxPreparedLine = 255;
 
 // The line without characters of code 0 to 32 at either end. Inline: it
 // runs for every line, and does little.

@@ -5,7 +5,7 @@
 
 #include "engine/error.h"
 #include "engine/io/non_regular_files.h"
-#include "engine/text/byte_source.h"
+#include "engine/byte_streams.h"
 
 namespace tobrin {
 

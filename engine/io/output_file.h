@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/convert/output_stream.h"
+#include "engine/byte_streams.h"
 #include "engine/io/file_source.h"
 #include "engine/io/non_regular_files.h"
 

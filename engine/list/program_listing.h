@@ -8,7 +8,7 @@
 #include "engine/cpu_profile.h"
 #include "engine/error.h"
 #include "engine/list/memory_image.h"
-#include "engine/convert/output_stream.h"
+#include "engine/byte_streams.h"
 
 // Walking the program image of an S-record file back into numbered lines.
 namespace tobrin {

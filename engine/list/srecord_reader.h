@@ -6,7 +6,8 @@
 
 #include "engine/error.h"
 #include "engine/list/memory_image.h"
-#include "engine/text/byte_source.h"
+#include "engine/srecord/record_check.h"
+#include "engine/byte_streams.h"
 
 // Reading a Motorola S-record file back into the bytes it places.
 namespace tobrin {

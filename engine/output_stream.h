@@ -6,20 +6,13 @@
 #include <string>
 #include <string_view>
 
+#include "engine/byte_streams.h"
 #include "engine/error.h"
 
 namespace tobrin {
 
-// Where the record text finally goes. Write returns false when the bytes
-// could not all be written.
-class ByteSink {
- public:
-  virtual ~ByteSink() = default;
-  virtual bool Write(std::string_view bytes) = 0;
-};
-
-// The run's OutStream: record text is formed here and handed to the sink in
-// large blocks, never a piece at a time.
+// The run's OutStream, and the listing's: text is formed here and handed to
+// the sink in large blocks, never a piece at a time.
 class OutputStream {
  public:
   static constexpr std::size_t kBlockSize = 256 * 1024;
