@@ -121,13 +121,41 @@ inline OpenRecordText OpenRecord(RunState& state, int dataCount, bool firstOfLin
 
 // Puts data bytes of the open record and moves DestAddr past them. Kept in
 // locals because the characters written could otherwise alias the record.
-inline void PutBytes(RunState& state, OpenRecordText& record, std::span<const std::uint8_t> data) {
+// With readable16, sixteen bytes may be read from data's start whatever its
+// size: a short record is then formed as a whole one is, and the digits
+// behind its data are overwritten by its checksum or never kept.
+inline void PutBytes(RunState& state, OpenRecordText& record, std::span<const std::uint8_t> data,
+                     bool readable16 = false) {
   char* next = record.next;
   unsigned sum = record.sum;
   const auto put = [&](std::uint8_t b) {
     next = PutHexPair(next, b);
     sum += b;
   };
+#if defined(__SSE2__)
+  if (readable16 && data.size() < kMaxRecordData) {
+    // The short record that ends most lines: its bytes only in the sum.
+    alignas(16) static constexpr std::uint8_t kFirstBytes[2 * kMaxRecordData] = {
+        0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+    const __m128i keep = _mm_loadu_si128(
+        reinterpret_cast<const __m128i*>(kFirstBytes + kMaxRecordData - data.size()));
+    const __m128i bytes =
+        _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data.data())), keep);
+    const __m128i nibble = _mm_set1_epi8(0x0F);
+    const __m128i high = _mm_and_si128(_mm_srli_epi16(bytes, 4), nibble);
+    const __m128i low = _mm_and_si128(bytes, nibble);
+    const auto digits = [](__m128i values) {
+      const __m128i letters = _mm_and_si128(_mm_cmpgt_epi8(values, _mm_set1_epi8(9)),
+                                            _mm_set1_epi8('A' - '0' - 10));
+      return _mm_add_epi8(_mm_add_epi8(values, _mm_set1_epi8('0')), letters);
+    };
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(next), digits(_mm_unpacklo_epi8(high, low)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(next + 16), digits(_mm_unpackhi_epi8(high, low)));
+    next += 2 * data.size();
+    const __m128i sums = _mm_sad_epu8(bytes, _mm_setzero_si128());
+    sum += static_cast<unsigned>(_mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4));
+  } else
+#endif
   if (data.size() == kMaxRecordData) {
     // A whole record's data, most records: sixteen bytes at once (SSE2, which
     // every x86-64 has), else a loop of fixed length, unrolled.
@@ -178,24 +206,26 @@ namespace detail {
 // False when its address cannot be written: the record is refused and left
 // out, and DestAddr stays, so that nothing lands at a wrapped address.
 inline bool WriteRecordAt(RunState& state, std::span<const std::uint8_t> lineRecord,
-                          std::size_t first) {
+                          std::size_t first, bool readable16 = false) {
   if (!AddressWritable(state.DestAddr)) [[unlikely]] {
     if (AddressMessageDue(state, first == 0)) RefuseAddress(state);
     return false;
   }
   const auto part = lineRecord.subspan(first, std::min(lineRecord.size() - first, kMaxRecordData));
   OpenRecordText record = OpenRecord(state, static_cast<int>(part.size()), first == 0);
-  PutBytes(state, record, part);
+  PutBytes(state, record, part, readable16);
   CloseRecord(state, record);
   return true;
 }
 }  // namespace detail
 
 // A line record (or the end record) as records of at most 16 bytes. False
-// when a record could not be written, and none after it was.
-inline bool WriteLineRecord(RunState& state, std::span<const std::uint8_t> lineRecord) {
+// when a record could not be written, and none after it was. paddedBy16:
+// sixteen more bytes may be read behind the line record's end.
+inline bool WriteLineRecord(RunState& state, std::span<const std::uint8_t> lineRecord,
+                            bool paddedBy16 = false) {
   for (std::size_t i = 0; i < lineRecord.size(); i += kMaxRecordData) {
-    if (!detail::WriteRecordAt(state, lineRecord, i)) return false;
+    if (!detail::WriteRecordAt(state, lineRecord, i, paddedBy16)) return false;
   }
   return true;
 }
