@@ -36,8 +36,11 @@ LineNumber TakeLineNumber(std::string_view& text) {
   LineNumber number;
   // The common case: at most nine digits, below 10^9, neither too large nor wrapping.
   std::size_t digits = 0;
-  for (; digits < std::min<std::size_t>(text.size(), 9) && IsDigit(text[digits]); ++digits) {
-    number.lowBits = number.lowBits * 10u + static_cast<std::uint32_t>(text[digits] - '0');
+  const std::size_t most = std::min<std::size_t>(text.size(), 9);
+  for (; digits < most; ++digits) {
+    const auto digit = static_cast<std::uint32_t>(static_cast<unsigned char>(text[digits]) - '0');
+    if (digit > 9) break;
+    number.lowBits = number.lowBits * 10u + digit;
   }
   if (digits == text.size() || !IsDigit(text[digits])) {
     text.remove_prefix(digits);

@@ -107,6 +107,73 @@ std::string_view NormalizeLine(std::string_view line, PreparedLineBuffer& buffer
   _mm_storeu_si128(reinterpret_cast<__m128i*>(prepared + 16 * (chunks == 0 ? 0 : chunks - 1)),
                    _mm_setzero_si128());
   if (size > 0) std::memcpy(prepared, line.data(), size);
+  const auto masksOf = [](const char* at) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    return std::array<std::uint64_t, 3>{
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')))),
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\'')))),
+        static_cast<unsigned>(_mm_movemask_epi8(bytes))};
+  };
+  const auto prefixParity = [](std::uint64_t bits) {
+    bits ^= bits << 1;
+    bits ^= bits << 2;
+    bits ^= bits << 4;
+    bits ^= bits << 8;
+    bits ^= bits << 16;
+    return bits ^ (bits << 32);
+  };
+  // Raises the small letters of sixteen bytes but those whose bit is in keep.
+  const auto raise = [](char* at, std::uint64_t keep) {
+    const __m128i bitOfByte =
+        _mm_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128);
+    const __m128i keepBits = _mm_unpacklo_epi64(_mm_set1_epi8(static_cast<char>(keep)),
+                                                _mm_set1_epi8(static_cast<char>(keep >> 8)));
+    const __m128i keepBytes = _mm_cmpeq_epi8(_mm_and_si128(keepBits, bitOfByte), bitOfByte);
+    auto* const chunk = reinterpret_cast<__m128i*>(at);
+    const __m128i bytes = _mm_loadu_si128(chunk);
+    // Signed comparisons: a byte of 128 or more is below 'a'.
+    const __m128i small = _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8('a' - 1)),
+                                        _mm_cmplt_epi8(bytes, _mm_set1_epi8('z' + 1)));
+    _mm_storeu_si128(chunk, _mm_sub_epi8(bytes, _mm_and_si128(_mm_andnot_si128(keepBytes, small),
+                                                              _mm_set1_epi8(0x20))));
+  };
+  // The trail byte of a double-byte character outside a string is kept.
+  // Characters are counted from the first byte of 128 or more outside a
+  // string: the bytes before it in its stretch are single-byte ones, and a
+  // pair never spans a quote, which is no trail byte, so the count agrees
+  // with one from the stretch's start.
+  const auto keepTrailBytes = [prepared](std::size_t from, std::size_t cut, std::uint64_t* kept) {
+    for (std::size_t j = from; j + 1 < cut;) {
+      if (IsShiftJisLead(static_cast<unsigned char>(prepared[j])) &&
+          IsShiftJisTrail(static_cast<unsigned char>(prepared[j + 1]))) {
+        kept[(j + 1) / 64] |= std::uint64_t{1} << ((j + 1) % 64);
+        j += 2;
+      } else {
+        ++j;
+      }
+    }
+  };
+  if (size <= 64) {
+    // Most lines: one word of bits.
+    std::uint64_t quotes = 0, apostrophes = 0, highs = 0;
+    for (std::size_t c = 0; c < chunks; ++c) {
+      const auto masks = masksOf(prepared + 16 * c);
+      quotes |= masks[0] << (16 * c);
+      apostrophes |= masks[1] << (16 * c);
+      highs |= masks[2] << (16 * c);
+    }
+    const std::uint64_t strings = prefixParity(quotes);
+    std::size_t cut = size;
+    if (const std::uint64_t comments = apostrophes & ~strings) {
+      cut = static_cast<std::size_t>(std::countr_zero(comments));
+      highs &= (std::uint64_t{1} << cut) - 1;
+    }
+    highs &= ~strings;
+    std::uint64_t keep = strings;
+    if (highs != 0) keepTrailBytes(static_cast<std::size_t>(std::countr_zero(highs)), cut, &keep);
+    for (std::size_t c = 0; 16 * c < cut; ++c) raise(prepared + 16 * c, keep >> (16 * c));
+    return std::string_view(prepared, cut);
+  }
   // Per byte, a bit: quotes, apostrophes, bytes of 128 or more, 64 to a word.
   std::array<std::uint64_t, kPreparedChunks / 4> inString{};
   std::array<std::uint64_t, kPreparedChunks / 4> kept{};
@@ -116,27 +183,14 @@ std::string_view NormalizeLine(std::string_view line, PreparedLineBuffer& buffer
   for (std::size_t word = 0; word * 64 < size && cut == size; ++word) {
     std::uint64_t quotes = 0, apostrophes = 0, highs = 0;
     for (std::size_t c = 0; c < 4 && (4 * word + c) < chunks; ++c) {
-      const __m128i bytes =
-          _mm_loadu_si128(reinterpret_cast<const __m128i*>(prepared + 64 * word + 16 * c));
-      const int shift = 16 * static_cast<int>(c);
-      quotes |= static_cast<std::uint64_t>(static_cast<unsigned>(
-                    _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')))))
-                << shift;
-      apostrophes |= static_cast<std::uint64_t>(static_cast<unsigned>(
-                         _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\'')))))
-                     << shift;
-      highs |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(bytes)))
-               << shift;
+      const auto masks = masksOf(prepared + 64 * word + 16 * c);
+      quotes |= masks[0] << (16 * c);
+      apostrophes |= masks[1] << (16 * c);
+      highs |= masks[2] << (16 * c);
     }
     // Inside a string: an odd number of quotes up to here (a quote itself
     // is no letter, so counting it in does no harm).
-    std::uint64_t strings = quotes;
-    strings ^= strings << 1;
-    strings ^= strings << 2;
-    strings ^= strings << 4;
-    strings ^= strings << 8;
-    strings ^= strings << 16;
-    strings ^= strings << 32;
+    std::uint64_t strings = prefixParity(quotes);
     if (parity) strings = ~strings;
     parity = (strings >> 63) != 0;
     inString[word] = strings;
@@ -150,34 +204,9 @@ std::string_view NormalizeLine(std::string_view line, PreparedLineBuffer& buffer
       firstHigh = 64 * word + static_cast<std::size_t>(std::countr_zero(highs));
     }
   }
-  // The trail byte of a double-byte character outside a string is kept.
-  // Characters are counted from the first byte of 128 or more outside a
-  // string: the bytes before it in its stretch are single-byte ones, and a
-  // pair never spans a quote, which is no trail byte, so the count agrees
-  // with one from the stretch's start.
-  for (std::size_t j = firstHigh; j + 1 < cut;) {
-    if (IsShiftJisLead(static_cast<unsigned char>(prepared[j])) &&
-        IsShiftJisTrail(static_cast<unsigned char>(prepared[j + 1]))) {
-      kept[(j + 1) / 64] |= std::uint64_t{1} << ((j + 1) % 64);
-      j += 2;
-    } else {
-      ++j;
-    }
-  }
-  // Raises the small letters that are neither in a string nor kept.
-  const __m128i bitOfByte = _mm_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128);
+  keepTrailBytes(firstHigh, cut, kept.data());
   for (std::size_t c = 0; 16 * c < cut; ++c) {
-    const std::uint64_t keep = (inString[c / 4] | kept[c / 4]) >> (16 * (c % 4));
-    const __m128i keepBits = _mm_unpacklo_epi64(_mm_set1_epi8(static_cast<char>(keep)),
-                                                _mm_set1_epi8(static_cast<char>(keep >> 8)));
-    const __m128i keepBytes = _mm_cmpeq_epi8(_mm_and_si128(keepBits, bitOfByte), bitOfByte);
-    auto* const at = reinterpret_cast<__m128i*>(prepared + 16 * c);
-    const __m128i bytes = _mm_loadu_si128(at);
-    // Signed comparisons: a byte of 128 or more is below 'a'.
-    const __m128i small = _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8('a' - 1)),
-                                        _mm_cmplt_epi8(bytes, _mm_set1_epi8('z' + 1)));
-    const __m128i raise = _mm_andnot_si128(keepBytes, small);
-    _mm_storeu_si128(at, _mm_sub_epi8(bytes, _mm_and_si128(raise, _mm_set1_epi8(0x20))));
+    raise(prepared + 16 * c, (inString[c / 4] | kept[c / 4]) >> (16 * (c % 4)));
   }
   return std::string_view(prepared, cut);
 #else
