@@ -2,10 +2,11 @@
 
 #include <optional>
 
+#include "cli/diagnostics.h"
 #include "codec/decoding_source.h"
 #include "engine/convert/conversion_run.h"
 #include "engine/convert/dest_addr.h"
-#include "engine/file_error.h"
+#include "engine/error.h"
 #include "engine/io/file_source.h"
 #include "engine/io/output_file.h"
 #include "engine/io/output_path.h"
@@ -25,30 +26,26 @@ class StderrMessages : public MessageSink {
 
   void ShowMessage(std::string_view text) override { ShowLine(err_, text); }
   void ShowMessageAt(std::string_view text, const SourcePlace& place) override {
-    ShowLine(err_, Where(place) + " " + std::string(text));
+    ShowAt(err_, file_, place.row, {}, text);
   }
   void Warn(const Warning& warning) override {
     ++warnings_;
-    if (!quiet_) ShowLine(err_, Where(warning.place) + " warning: " + warning.text);
+    if (!quiet_) ShowAt(err_, file_, warning.place.row, "warning", warning.text);
   }
   void Note(std::string_view text) {
-    if (!quiet_) ShowLine(err_, file_ + ": note: " + std::string(text));
+    if (!quiet_) ShowAt(err_, file_, 0, "note", text);
   }
 
   std::size_t Warnings() const { return warnings_; }
+  const std::string& File() const { return file_; }
 
  private:
-  std::string Where(const SourcePlace& place) const {
-    return place.row == 0 ? file_ + ":" : file_ + ":" + std::to_string(place.row) + ":";
-  }
-
   std::ostream& err_;
   std::string file_;
   bool quiet_;
   std::size_t warnings_ = 0;
 };
 
-// One warning line per row with characters code page 932 lacks.
 }  // namespace
 
 int RunConvertCommand(const ConvertOptions& options, std::ostream& err) {
@@ -63,14 +60,14 @@ int RunConvertCommand(const ConvertOptions& options, std::ostream& err) {
   try {
     // Read as the run goes: a large file is never held whole, unless it is
     // UTF-8, which is encoded whole.
-    FileSource file(InputPath(options.input));
+    FileSource file = OpenInput(options.input);
     std::optional<codec::DecodingSource> decoding;
     if (options.encoding != InputEncoding::ShiftJis) {
       decoding.emplace(file, options.encoding == InputEncoding::Utf8);
     }
     ProgramTextReader program(decoding ? static_cast<ByteSource&>(*decoding) : file);
     OutputFile output = OutputFile::Open(options.output.value_or(OutputPathFor(options.input)),
-                                         InputPath(options.input), NonRegularFiles::Allow);
+                                         file, NonRegularFiles::Allow);
     RunResult result;
     WriteAndClose(output, [&](ByteSink& sink) {
       result = RunConversion(program, options.profile, address, sink, messages);
@@ -93,8 +90,8 @@ int RunConvertCommand(const ConvertOptions& options, std::ostream& err) {
       return kExitInvalid;
     }
     return kExitDone;
-  } catch (const FileError& error) {
-    ShowError(err, error, options.input);
+  } catch (const Error& error) {
+    ShowError(err, error, messages.File());
     return kExitError;
   }
 }

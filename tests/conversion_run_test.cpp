@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/file_error.h"
+#include "engine/error.h"
 #include "engine/io/output_file.h"
 #include "engine/messages.h"
 #include "engine_support.h"

@@ -11,6 +11,7 @@
 #include "engine/convert/conversion_run.h"
 #include "engine/cpu_profile.h"
 #include "engine/messages.h"
+#include "memory_sink.h"
 #include "engine/convert/output_stream.h"
 #include "engine/convert/run_state.h"
 #include "engine/io/output_file.h"

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/convert/dest_addr.h"
+#include "memory_sink.h"
 #include "engine/text/program_text.h"
 #include "engine/list/srecord_reader.h"
 #include "engine_support.h"

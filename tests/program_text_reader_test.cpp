@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/convert/conversion_run.h"
-#include "engine/file_error.h"
+#include "engine/error.h"
 #include "engine/io/file_source.h"
 #include "engine/io/output_file.h"
 #include "engine_support.h"

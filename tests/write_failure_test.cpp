@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/convert/conversion_run.h"
-#include "engine/file_error.h"
+#include "engine/error.h"
 #include "engine_support.h"
 #include "temp_dir.h"
 

@@ -36,6 +36,7 @@
 #include "address_oracle.h"
 #include "engine/convert/conversion_run.h"
 #include "engine/messages.h"
+#include "../memory_sink.h"
 #include "engine/convert/output_stream.h"
 #include "engine/text/program_text_reader.h"
 #include "engine/convert/run_state.h"
