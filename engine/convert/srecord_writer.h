@@ -99,11 +99,82 @@ inline bool WriteRecordAt(RunState& state, std::span<const std::uint8_t> lineRec
   CloseRecord(state, record);
   return true;
 }
+
+#if defined(__SSE2__)
+// The records of a line record whose addresses all lie below the CPU type's
+// limit, which bring no message: formed one after the other in one stretch
+// of the output's buffer, the data of each as sixteen bytes at once. Sixteen
+// bytes must be readable behind the line record; the digits formed of those
+// behind a short record's data are overwritten, or never kept.
+inline void WriteAcceptedRecords(RunState& state, std::span<const std::uint8_t> lineRecord) {
+  // Sixteen 0xFF and sixteen 0: from byte 16 - n on, a mask of the first n bytes.
+  alignas(16) static constexpr std::uint8_t kFirstBytes[2 * kMaxRecordData] = {
+      0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+  const std::size_t size = lineRecord.size();
+  char* const start =
+      state.OutStream.Room(kMaxRecordText * ((size + kMaxRecordData - 1) / kMaxRecordData));
+  char* out = start;
+  auto address = static_cast<std::uint32_t>(state.DestAddr);
+  for (std::size_t first = 0; first < size; first += kMaxRecordData) {
+    const std::size_t n = std::min(size - first, kMaxRecordData);
+    const bool s2 = address >= static_cast<std::uint32_t>(kFirstS2Address);
+    const auto count = static_cast<std::uint8_t>(n + (s2 ? 3 : 2) + 1);
+    const auto high = static_cast<std::uint8_t>(address >> 16);
+    const auto middle = static_cast<std::uint8_t>(address >> 8);
+    const auto low = static_cast<std::uint8_t>(address);
+    *out++ = 'S';
+    *out++ = s2 ? '2' : '1';
+    out = PutHexPair(out, count);
+    unsigned sum = count + middle + low;
+    if (s2) {
+      out = PutHexPair(out, high);
+      sum += high;
+    }
+    out = PutHexPair(out, middle);
+    out = PutHexPair(out, low);
+    const __m128i keep =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(kFirstBytes + kMaxRecordData - n));
+    const __m128i bytes = _mm_and_si128(
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(lineRecord.data() + first)), keep);
+    const __m128i nibble = _mm_set1_epi8(0x0F);
+    const __m128i highs = _mm_and_si128(_mm_srli_epi16(bytes, 4), nibble);
+    const __m128i lows = _mm_and_si128(bytes, nibble);
+    // "0".."9" for 0 to 9, and 7 more for "A".."F".
+    const auto digits = [](__m128i values) {
+      const __m128i letters = _mm_and_si128(_mm_cmpgt_epi8(values, _mm_set1_epi8(9)),
+                                            _mm_set1_epi8('A' - '0' - 10));
+      return _mm_add_epi8(_mm_add_epi8(values, _mm_set1_epi8('0')), letters);
+    };
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), digits(_mm_unpacklo_epi8(highs, lows)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16), digits(_mm_unpackhi_epi8(highs, lows)));
+    out += 2 * n;
+    const __m128i sums = _mm_sad_epu8(bytes, _mm_setzero_si128());  // of each eight bytes
+    sum += static_cast<unsigned>(_mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4));
+    out = PutHexPair(out, static_cast<std::uint8_t>(0xFF - sum));
+    *out++ = '\r';
+    *out++ = '\n';
+    address += static_cast<std::uint32_t>(n);
+  }
+  state.OutStream.Commit(static_cast<std::size_t>(out - start));
+  state.DestAddr = static_cast<std::int32_t>(address);
+}
+#endif
 }  // namespace detail
 
 // A line record (or the end record) as records of at most 16 bytes. False
-// when a record could not be written, and none after it was.
-inline bool WriteLineRecord(RunState& state, std::span<const std::uint8_t> lineRecord) {
+// when a record could not be written, and none after it was. paddedBy16:
+// sixteen bytes more may be read behind the line record's end.
+inline bool WriteLineRecord(RunState& state, std::span<const std::uint8_t> lineRecord,
+                            bool paddedBy16 = false) {
+#if defined(__SSE2__)
+  // Most lines: every record's address is accepted, so none brings a message.
+  const std::int64_t end = std::int64_t{state.DestAddr} + static_cast<std::int64_t>(lineRecord.size());
+  if (paddedBy16 && state.DestAddr >= 0 &&
+      end <= std::int64_t{state.Cpu.addressLimit}) {
+    detail::WriteAcceptedRecords(state, lineRecord);
+    return true;
+  }
+#endif
   for (std::size_t i = 0; i < lineRecord.size(); i += kMaxRecordData) {
     if (!detail::WriteRecordAt(state, lineRecord, i)) return false;
   }
