@@ -136,20 +136,8 @@ inline void WriteAcceptedRecords(RunState& state, std::span<const std::uint8_t> 
         _mm_loadu_si128(reinterpret_cast<const __m128i*>(kFirstBytes + kMaxRecordData - n));
     const __m128i bytes = _mm_and_si128(
         _mm_loadu_si128(reinterpret_cast<const __m128i*>(lineRecord.data() + first)), keep);
-    const __m128i nibble = _mm_set1_epi8(0x0F);
-    const __m128i highs = _mm_and_si128(_mm_srli_epi16(bytes, 4), nibble);
-    const __m128i lows = _mm_and_si128(bytes, nibble);
-    // "0".."9" for 0 to 9, and 7 more for "A".."F".
-    const auto digits = [](__m128i values) {
-      const __m128i letters = _mm_and_si128(_mm_cmpgt_epi8(values, _mm_set1_epi8(9)),
-                                            _mm_set1_epi8('A' - '0' - 10));
-      return _mm_add_epi8(_mm_add_epi8(values, _mm_set1_epi8('0')), letters);
-    };
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), digits(_mm_unpacklo_epi8(highs, lows)));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16), digits(_mm_unpackhi_epi8(highs, lows)));
+    sum += PutSixteenBytesHex(out, bytes);
     out += 2 * n;
-    const __m128i sums = _mm_sad_epu8(bytes, _mm_setzero_si128());  // of each eight bytes
-    sum += static_cast<unsigned>(_mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4));
     out = PutHexPair(out, static_cast<std::uint8_t>(0xFF - sum));
     *out++ = '\r';
     *out++ = '\n';

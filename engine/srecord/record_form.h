@@ -54,6 +54,27 @@ inline char* PutRecordHead(char* out, std::int32_t address, std::size_t dataCoun
   return PutHexPair(out, low);
 }
 
+#if defined(__SSE2__)
+// The 32 hex digits of sixteen bytes at out; returns the bytes' sum. A
+// shorter record passes its bytes with the rest zeroed and keeps only its
+// own digits.
+inline unsigned PutSixteenBytesHex(char* out, __m128i bytes) {
+  const __m128i nibble = _mm_set1_epi8(0x0F);
+  const __m128i high = _mm_and_si128(_mm_srli_epi16(bytes, 4), nibble);
+  const __m128i low = _mm_and_si128(bytes, nibble);
+  // "0".."9" for 0 to 9, and 7 more for "A".."F".
+  const auto digits = [](__m128i values) {
+    const __m128i letters = _mm_and_si128(_mm_cmpgt_epi8(values, _mm_set1_epi8(9)),
+                                          _mm_set1_epi8('A' - '0' - 10));
+    return _mm_add_epi8(_mm_add_epi8(values, _mm_set1_epi8('0')), letters);
+  };
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), digits(_mm_unpacklo_epi8(high, low)));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16), digits(_mm_unpackhi_epi8(high, low)));
+  const __m128i sums = _mm_sad_epu8(bytes, _mm_setzero_si128());  // of each eight bytes
+  return static_cast<unsigned>(_mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4));
+}
+#endif
+
 // The hex of data at out; returns what follows it. sum gets the bytes.
 inline char* PutDataHex(char* out, std::span<const std::uint8_t> data, unsigned& sum) {
   char* next = out;
@@ -66,21 +87,8 @@ inline char* PutDataHex(char* out, std::span<const std::uint8_t> data, unsigned&
     // A whole record's data, most records: sixteen bytes at once (SSE2, which
     // every x86-64 has), else a loop of fixed length, unrolled.
 #if defined(__SSE2__)
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data.data()));
-    const __m128i nibble = _mm_set1_epi8(0x0F);
-    const __m128i high = _mm_and_si128(_mm_srli_epi16(bytes, 4), nibble);
-    const __m128i low = _mm_and_si128(bytes, nibble);
-    // "0".."9" for 0 to 9, and 7 more for "A".."F".
-    const auto digits = [](__m128i values) {
-      const __m128i letters = _mm_and_si128(_mm_cmpgt_epi8(values, _mm_set1_epi8(9)),
-                                            _mm_set1_epi8('A' - '0' - 10));
-      return _mm_add_epi8(_mm_add_epi8(values, _mm_set1_epi8('0')), letters);
-    };
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(next), digits(_mm_unpacklo_epi8(high, low)));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(next + 16), digits(_mm_unpackhi_epi8(high, low)));
+    total += PutSixteenBytesHex(next, _mm_loadu_si128(reinterpret_cast<const __m128i*>(data.data())));
     next += 2 * kMaxRecordData;
-    const __m128i sums = _mm_sad_epu8(bytes, _mm_setzero_si128());  // of each eight bytes
-    total += static_cast<unsigned>(_mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4));
 #else
     for (std::size_t i = 0; i < kMaxRecordData; ++i) put(data[i]);
 #endif
