@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "engine/convert/dest_addr.h"
-#include "engine/text/program_text.h"
 #include "engine/list/srecord_reader.h"
 #include "engine_support.h"
 #include "program_generator.h"

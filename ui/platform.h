@@ -1,28 +1,15 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
-#include <functional>
-#include <stdexcept>
+#include "ui/form_view.h"
 
 class QWidget;
 
-// The small layer between the window's handlers and Qt's dialogs. Handlers
-// reach every box and the open dialog through Dialogs, so tests can script them.
+// The small layer between the Qt window and Qt's dialogs. The window reaches
+// every box and the open dialog through Dialogs, so tests can script them.
 namespace tobrin::ui {
-
-// The application title: the caption of every message box and error box.
-inline constexpr char kApplicationTitle[] = "Tobrin";
-
-// A failure of the platform inside a handler (a file that cannot be opened,
-// a text too large for the pane). The message is UTF-8, without full stop.
-class PlatformError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
-enum class MessageButtons { Ok, OkCancel };
-enum class MessageAnswer { Ok, Cancel };
 
 class OpenDialog;
 
@@ -45,8 +32,8 @@ Dialogs& CurrentDialogs();
 // Puts dialogs in place (nullptr: Qt's own again).
 void UseDialogs(Dialogs* dialogs);
 
-// Runs an event handler. A platform error ends it and shows the error box
-// with the error's message and a full stop; the program goes on.
-void RunHandler(QWidget* owner, const std::function<void()>& handler);
+// The dialog's filter entries as Qt's name filters: "description (pattern
+// pattern)", where "*.*" is "*": every file, names without a dot included.
+QStringList NameFilters(const OpenDialog& dialog);
 
 }  // namespace tobrin::ui

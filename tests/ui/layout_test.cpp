@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ui/Unit1.h"
+#include "ui/platform.h"
 
 namespace {
 
@@ -158,7 +159,7 @@ TEST_F(LayoutTest, ControlSettings) {
   ASSERT_EQ(form.ReportList->count(), 1);
   EXPECT_EQ(form.ReportList->item(0)->text(), "three");
 
-  EXPECT_EQ(form.OpenDialog1->NameFilters(),
+  EXPECT_EQ(tobrin::ui::NameFilters(*form.OpenDialog1),
             (QStringList{"BASICﾃｷｽﾄ(*.txt,*.rkn,*.bas) (*.txt *.rkn *.bas)", "すべてのファイル(*.*) (*)"}));
 }
 
