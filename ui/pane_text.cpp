@@ -187,7 +187,6 @@ std::optional<std::u16string_view> PaneRows::Next() {
 
 std::optional<std::string_view> PaneLines::NextLine() {
   if (ended_) return std::nullopt;
-  const std::size_t breaksBefore = rows_.LineBreaks();
   const std::optional<std::u16string_view> row = rows_.Next();
   if (!row) {
     ended_ = true;
@@ -210,7 +209,9 @@ std::optional<std::string_view> PaneLines::NextLine() {
     while (const std::optional<std::u16string_view> rest = rows_.Next()) {
       after += codec::EncodeShiftJis(*rest).size();
     }
-    bytesAfterNul_ = after + rows_.LineBreaks() - breaksBefore;
+    // Each row before this one ended at a line break; every later one is
+    // behind the NUL.
+    bytesAfterNul_ = after + rows_.LineBreaks() - (row_ - 1);
     if (text.empty()) return std::nullopt;
   }
   const std::size_t kept = std::min(line_.size(), kMaxLineBytes);
