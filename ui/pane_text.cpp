@@ -54,23 +54,30 @@ bool IsLineBreak(char16_t unit) {
   return unit == u'\r' || unit == u'\n' || unit == u'\u2028' || unit == u'\u2029';
 }
 
-// Makes every line break of text one u'\n', in place; returns how many.
-std::size_t OneUnitLineBreaks(std::u16string& text) {
-  char16_t* const data = text.data();
-  const std::size_t size = text.size();
-  std::size_t kept = 0;
+// Appends units to text with each line break (CR LF, CR, LF, U+2028, U+2029)
+// one u'\n'; afterCr carries a CR at the end of units to the next call, whose
+// LF then belongs to it. Returns how many line breaks were appended.
+std::size_t AppendWithOneUnitBreaks(std::u16string& text, std::u16string_view units, bool& afterCr) {
   std::size_t breaks = 0;
-  for (std::size_t i = 0; i < size; ++i) {
-    const char16_t unit = data[i];
-    if (!IsLineBreak(unit)) {
-      data[kept++] = unit;
-      continue;
-    }
-    if (unit == u'\r' && i + 1 < size && data[i + 1] == u'\n') ++i;
-    data[kept++] = u'\n';
+  std::size_t i = 0;
+  if (afterCr && !units.empty() && units.front() == u'\n') i = 1;
+  afterCr = false;
+  while (i < units.size()) {
+    std::size_t end = i;
+    while (end < units.size() && !IsLineBreak(units[end])) ++end;
+    text.append(units.substr(i, end - i));
+    if (end == units.size()) break;
+    text.push_back(u'\n');
     ++breaks;
+    i = end + 1;
+    if (units[end] == u'\r') {
+      if (i == units.size()) {
+        afterCr = true;
+      } else if (units[i] == u'\n') {
+        ++i;
+      }
+    }
   }
-  text.resize(kept);
   return breaks;
 }
 
@@ -90,6 +97,7 @@ PaneText ReadPaneText(ByteSource& source) {
   // The code page 932 bytes up to the first NUL, as the conversion would read
   // them from the file. No text of more bytes fits the pane.
   std::string bytes;
+  bytes.reserve(std::min(source.BytesLeft(), 2 * kMaxPaneTextBytes));
   const auto block = std::make_unique_for_overwrite<char[]>(kBlockSize);
   for (;;) {
     const std::size_t read = decoding.Read(block.get(), kBlockSize);
@@ -111,20 +119,39 @@ PaneText ReadPaneText(ByteSource& source) {
                                    WarningKind::EndsAtNul, EndsAtNulWarning(file.Total() - nul - 1)});
   }
 
+  bool afterCr = false;
   if (pane.encoding == codec::TextEncoding::Utf8) {
     // The ASCII bytes handed on before the text showed itself UTF-8, then its
     // characters as read.
-    const std::size_t ascii = decoding.AsciiBytes();
-    pane.text.assign(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(ascii));
-    pane.text += decoding.TakeCharacters();
-  } else {
-    // No byte gives more than one character of two units.
-    pane.text.resize(2 * bytes.size());
-    pane.text.resize(codec::DecodeShiftJis(bytes, pane.text.data()));
+    const std::u16string ascii(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(decoding.AsciiBytes()));
+    bytes.clear();
+    bytes.shrink_to_fit();
+    const std::u16string characters = decoding.TakeCharacters();
+    pane.text.reserve(ascii.size() + characters.size());
+    pane.lineBreaks = AppendWithOneUnitBreaks(pane.text, ascii, afterCr);
+    pane.lineBreaks += AppendWithOneUnitBreaks(pane.text, characters, afterCr);
+    return pane;
   }
-  bytes.clear();
-  bytes.shrink_to_fit();
-  pane.lineBreaks = OneUnitLineBreaks(pane.text);
+  // A piece at a time, each ending behind a line break where it can: a CR or
+  // LF byte is never the second of a pair, so the pieces decode as the whole.
+  pane.text.reserve(bytes.size());
+  const auto units = std::make_unique_for_overwrite<char16_t[]>(2 * kBlockSize);
+  std::string_view rest = bytes;
+  while (!rest.empty()) {
+    std::size_t size = rest.size();
+    if (size > kBlockSize) {
+      const std::size_t lastBreak = rest.substr(0, kBlockSize).find_last_of("\r\n");
+      size = lastBreak != std::string_view::npos
+                 ? lastBreak + 1
+                 : std::min(rest.find_first_of("\r\n", kBlockSize), rest.size());
+    }
+    std::unique_ptr<char16_t[]> longLine;  // a line longer than a piece, whole
+    if (size > kBlockSize) longLine = std::make_unique_for_overwrite<char16_t[]>(2 * size);
+    char16_t* const out = longLine ? longLine.get() : units.get();
+    const std::size_t decoded = codec::DecodeShiftJis(rest.substr(0, size), out);
+    pane.lineBreaks += AppendWithOneUnitBreaks(pane.text, std::u16string_view(out, decoded), afterCr);
+    rest.remove_prefix(size);
+  }
   return pane;
 }
 
