@@ -148,7 +148,8 @@ std::string FullFileName(const std::string& path) {
   if (path.empty()) return path;
 #ifdef _WIN32
   // UTF-8 bytes, through the wide API.
-  const std::filesystem::path full = std::filesystem::absolute(std::filesystem::u8path(path));
+  const std::filesystem::path full =
+      std::filesystem::absolute(std::filesystem::path(std::u8string(path.begin(), path.end())));
   const std::u8string text = full.lexically_normal().u8string();
   return std::string(text.begin(), text.end());
 #else

@@ -58,9 +58,10 @@ bool IsLineBreak(char16_t unit) {
 // one u'\n'; afterCr carries a CR at the end of units to the next call, whose
 // LF then belongs to it. Returns how many line breaks were appended.
 std::size_t AppendWithOneUnitBreaks(std::u16string& text, std::u16string_view units, bool& afterCr) {
+  if (units.empty()) return 0;
   std::size_t breaks = 0;
   std::size_t i = 0;
-  if (afterCr && !units.empty() && units.front() == u'\n') i = 1;
+  if (afterCr && units.front() == u'\n') i = 1;
   afterCr = false;
   while (i < units.size()) {
     std::size_t end = i;
