@@ -41,11 +41,6 @@ class RowPieces : public ui::PaneReader {
   bool ended_ = false;
 };
 
-class NoMessages : public MessageSink {
- public:
-  void ShowMessage(std::string_view) override {}
-};
-
 void ReadFile(benchmark::State& state, LineKind kind) {
   const std::string& bytes = Program(kind);
   char path[] = "/tmp/tobrin-bench-XXXXXX";
@@ -77,8 +72,7 @@ void Lines(benchmark::State& state, LineKind kind) {
   std::size_t lines = 0;
   for (auto _ : state) {
     RowPieces pieces(pane.text);
-    NoMessages messages;
-    ui::PaneLines reader(pieces, messages);
+    ui::PaneLines reader(pieces);
     lines = 0;
     while (reader.NextLine()) ++lines;
   }

@@ -11,10 +11,11 @@
 #include "engine/convert/conversion_run.h"
 #include "engine/convert/dest_addr.h"
 #include "engine/cpu_profile.h"
-#include "engine/io/file_source.h"
+#include "engine/error.h"
 #include "engine/io/output_file.h"
 #include "engine/io/output_path.h"
 #include "engine/messages.h"
+#include "ui/cpu_choice.h"
 #include "ui/pane_text.h"
 
 #ifdef _WIN32
@@ -172,16 +173,20 @@ FormLogic::FormLogic(FormView& view) : view_(view) {
   OpenDialog1.Filter = "BASICﾃｷｽﾄ(*.txt,*.rkn,*.bas)|*.txt;*.rkn;*.bas|すべてのファイル(*.*)|*.*";
 }
 
+std::string ErrorText(const std::exception& error) {
+  // A file too large to read is one too large for the pane, the only file
+  // the window reads with a limit.
+  const auto* known = dynamic_cast<const Error*>(&error);
+  if (known && known->Kind() == ErrorKind::TooLarge) return std::string(kTextTooLargeMessage) + '.';
+  return std::string(error.what()) + '.';
+}
+
 template <typename Steps>
 void FormLogic::Run(const Steps& steps) {
-  // The one place where the window turns failures into text.
   try {
     steps();
-  } catch (const FileTooLarge&) {
-    // Only the pane's reader has a limit.
-    view_.ShowErrorBox(std::string(kTextTooLargeMessage) + '.');
   } catch (const std::exception& error) {
-    view_.ShowErrorBox(std::string(error.what()) + '.');
+    view_.ShowErrorBox(ErrorText(error));
   }
 }
 
@@ -258,40 +263,37 @@ void FormLogic::Button1Click() {
       Ask(kSameFileMessage, MessageButtons::Ok);
       return;
     }
-    // Any other text would stand for $10000, where the board does not look.
-    const std::string address = view_.Edit2Text();
-    if (!ReadDestAddr(address)) {
-      Ask(UnreadableAddressMessage(address), MessageButtons::Ok);
+    const std::string addressText = view_.Edit2Text();
+    const std::optional<std::int32_t> address = ReadDestAddr(addressText);
+    if (!address) {
+      Ask(UnreadableAddressMessage(addressText), MessageButtons::Ok);
       view_.FocusEdit2();
       return;
     }
     if (Ask(kConfirmMessage, MessageButtons::OkCancel) != MessageAnswer::Ok) return;
-    Convert(address);
+    Convert(*address);
   });
 }
 
-void FormLogic::Convert(const std::string& address) {
+void FormLogic::Convert(std::int32_t address) {
   RunMessages messages(view_);
-  const CpuProfile profile = ProfileFromIndex(view_.RadioGroup1Index());
+  const CpuTraits& cpu = TraitsOf(ProfileFromIndex(view_.RadioGroup1Index()));
   RunResult result;
   {
     const std::unique_ptr<PaneReader> pane = view_.ReadPane();
-    PaneLines lines(*pane, messages);
+    PaneLines lines(*pane);
     OutputFile output = OutputFile::Open(OutFileName, SourceFileName, NonRegularFiles::Refuse);
     WriteAndClose(output, [&](ByteSink& sink) {
-      result = RunConversion(lines, profile, address, sink, messages);
+      result = RunConversion(cpu, address, lines, sink, messages);
     });
   }
 
   // The report keeps what the pane, emptied below, showed of each line, in
-  // the order of the rows (the end record last).
-  std::stable_sort(messages.entries.begin(), messages.entries.end(), [](const auto& a, const auto& b) {
-    return (a.place.row == 0 ? SIZE_MAX : a.place.row) < (b.place.row == 0 ? SIZE_MAX : b.place.row);
-  });
+  // the order of the rows the run told them in (the end record last).
   std::vector<std::size_t> rows;
   for (const RunMessages::Entry& entry : messages.entries) rows.push_back(entry.place.row);
   const std::map<std::size_t, std::string> rowTexts = RowTexts(view_, rows);
-  std::vector<std::string> report{SummaryText(result, profile)};
+  std::vector<std::string> report{SummaryText(result, cpu)};
   for (const RunMessages::Entry& entry : messages.entries) {
     const auto text = rowTexts.find(entry.place.row);
     report.push_back(ReportLine(entry.place, entry.text,
@@ -306,7 +308,9 @@ void FormLogic::Convert(const std::string& address) {
 }
 
 void FormLogic::RadioGroup1Click() {
-  Run([&] { view_.SetEdit2Text(DefaultAddressText(ProfileFromIndex(view_.RadioGroup1Index()))); });
+  Run([&] {
+    view_.SetEdit2Text(TraitsOf(ProfileFromIndex(view_.RadioGroup1Index())).defaultAddressText);
+  });
 }
 
 }  // namespace tobrin::ui

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <exception>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,8 +53,9 @@ class FormLogic {
  private:
   // The open command's steps after the dialog; returns the report. Throws.
   std::vector<std::string> OpenFile(const std::string& path);
-  // The convert command's steps after the confirmation. Throws.
-  void Convert(const std::string& address);
+  // The convert command's steps after the confirmation, from address on.
+  // Throws.
+  void Convert(std::int32_t address);
   // Runs a handler's steps; a failure ends them with the error box.
   template <typename Steps>
   void Run(const Steps& steps);
@@ -61,6 +64,10 @@ class FormLogic {
   FormView& view_;
   codec::TextEncoding encoding_ = codec::TextEncoding::ShiftJis;
 };
+
+// The error box's text for a failure: its message and a full stop; the one
+// place where the window turns failures into text.
+std::string ErrorText(const std::exception& error);
 
 // path in full, as the open dialog gives one: a relative path from the
 // current folder, and "." and ".." parts resolved by name. Unknown, the

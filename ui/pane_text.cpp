@@ -224,10 +224,10 @@ std::optional<std::string_view> PaneLines::NextLine() {
   const std::u16string_view text = row->substr(0, nul);
   line_ = text.empty() ? std::string() : codec::EncodeShiftJis(text);
   ++row_;
+  missing_.clear();
   if (line_.find('?') != std::string::npos) {
     for (const codec::MissingCharacters& missing : codec::FindMissingCharacters(text, row_)) {
-      messages_.Warn({{missing.row, std::nullopt}, WarningKind::MissingCharacter,
-                      MissingCharactersMessage(missing.characters)});
+      missing_ += missing.characters;
     }
   }
   if (nul != std::u16string_view::npos) {
@@ -245,6 +245,11 @@ std::optional<std::string_view> PaneLines::NextLine() {
   const std::size_t kept = std::min(line_.size(), kMaxLineBytes);
   cutBytes_ = line_.size() - kept;
   return std::string_view(line_.data(), kept);
+}
+
+void PaneLines::TellRow(std::size_t row, MessageSink& messages) {
+  if (missing_.empty()) return;
+  messages.Warn({{row, std::nullopt}, WarningKind::MissingCharacter, MissingCharactersMessage(missing_)});
 }
 
 bool PaneHasLines(PaneReader& pieces) {

@@ -7,7 +7,7 @@
 
 #include "codec/text_codec.h"
 #include "engine/messages.h"
-#include "engine/text/byte_source.h"
+#include "engine/byte_streams.h"
 #include "engine/text/line_source.h"
 #include "engine/text/reading_notes.h"
 #include "ui/form_view.h"
@@ -75,23 +75,24 @@ class PaneRows {
 };
 
 // The pane's rows as the conversion reads a program text: each row is
-// encoded to code page 932 and cut to its first 4096 bytes, the text ends at
-// its first NUL, and each row with characters the code page lacks (written
-// as "?") brings a warning to messages as it is read.
+// encoded to code page 932 and cut to its first 4096 bytes, and the text ends
+// at its first NUL. A row with characters the code page lacks (written as
+// "?") is told as the run converts it (TellRow).
 class PaneLines : public LineSource {
  public:
   static constexpr std::size_t kMaxLineBytes = 4096;
 
-  PaneLines(PaneReader& pieces, MessageSink& messages) : rows_(pieces), messages_(messages) {}
+  explicit PaneLines(PaneReader& pieces) : rows_(pieces) {}
 
   std::optional<std::string_view> NextLine() override;
   std::size_t CutBytes() const override { return cutBytes_; }
   std::size_t BytesAfterNul() const override { return bytesAfterNul_; }
+  void TellRow(std::size_t row, MessageSink& messages) override;
 
  private:
   PaneRows rows_;
-  MessageSink& messages_;
-  std::string line_;  // the last row's bytes
+  std::string line_;     // the last row's bytes
+  std::string missing_;  // the characters the last row lacks, UTF-8
   std::size_t row_ = 0;
   bool ended_ = false;
   std::size_t cutBytes_ = 0;

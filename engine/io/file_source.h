@@ -3,17 +3,11 @@
 #include <cstddef>
 #include <string>
 
-#include "engine/file_error.h"
+#include "engine/error.h"
 #include "engine/io/non_regular_files.h"
-#include "engine/text/byte_source.h"
+#include "engine/byte_streams.h"
 
 namespace tobrin {
-
-// A file that holds more than a reader takes.
-class FileTooLarge : public FileError {
- public:
-  using FileError::FileError;
-};
 
 // A file read a block at a time.
 class FileSource : public ByteSource {
@@ -29,6 +23,15 @@ class FileSource : public ByteSource {
   FileSource& operator=(const FileSource&) = delete;
   ~FileSource() override;
 
+  // The process's standard input, read through the descriptor it holds as it
+  // is (a pipe, a socket, a terminal); messages name it kStandardInputName.
+  // Reads fail with EBADF when it was closed at start, rather than reading
+  // the empty /dev/null put in its place.
+  static FileSource StandardInput(std::size_t maxBytes = kNoLimit);
+
+  // The descriptor read, for telling whether an output is this same file.
+  int Descriptor() const { return fd_; }
+
   // Throws FileError "cannot be opened" when the read fails (a folder too),
   // and FileTooLarge once more than maxBytes have come: a pipe or a device
   // has no size to tell beforehand, so its bytes are counted.
@@ -37,6 +40,9 @@ class FileSource : public ByteSource {
   std::size_t BytesLeft() const override;
 
  private:
+  // Takes fd, or throws FileError with error when fd is -1.
+  FileSource(int fd, int error, std::string name, std::size_t maxBytes);
+
   int fd_;
   std::string path_;
   std::size_t maxBytes_;

@@ -1,10 +1,14 @@
 #pragma once
 
+#include <sys/stat.h>
+
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
-#include "engine/convert/output_stream.h"
+#include "engine/byte_streams.h"
+#include "engine/io/file_source.h"
 #include "engine/io/non_regular_files.h"
 
 // The output policy: the one place that decides how an output replaces what
@@ -25,6 +29,9 @@ class OutputFile : public ByteSink {
   // /dev/fd/N and /proc/self/fd/N are written through the descriptor the
   // process already holds, as "-" is.
   static OutputFile Open(const std::string& destination, const std::string& input,
+                         NonRegularFiles nonRegular);
+  // The same for an input already open (standard input among them).
+  static OutputFile Open(const std::string& destination, const FileSource& input,
                          NonRegularFiles nonRegular);
   // The process's standard output ("-"), written but never closed or
   // removed. Every write fails with EBADF when it was closed at start.
@@ -50,6 +57,8 @@ class OutputFile : public ByteSink {
 
  private:
   OutputFile(int fd, std::string path, bool owned);
+  static OutputFile Open(const std::string& destination, const std::optional<struct stat>& input,
+                         NonRegularFiles nonRegular);
   // A descriptor the process holds, written in place.
   static OutputFile Held(int fd, const std::string& path);
 

@@ -120,11 +120,6 @@ class PaneRows : public tobrin::ui::PaneReader {
   bool ended_ = false;
 };
 
-class NoMessages : public tobrin::MessageSink {
- public:
-  void ShowMessage(std::string_view) override {}
-};
-
 void CheckThePane(std::string_view bytes) {
   const std::string cp932 = CommandLineBytes(bytes);
   MemorySource file(bytes);
@@ -136,8 +131,7 @@ void CheckThePane(std::string_view bytes) {
   const std::vector<std::string> expected = ReadAll(commandLine);
   for (const bool whole : {false, true}) {
     PaneRows rows(pane.text, whole);
-    NoMessages messages;
-    tobrin::ui::PaneLines lines(rows, messages);
+    tobrin::ui::PaneLines lines(rows);
     std::vector<std::string> read;
     while (const auto line = lines.NextLine()) read.emplace_back(*line);
     FUZZ_CHECK(read == expected, "the pane gave %zu lines, the command line %zu (%s)", read.size(),

@@ -96,12 +96,16 @@ class PieceReader : public ui::PaneReader {
   std::size_t next_ = 0;
 };
 
+// The lines, each row told to messages as a run tells it.
 Lines PaneLinesOf(std::u16string_view text, Pieces pieces, RecordedMessages& messages,
                   std::size_t* bytesAfterNul = nullptr) {
   PieceReader reader(text, pieces);
-  ui::PaneLines lines(reader, messages);
+  ui::PaneLines lines(reader);
   Lines read;
-  while (const auto line = lines.NextLine()) read.emplace_back(*line);
+  while (const auto line = lines.NextLine()) {
+    read.emplace_back(*line);
+    lines.TellRow(read.size(), messages);
+  }
   EXPECT_FALSE(lines.NextLine()) << "still nothing after the last line";
   if (bytesAfterNul) *bytesAfterNul = lines.BytesAfterNul();
   return read;
@@ -286,17 +290,16 @@ TEST(PaneLines, ANulEndsTheText) {
 }
 
 TEST(PaneLines, CutsLinesAt4096BytesOfCodePage932) {
-  RecordedMessages messages;
   PieceReader reader(u"10 " + std::u16string(3000, u'テ') + u"\n20 B", Pieces::Rows);
-  ui::PaneLines lines(reader, messages);
+  ui::PaneLines lines(reader);
   EXPECT_EQ(lines.NextLine()->size(), 4096u);
   EXPECT_EQ(lines.CutBytes(), 3u + 6000 - 4096);
   EXPECT_EQ(*lines.NextLine(), "20 B");
   EXPECT_EQ(lines.CutBytes(), 0u);
 }
 
-// Characters the code page lacks become "?", and their rows are told as each
-// is read, so that the warnings come in the order of the rows.
+// Characters the code page lacks become "?", and each row that has them is
+// told when the run asks.
 TEST(PaneLines, TellsTheCharactersTheCodePageLacksRowByRow) {
   RecordedMessages messages;
   const Lines lines = PaneLinesOf(u"10 PRINT \"é😀é?\"\n20 PRINT \"〜\"\n30 REM ü\n", Pieces::Paragraphs,
