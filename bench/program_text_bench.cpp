@@ -1,5 +1,4 @@
-// The program-text reader: over the pane's text in memory for the window, over
-// a file in blocks for the command line; and the pane's own text.
+// The program-text reader over a file in blocks, as the command line reads.
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -11,7 +10,6 @@
 #include "bench_programs.h"
 #include "engine/io/file_source.h"
 #include "engine/text/program_text_reader.h"
-#include "engine/text/program_text.h"
 
 namespace tobrin::bench {
 namespace {
@@ -23,29 +21,6 @@ const std::string& Program(LineKind kind) {
     program = MakeProgram(kind, ImageBytesFor(CpuProfile::Others), CpuProfile::Others);
   }
   return program;
-}
-
-void FromBytes(benchmark::State& state, LineKind kind) {
-  const std::string& bytes = Program(kind);
-  for (auto _ : state) {
-    ProgramText program = ProgramText::FromBytes(bytes);
-    benchmark::DoNotOptimize(program);
-  }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
-}
-
-// The conversion's reader over the pane's text in memory.
-void Lines(benchmark::State& state, LineKind kind) {
-  const ProgramText program = ProgramText::FromBytes(Program(kind));
-  std::size_t lines = 0;
-  for (auto _ : state) {
-    ProgramTextReader reader(program.Text());
-    lines = 0;
-    while (reader.NextLine()) ++lines;
-  }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * program.Text().size()));
-  state.counters["lines"] =
-      benchmark::Counter(static_cast<double>(lines), benchmark::Counter::kIsIterationInvariantRate);
 }
 
 // The command line's reader: a file in the page cache, block by block.
@@ -74,10 +49,6 @@ void FileReader(benchmark::State& state, LineKind kind) {
 void Register() {
   for (LineKind kind : kLineKinds) {
     const std::string name(KindName(kind));
-    benchmark::RegisterBenchmark(("ProgramText/FromBytes/" + name).c_str(), FromBytes, kind)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(("ProgramText/Lines/" + name).c_str(), Lines, kind)
-        ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(("ProgramTextReader/File/" + name).c_str(), FileReader, kind)
         ->Unit(benchmark::kMillisecond);
   }

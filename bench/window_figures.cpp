@@ -28,6 +28,7 @@
 #include "scripted_dialogs.h"
 #include "ui/Unit1.h"
 #include "ui/application.h"
+#include "ui/pane_text.h"
 
 namespace {
 
@@ -89,7 +90,7 @@ bool WriteFile(const QString& path, const std::string& bytes) {
 // Opens a text of the pane's largest size that is nothing but line breaks:
 // a row for every byte.
 int LineBreakFigures(const QString& path) {
-  const std::string text(tobrin::ui::TextPane::kMaxTextBytes, '\n');
+  const std::string text(tobrin::ui::kMaxPaneTextBytes, '\n');
   if (!WriteFile(path, text)) return Fail("cannot write the line breaks");
   const double memoryBefore = PeakMemoryMb();
 

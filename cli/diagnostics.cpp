@@ -49,7 +49,6 @@ void ShowError(std::ostream& err, const std::exception& error, std::string_view 
           << UsageLines() << "Try 'tobrin-cli --help' for more.\n";
       return;
     case ErrorKind::OutputFailed:
-    case ErrorKind::Platform:
       break;
   }
   ShowLine(err, known->what());

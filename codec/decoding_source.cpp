@@ -41,7 +41,8 @@ std::size_t WholeSequencesEnd(std::string_view bytes) {
 
 }  // namespace
 
-DecodingSource::DecodingSource(ByteSource& source, bool forceUtf8) : source_(source) {
+DecodingSource::DecodingSource(ByteSource& source, bool forceUtf8, bool keepCharacters)
+    : source_(source), keepCharacters_(keepCharacters) {
   if (forceUtf8) {
     // Its byte order mark, if any, is dropped.
     while (held_.size() < kUtf8Bom.size() && ReadBlock()) {
@@ -83,6 +84,7 @@ bool DecodingSource::ReadBlock() {
 }
 
 void DecodingSource::CountRows(std::string_view bytes) {
+  asciiBytes_ += bytes.size();
   for (const char c : bytes) {
     if (c == '\n') {
       if (!afterCr_) ++rows_;
@@ -101,9 +103,10 @@ void DecodingSource::TakeAsUtf8(std::size_t skip) {
   std::string_view text = held_;
   const std::size_t nul = std::min(text.find('\0'), text.size());
   text = text.substr(0, nul).substr(skip);
-  const std::u16string units = DecodeUtf8(text, false);
+  std::u16string units = DecodeUtf8(text, false);
   missing_ = FindMissingCharacters(units, rows_ + 1);
   pending_ += EncodeShiftJis(units);  // behind the ASCII bytes before it
+  if (keepCharacters_) characters_ = std::move(units);
   if (nul < held_.size()) {
     // The NUL is handed on, so that the reader ends the text there as it
     // does a Shift_JIS text's, and tells how many bytes of the file follow.

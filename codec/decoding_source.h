@@ -21,8 +21,11 @@ class DecodingSource : public ByteSource {
  public:
   static constexpr std::size_t kBlockSize = 64 * 1024;
 
-  // forceUtf8 reads the text as UTF-8 whatever it holds.
-  explicit DecodingSource(ByteSource& source, bool forceUtf8 = false);
+  // forceUtf8 reads the text as UTF-8 whatever it holds. keepCharacters is
+  // for a reader that shows the text rather than converting it (the window's
+  // pane): the characters of a UTF-8 text are kept as read (TakeCharacters),
+  // those code page 932 lacks or spells otherwise included.
+  explicit DecodingSource(ByteSource& source, bool forceUtf8 = false, bool keepCharacters = false);
 
   // Throws what source throws.
   std::size_t Read(char* buffer, std::size_t count) override;
@@ -37,6 +40,11 @@ class DecodingSource : public ByteSource {
   // The rows of a UTF-8 text with characters code page 932 lacks, counted
   // from the text's first line; known once the bytes are read.
   const std::vector<MissingCharacters>& Missing() const { return missing_; }
+  // Once a UTF-8 text is read, with keepCharacters: its characters behind the
+  // first AsciiBytes() bytes handed on, which are ASCII and so the same
+  // characters in either encoding. Empty for a Shift_JIS text.
+  std::u16string TakeCharacters() { return std::move(characters_); }
+  std::size_t AsciiBytes() const { return asciiBytes_; }
 
  private:
   enum class State { Undecided, Passing, Finished };
@@ -66,6 +74,9 @@ class DecodingSource : public ByteSource {
   std::size_t rows_ = 0;          // line breaks handed on before held_
   bool afterCr_ = false;          // the last byte handed on was a CR
   std::vector<MissingCharacters> missing_;
+  bool keepCharacters_ = false;
+  std::u16string characters_;     // a UTF-8 text's, with keepCharacters
+  std::size_t asciiBytes_ = 0;    // handed on unconverted before the text was known as UTF-8
 };
 
 }  // namespace tobrin::codec

@@ -18,7 +18,6 @@ enum class ErrorKind {
   BadRecord,    // an S-record file's record the reader refuses
   BadProgram,   // a line record the listing walk cannot read
   Usage,        // command-line arguments that name no command (cli's UsageError)
-  Platform,     // the window's own failures (ui's PlatformError)
 };
 
 class Error : public std::runtime_error {

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/text/program_text.h"
 #include "cli_process.h"
 #include "engine_support.h"
 #include "fault_support.h"

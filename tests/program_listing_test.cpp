@@ -7,7 +7,6 @@
 
 #include "engine/convert/dest_addr.h"
 #include "memory_sink.h"
-#include "engine/text/program_text.h"
 #include "engine/list/srecord_reader.h"
 #include "engine_support.h"
 #include "program_generator.h"

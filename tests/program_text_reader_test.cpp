@@ -136,6 +136,22 @@ TEST(ProgramTextReader, NamesAFileItCannotRead) {
   }
 }
 
+TEST(ReadWholeFile, ReadsBytesOrNamesThePath) {
+  TempDir dir;
+  const std::string bytes("a\0\xff\r\n", 5);
+  WriteFile(dir / "p.txt", bytes);
+  EXPECT_EQ(ReadWholeFile(dir / "p.txt", 100), bytes);
+
+  for (const std::string& path : {dir / "missing.txt", dir.path().string()}) {
+    try {
+      ReadWholeFile(path, 100);
+      ADD_FAILURE() << "no error for " << path;
+    } catch (const FileError& error) {
+      EXPECT_EQ(std::string(error.what()), "ﾌｧｲﾙ " + path + " は開けません");
+    }
+  }
+}
+
 // A source that fails part way, as a file can when a read goes wrong.
 class FailingLines : public LineSource {
  public:

@@ -1,40 +1,21 @@
 #include "ui/Unit1.h"
 
 #include <QBoxLayout>
-#include <QFileInfo>
 #include <QFont>
 #include <QShortcut>
 
 #include <algorithm>
-#include <optional>
-#include <string>
-#include <vector>
+#include <utility>
 
-#include "codec/decoded_lines.h"
-#include "engine/convert/conversion_run.h"
-#include "engine/convert/dest_addr.h"
-#include "engine/cpu_profile.h"
-#include "engine/io/output_file.h"
-#include "engine/io/output_path.h"
-#include "engine/messages.h"
-#include "ui/cpu_choice.h"
 #include "ui/file_names.h"
 #include "ui/platform.h"
 #include "ui/window_input.h"
 
-using namespace tobrin;
 using namespace tobrin::ui;
 
 TForm1* Form1 = nullptr;
-QString OutFileName;
-QString SourceFileName;
 
 namespace {
-
-constexpr char kEmptyTextMessage[] = "テキストが空です";
-constexpr char kConfirmMessage[] = "このファイルをＭＯＴ形式に変換します";
-constexpr char kFirstFileOnlyMessage[] = "開くのは最初のファイルだけです: %1";
-constexpr char kNotOpenedMessage[] = "開かなかったファイル: %1";
 
 // The report list sits between the pane and the row of controls, a few rows
 // high, with the design's gap above and below it; the window is that much
@@ -42,59 +23,9 @@ constexpr char kNotOpenedMessage[] = "開かなかったファイル: %1";
 constexpr int kReportHeight = 56;
 constexpr int kReportGap = 7;
 
-QString FromUtf8(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-// Messages of a run, as modal boxes owned by the main window; they and the
-// warnings are kept for the report after the run.
-class WindowMessages : public MessageSink {
- public:
-  struct Entry {
-    SourcePlace place;
-    QString text;  // "warning: ..." or the message
-  };
-
-  void ShowMessage(std::string_view text) override {
-    CurrentDialogs().ShowMessage(Form1, FromUtf8(text), MessageButtons::Ok);
-  }
-  void ShowMessageAt(std::string_view text, const SourcePlace& place) override {
-    ShowMessage(text);
-    entries.push_back({place, FromUtf8(text)});
-  }
-  void Warn(const Warning& warning) override {
-    entries.push_back({warning.place, "warning: " + FromUtf8(warning.text)});
-  }
-
-  std::vector<Entry> entries;
-};
-
-// One row of the report: where, what, and the line as the pane showed it.
-QString ReportLine(const SourcePlace& place, const QString& text, const QString& lineText) {
-  QString where = place.row == 0 ? QStringLiteral("end record")
-                                 : QStringLiteral("row %1").arg(place.row);
-  if (place.lineNumber) where += QStringLiteral(", line %1").arg(*place.lineNumber);
-  QString line = where + ": " + text;
-  if (!lineText.isEmpty()) line += QStringLiteral("  |  ") + lineText.left(80);
-  return line;
-}
-
-MessageAnswer Ask(const char* text, MessageButtons buttons) {
-  return CurrentDialogs().ShowMessage(Form1, QString::fromUtf8(text), buttons);
-}
-
-QString MotPathBeside(const QString& source) {
-  // As the file system's bytes, so that a name that is not valid UTF-8
-  // still names its .mot.
-  return DecodeFileName(QByteArray::fromStdString(OutputPathFor(FileSystemPath(source))));
-}
-
-// A path named from outside the window in full, as the open dialog gives it.
-QString FullPath(const QString& path) { return AbsoluteFileName(path); }
-
 }  // namespace
 
-TForm1::TForm1(QWidget* parent) : QWidget(parent) {
+TForm1::TForm1(QWidget* parent) : QWidget(parent), logic_(*this) {
   setWindowTitle(QStringLiteral("Tobrin ver1.02a'"));
   QFont font(QStringLiteral("ＭＳ Ｐゴシック"));
   font.setPixelSize(12);
@@ -131,9 +62,7 @@ void TForm1::CreateControls() {
   Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   Memo1->setTabChangesFocus(true);
 
-  OpenDialog1 = &openDialog_;
-  OpenDialog1->Filter =
-      QStringLiteral("BASICﾃｷｽﾄ(*.txt,*.rkn,*.bas)|*.txt;*.rkn;*.bas|すべてのファイル(*.*)|*.*");
+  OpenDialog1 = &logic_.OpenDialog1;
 
   Edit1 = new QLineEdit(this);
   Edit1->setFixedHeight(20);
@@ -219,12 +148,9 @@ void TForm1::LayOutControls() {
 }
 
 void TForm1::ConnectHandlers() {
-  connect(Button1, &QPushButton::clicked, this,
-          [this] { RunHandler(this, [this] { Button1Click(Button1); }); });
-  connect(Button2, &QPushButton::clicked, this,
-          [this] { RunHandler(this, [this] { Button2Click(Button2); }); });
-  connect(RadioGroup1, &RadioGroup::Clicked, this,
-          [this] { RunHandler(this, [this] { RadioGroup1Click(RadioGroup1); }); });
+  connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(Button1); });
+  connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(Button2); });
+  connect(RadioGroup1, &RadioGroup::Clicked, this, [this] { RadioGroup1Click(RadioGroup1); });
 }
 
 void TForm1::ConnectKeys() {
@@ -244,10 +170,11 @@ void TForm1::ConnectKeys() {
   }
 
   auto* drops = new FileDropFilter(
-      [this](const QStringList& files) {
+      [this](const std::vector<std::string>& files) {
         // Opened after the drop has ended, so that the program the files
         // came from does not wait on an error box.
-        QMetaObject::invokeMethod(this, [this, files] { OpenFiles(files); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, files] { logic_.OpenFiles(files); }, Qt::QueuedConnection);
       },
       this);
   setAcceptDrops(true);
@@ -264,98 +191,52 @@ void TForm1::ShowReport(const QStringList& lines) {
 }
 
 void TForm1::OpenFiles(const QStringList& paths) {
-  if (paths.isEmpty()) return;
-  // As a path chosen in the dialog: in full, and offered there next time.
-  const QString path = FullPath(paths.constFirst());
-  OpenDialog1->FileName = path;
-  if (paths.size() > 1) ReportList->clear();  // it tells of these files alone
-  RunHandler(this, [this, &path] { OpenFile(path); });
-  if (paths.size() > 1) {
-    // In front of what the open itself reported.
-    QStringList lines{QString::fromUtf8(kFirstFileOnlyMessage).arg(path)};
-    for (qsizetype i = 1; i < paths.size(); ++i) {
-      lines << QString::fromUtf8(kNotOpenedMessage).arg(FullPath(paths[i]));
-    }
-    ReportList->insertItems(0, lines);
-  }
+  std::vector<std::string> files;
+  for (const QString& path : paths) files.push_back(EncodeFileName(path).toStdString());
+  logic_.OpenFiles(files);
 }
 
-void TForm1::Button2Click(QObject* /*Sender*/) {
-  if (!OpenDialog1->Execute(this)) return;
-  OpenFile(OpenDialog1->FileName);
+void TForm1::Button2Click(QObject* /*Sender*/) { logic_.Button2Click(); }
+
+void TForm1::Button1Click(QObject* /*Sender*/) { logic_.Button1Click(); }
+
+void TForm1::RadioGroup1Click(QObject* /*Sender*/) { logic_.RadioGroup1Click(); }
+
+MessageAnswer TForm1::ShowMessage(const std::string& text, MessageButtons buttons) {
+  return CurrentDialogs().ShowMessage(this, DisplayText(text), buttons);
 }
 
-void TForm1::OpenFile(const QString& path) {
-  Memo1->LoadFromFile(path);
-  Edit1->setText(path);
-  Button1->setEnabled(true);
-  OutFileName = MotPathBeside(path);
-  SourceFileName = path;
-
-  // What reading told: the size, the encoding, and lines the conversion will
-  // not take whole.
-  const ReadingNotes& notes = Memo1->LoadNotes();
-  QStringList report{QStringLiteral("%1: %2 bytes, %3 %4, read as %5")
-                         .arg(QFileInfo(path).fileName())
-                         .arg(notes.bytes)
-                         .arg(notes.rows)
-                         .arg(notes.rows == 1 ? QStringLiteral("row") : QStringLiteral("rows"))
-                         .arg(FromUtf8(codec::EncodingName(Memo1->Encoding())))};
-  for (const Warning& warning : notes.warnings) {
-    report << ReportLine(warning.place, "warning: " + FromUtf8(warning.text), {});
-  }
-  ShowReport(report);
+void TForm1::ShowErrorBox(const std::string& text) {
+  CurrentDialogs().ShowErrorBox(this, DisplayText(text));
 }
 
-void TForm1::Button1Click(QObject* /*Sender*/) {
-  const ProgramText program = Memo1->Program();
-  if (program.Empty()) {
-    Ask(kEmptyTextMessage, MessageButtons::Ok);
-    return;
-  }
-  // Converting would empty the source before it is read.
-  if (NamesSameFile(FileSystemPath(OutFileName), FileSystemPath(SourceFileName))) {
-    Ask(kSameFileMessage.data(), MessageButtons::Ok);
-    return;
-  }
-  const std::string addressText = Edit2->text().toStdString();
-  const std::optional<std::int32_t> address = ReadDestAddr(addressText);
-  if (!address) {
-    Ask(UnreadableAddressMessage(addressText).c_str(), MessageButtons::Ok);
-    Edit2->setFocus();
-    return;
-  }
-  if (Ask(kConfirmMessage, MessageButtons::OkCancel) != MessageAnswer::Ok) return;
-
-  // Characters the code page lacks were written as "?": the run tells their
-  // rows as it converts them.
-  codec::DecodedLines lines(program.Text(), Memo1->MissingCharacters());
-  WindowMessages messages;
-  OutputFile output = OutputFile::Open(FileSystemPath(OutFileName), FileSystemPath(SourceFileName),
-                                       NonRegularFiles::Refuse);
-  const CpuTraits& cpu = TraitsOf(ProfileFromIndex(RadioGroup1->ItemIndex()));
-  RunResult result;
-  WriteAndClose(output, [&](ByteSink& sink) {
-    result = RunConversion(cpu, *address, lines, sink, messages);
-  });
-
-  // The report keeps what the pane, emptied below, showed of each line, in
-  // the order of the rows the run told them in (the end record last).
-  QStringList report{FromUtf8(SummaryText(result, cpu))};
-  std::vector<std::size_t> rows;
-  for (const WindowMessages::Entry& entry : messages.entries) rows.push_back(entry.place.row);
-  const std::vector<QString> lineTexts = Memo1->RowTexts(rows);
-  for (std::size_t i = 0; i < messages.entries.size(); ++i) {
-    report << ReportLine(messages.entries[i].place, messages.entries[i].text, lineTexts[i]);
-  }
-  ShowReport(report);
-
-  Edit1->setText(FromUtf8(OutcomeText(result.outcome)));
-  OutFileName.clear();
-  Memo1->clear();
-  Button1->setEnabled(false);
+bool TForm1::ExecuteOpenDialog(OpenDialog& dialog) {
+  return CurrentDialogs().RunOpenDialog(this, dialog);
 }
 
-void TForm1::RadioGroup1Click(QObject* /*Sender*/) {
-  Edit2->setText(QString::fromUtf8(TraitsOf(ProfileFromIndex(RadioGroup1->ItemIndex())).defaultAddressText));
+void TForm1::LoadPane(std::u16string text, std::size_t lineBreaks) {
+  Memo1->Load(std::move(text), lineBreaks);
+}
+
+std::unique_ptr<PaneReader> TForm1::ReadPane() { return Memo1->Read(); }
+
+void TForm1::ClearPane() { Memo1->clear(); }
+
+void TForm1::SetEdit1Text(const std::string& text) { Edit1->setText(DisplayText(text)); }
+
+std::string TForm1::Edit2Text() { return Edit2->text().toStdString(); }
+
+void TForm1::SetEdit2Text(const std::string& text) { Edit2->setText(QString::fromStdString(text)); }
+
+void TForm1::FocusEdit2() { Edit2->setFocus(); }
+
+int TForm1::RadioGroup1Index() { return RadioGroup1->ItemIndex(); }
+
+void TForm1::SetButton1Enabled(bool enabled) { Button1->setEnabled(enabled); }
+
+void TForm1::SetReportLines(const std::vector<std::string>& lines) {
+  QStringList shown;
+  shown.reserve(static_cast<qsizetype>(lines.size()));
+  for (const std::string& line : lines) shown << DisplayText(line);
+  ShowReport(shown);
 }

@@ -8,13 +8,20 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ui/form_logic.h"
+#include "ui/form_view.h"
 #include "ui/open_dialog.h"
 #include "ui/radio_group.h"
 #include "ui/text_pane.h"
 
-// The main window: open a program text, edit it, choose the CPU type and the
-// address, convert.
-class TForm1 : public QWidget {
+// The main window in Qt: open a program text, edit it, choose the CPU type
+// and the address, convert. What the commands decide is the window's logic
+// (ui/form_logic.h); this shows it.
+class TForm1 : public QWidget, private tobrin::ui::FormView {
   Q_OBJECT
 
  public:
@@ -23,8 +30,8 @@ class TForm1 : public QWidget {
   QPushButton* Button1;  // convert
   QPushButton* Button2;  // open
   tobrin::ui::TextPane* Memo1;
-  tobrin::ui::OpenDialog* OpenDialog1;
-  QLineEdit* Edit1;  // the opened file, later the outcome
+  tobrin::ui::OpenDialog* OpenDialog1;  // the logic's settings, which Qt's dialog shows
+  QLineEdit* Edit1;  // two purposes: the opened file, and after a conversion its outcome
   QLineEdit* Edit2;  // the destination address
   QLabel* Label1;
   tobrin::ui::RadioGroup* RadioGroup1;  // the CPU type
@@ -36,9 +43,9 @@ class TForm1 : public QWidget {
 
   // Replaces the rows of ReportList with lines.
   void ShowReport(const QStringList& lines);
-  // Opens a file named from outside the window (the command line, a drop)
-  // as if it had been chosen in the open dialog. Only the first of several
-  // is opened; ReportList says so.
+  // Opens a file named from outside the window (the command line) as if it
+  // had been chosen in the open dialog. Only the first of several is opened;
+  // ReportList says so.
   void OpenFiles(const QStringList& paths);
 
  private:
@@ -46,15 +53,25 @@ class TForm1 : public QWidget {
   void LayOutControls();
   void ConnectHandlers();
   void ConnectKeys();
-  // The open command's steps after the dialog; throws tobrin::Error.
-  void OpenFile(const QString& path);
 
-  tobrin::ui::OpenDialog openDialog_;
+  // The view the logic talks to.
+  tobrin::ui::MessageAnswer ShowMessage(const std::string& text,
+                                        tobrin::ui::MessageButtons buttons) override;
+  void ShowErrorBox(const std::string& text) override;
+  bool ExecuteOpenDialog(tobrin::ui::OpenDialog& dialog) override;
+  void LoadPane(std::u16string text, std::size_t lineBreaks) override;
+  std::unique_ptr<tobrin::ui::PaneReader> ReadPane() override;
+  void ClearPane() override;
+  void SetEdit1Text(const std::string& text) override;
+  std::string Edit2Text() override;
+  void SetEdit2Text(const std::string& text) override;
+  void FocusEdit2() override;
+  int RadioGroup1Index() override;
+  void SetButton1Enabled(bool enabled) override;
+  void SetReportLines(const std::vector<std::string>& lines) override;
+
+  tobrin::ui::FormLogic logic_;
 };
 
 // The one main window; the owner of every message box.
 extern TForm1* Form1;
-// The S-record file the next conversion writes; empty when there is none.
-extern QString OutFileName;
-// The program text file that OutFileName was derived from.
-extern QString SourceFileName;

@@ -1,27 +1,27 @@
 #pragma once
 
-#include <QString>
-#include <QStringList>
-
-class QWidget;
+#include <string>
+#include <vector>
 
 namespace tobrin::ui {
 
-// The file-open dialog's settings. It keeps the last chosen path and filter
-// entry for the life of the program.
+// The file-open dialog's settings, which every front end's dialog shows. It
+// keeps the last chosen file and filter entry for the life of the program.
 class OpenDialog {
  public:
-  // "description|patterns|description|patterns...", patterns separated by ";".
-  QString Filter;
+  // "description|patterns|description|patterns...", patterns separated by
+  // ";". UTF-8.
+  std::string Filter;
   int FilterIndex = 1;  // counted from 1, as in the filter text
-  QString FileName;
+  // The platform's file-name bytes.
+  std::string FileName;
 
-  // Shows the dialog; true when the user chose a file.
-  bool Execute(QWidget* owner);
-
-  // The filter entries as Qt's name filters: "description (pattern pattern)".
-  // "*.*" means every file here, names without a dot included.
-  QStringList NameFilters() const;
+  struct Entry {
+    std::string description;
+    std::vector<std::string> patterns;  // "*.*" means every file, names without a dot included
+  };
+  // The filter's entries, in order.
+  std::vector<Entry> Entries() const;
 };
 
 }  // namespace tobrin::ui

@@ -5,8 +5,7 @@
 #include <QGridLayout>
 #include <QMessageBox>
 
-#include <exception>
-
+#include "ui/file_names.h"
 #include "ui/message_box.h"
 #include "ui/open_dialog.h"
 
@@ -38,12 +37,12 @@ class QtDialogs : public Dialogs {
     fileDialog.setOption(QFileDialog::HideNameFilterDetails);
     fileDialog.setAcceptMode(QFileDialog::AcceptOpen);
     fileDialog.setFileMode(QFileDialog::AnyFile);  // a missing file fails when it is loaded
-    const QStringList filters = dialog.NameFilters();
+    const QStringList filters = NameFilters(dialog);
     fileDialog.setNameFilters(filters);
     if (dialog.FilterIndex >= 1 && dialog.FilterIndex <= filters.size()) {
       fileDialog.selectNameFilter(filters[dialog.FilterIndex - 1]);
     }
-    if (!dialog.FileName.isEmpty()) fileDialog.selectFile(dialog.FileName);
+    if (!dialog.FileName.empty()) fileDialog.selectFile(DisplayText(dialog.FileName));
 
     // Shown, and its state ignored.
     auto* readOnly = new QCheckBox(QFileDialog::tr("Open as &read-only"), &fileDialog);
@@ -54,7 +53,7 @@ class QtDialogs : public Dialogs {
     if (fileDialog.exec() != QDialog::Accepted || fileDialog.selectedFiles().isEmpty()) {
       return false;
     }
-    dialog.FileName = fileDialog.selectedFiles().constFirst();
+    dialog.FileName = EncodeFileName(fileDialog.selectedFiles().constFirst()).toStdString();
     // With the details hidden, the dialog names the filter by its description alone.
     const QString chosen = fileDialog.selectedNameFilter();
     for (qsizetype i = 0; i < filters.size(); ++i) {
@@ -79,20 +78,16 @@ Dialogs& CurrentDialogs() { return currentDialogs ? *currentDialogs : QtOwnDialo
 
 void UseDialogs(Dialogs* dialogs) { currentDialogs = dialogs; }
 
-QString ErrorText(const std::exception& error) {
-  const auto* known = dynamic_cast<const Error*>(&error);
-  if (known && known->Kind() == ErrorKind::TooLarge) {
-    return QString::fromUtf8(kTextTooLargeMessage) + u'.';
+QStringList NameFilters(const OpenDialog& dialog) {
+  QStringList filters;
+  for (const OpenDialog::Entry& entry : dialog.Entries()) {
+    QStringList patterns;
+    for (const std::string& pattern : entry.patterns) {
+      patterns << (pattern == "*.*" ? QStringLiteral("*") : QString::fromStdString(pattern));
+    }
+    filters << QString::fromStdString(entry.description) + QStringLiteral(" (") + patterns.join(u' ') + u')';
   }
-  return QString::fromUtf8(error.what()) + u'.';
-}
-
-void RunHandler(QWidget* owner, const std::function<void()>& handler) {
-  try {
-    handler();
-  } catch (const std::exception& error) {
-    CurrentDialogs().ShowErrorBox(owner, ErrorText(error));
-  }
+  return filters;
 }
 
 }  // namespace tobrin::ui

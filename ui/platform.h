@@ -1,34 +1,15 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
-#include <functional>
-#include <exception>
-#include <string>
-
-#include "engine/error.h"
+#include "ui/form_view.h"
 
 class QWidget;
 
-// The small layer between the window's handlers and Qt's dialogs. Handlers
-// reach every box and the open dialog through Dialogs, so tests can script them.
+// The small layer between the Qt window and Qt's dialogs. The window reaches
+// every box and the open dialog through Dialogs, so tests can script them.
 namespace tobrin::ui {
-
-// The application title: the caption of every message box and error box.
-inline constexpr char kApplicationTitle[] = "Tobrin";
-
-// A failure of the window's own inside a handler (a text too large for the
-// pane). The message is UTF-8, without full stop.
-class PlatformError : public Error {
- public:
-  explicit PlatformError(const std::string& message) : Error(ErrorKind::Platform, message) {}
-};
-
-// "文字列の大きさが ﾒﾓ の制限を越えました": a text larger than the pane takes.
-inline constexpr char kTextTooLargeMessage[] = "文字列の大きさが ﾒﾓ の制限を越えました";
-
-enum class MessageButtons { Ok, OkCancel };
-enum class MessageAnswer { Ok, Cancel };
 
 class OpenDialog;
 
@@ -51,13 +32,8 @@ Dialogs& CurrentDialogs();
 // Puts dialogs in place (nullptr: Qt's own again).
 void UseDialogs(Dialogs* dialogs);
 
-// The error box's text for a failure: its message and a full stop. A file
-// too large to read is one too large for the pane, the only file the window
-// reads with a limit.
-QString ErrorText(const std::exception& error);
-
-// Runs an event handler. A failure ends it and shows the error box with
-// ErrorText; the program goes on.
-void RunHandler(QWidget* owner, const std::function<void()>& handler);
+// The dialog's filter entries as Qt's name filters: "description (pattern
+// pattern)", where "*.*" is "*": every file, names without a dot included.
+QStringList NameFilters(const OpenDialog& dialog);
 
 }  // namespace tobrin::ui

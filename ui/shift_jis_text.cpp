@@ -12,10 +12,6 @@ QString DecodeShiftJis(std::string_view bytes) {
   return text;
 }
 
-QString DecodeUtf8(std::string_view bytes) {
-  return QString::fromStdU16String(codec::DecodeUtf8(bytes));
-}
-
 std::u16string_view Units(const QString& text) {
   return std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
                              static_cast<std::size_t>(text.size()));

@@ -14,9 +14,6 @@ namespace tobrin::ui {
 // bytes that are not valid Shift_JIS.
 QString DecodeShiftJis(std::string_view bytes);
 
-// Decodes UTF-8 for display, without its byte order mark.
-QString DecodeUtf8(std::string_view bytes);
-
 // Encodes the pane's text. Characters the code page has under another code
 // point are written as that one; any other it lacks becomes "?".
 std::string EncodeShiftJis(const QString& text);

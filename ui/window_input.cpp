@@ -8,24 +8,23 @@
 
 #include <utility>
 
-#include "ui/file_names.h"
-
 namespace tobrin::ui {
 
-QStringList LocalFiles(const QMimeData* data) {
-  QStringList files;
+std::vector<std::string> LocalFiles(const QMimeData* data) {
+  std::vector<std::string> files;
   if (data == nullptr || !data->hasUrls()) return files;
   for (const QUrl& url : data->urls()) {
     // From the URL's bytes: toLocalFile() turns a name that is not UTF-8
     // into one that names no file.
     if (url.isLocalFile()) {
-      files << DecodeFileName(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()));
+      files.push_back(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()).toStdString());
     }
   }
   return files;
 }
 
-FileDropFilter::FileDropFilter(std::function<void(const QStringList&)> dropped, QObject* parent)
+FileDropFilter::FileDropFilter(std::function<void(const std::vector<std::string>&)> dropped,
+                               QObject* parent)
     : QObject(parent), dropped_(std::move(dropped)) {}
 
 void FileDropFilter::Watch(QObject* widget) { widget->installEventFilter(this); }
@@ -36,8 +35,8 @@ bool FileDropFilter::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::DragMove:
     case QEvent::Drop: {
       auto* drop = static_cast<QDropEvent*>(event);
-      const QStringList files = LocalFiles(drop->mimeData());
-      if (files.isEmpty()) return QObject::eventFilter(watched, event);
+      const std::vector<std::string> files = LocalFiles(drop->mimeData());
+      if (files.empty()) return QObject::eventFilter(watched, event);
       // Copy, never move: the source file stays where it is.
       if (drop->possibleActions() & Qt::CopyAction) drop->setDropAction(Qt::CopyAction);
       drop->accept();

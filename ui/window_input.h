@@ -1,24 +1,26 @@
 #pragma once
 
 #include <QObject>
-#include <QStringList>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 class QAbstractButton;
 class QMimeData;
 
 namespace tobrin::ui {
 
-// The local files that a drag carries, in its order; empty when it carries
-// none (text alone, or web addresses), which is then ordinary editing.
-QStringList LocalFiles(const QMimeData* data);
+// The local files that a drag carries, in its order, as the file system's
+// bytes; empty when it carries none (text alone, or web addresses), which is
+// then ordinary editing.
+std::vector<std::string> LocalFiles(const QMimeData* data);
 
 // Takes drags of files over the widgets it watches and hands the dropped
 // files on. Other drags pass to the widget, so dropped text is edited as usual.
 class FileDropFilter : public QObject {
  public:
-  FileDropFilter(std::function<void(const QStringList&)> dropped, QObject* parent);
+  FileDropFilter(std::function<void(const std::vector<std::string>&)> dropped, QObject* parent);
   // Watches widget: drags of files onto it are taken here.
   void Watch(QObject* widget);
 
@@ -26,7 +28,7 @@ class FileDropFilter : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  std::function<void(const QStringList&)> dropped_;
+  std::function<void(const std::vector<std::string>&)> dropped_;
 };
 
 // Enter or Return on the focused push button presses it, as Space does,

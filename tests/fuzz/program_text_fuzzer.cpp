@@ -1,7 +1,9 @@
 // The program-text reader agrees with a plain split of the normalized text,
 // over the bytes in memory and over a file of them read in small blocks (1 to
 // 64 bytes, chosen by the first byte), so that line ends, NUL bytes and long
-// lines fall across block boundaries; the pane's text is the normalized text.
+// lines fall across block boundaries. The window's pane, filled from the
+// bytes, hands back the text the command line reads from them, normalized,
+// and the same lines, whether its rows come a row at a time or all at once.
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -13,10 +15,12 @@
 #include <string_view>
 #include <vector>
 
+#include "codec/decoding_source.h"
+#include "codec/text_codec.h"
 #include "engine/io/file_source.h"
-#include "engine/text/program_text.h"
 #include "engine/text/program_text_reader.h"
 #include "fuzz_check.h"
+#include "ui/pane_text.h"
 
 namespace {
 
@@ -70,15 +74,76 @@ std::vector<std::string> ReadFromFile(std::string_view bytes, std::size_t blockS
   return lines;
 }
 
+// Bytes in memory as a source.
+class MemorySource : public tobrin::ByteSource {
+ public:
+  explicit MemorySource(std::string_view bytes) : bytes_(bytes) {}
+  std::size_t Read(char* buffer, std::size_t count) override {
+    const std::size_t n = std::min(count, bytes_.size());
+    std::copy_n(bytes_.data(), n, buffer);
+    bytes_.remove_prefix(n);
+    return n;
+  }
+  std::size_t BytesLeft() const override { return bytes_.size(); }
+
+ private:
+  std::string_view bytes_;
+};
+
+// The code page 932 bytes the command line converts.
+std::string CommandLineBytes(std::string_view bytes) {
+  MemorySource file(bytes);
+  tobrin::codec::DecodingSource decoding(file);
+  std::string text;
+  char block[4096];
+  while (const std::size_t n = decoding.Read(block, sizeof block)) text.append(block, n);
+  return text;
+}
+
+// A pane's text a row at a time (as a line-based control hands it over), or whole.
+class PaneRows : public tobrin::ui::PaneReader {
+ public:
+  PaneRows(std::u16string_view text, bool whole) : text_(text), whole_(whole) {}
+  std::optional<std::u16string_view> Next() override {
+    if (ended_) return std::nullopt;
+    const std::size_t end = whole_ ? text_.size() : std::min(text_.find(u'\n', pos_), text_.size());
+    const std::u16string_view row = text_.substr(pos_, end - pos_);
+    ended_ = end == text_.size();
+    pos_ = end + 1;
+    return row;
+  }
+
+ private:
+  std::u16string_view text_;
+  bool whole_;
+  std::size_t pos_ = 0;
+  bool ended_ = false;
+};
+
+void CheckThePane(std::string_view bytes) {
+  const std::string cp932 = CommandLineBytes(bytes);
+  MemorySource file(bytes);
+  const tobrin::ui::PaneText pane = tobrin::ui::ReadPaneText(file);
+  FUZZ_CHECK(tobrin::codec::EncodeShiftJis(pane.text) == Normalized(cp932),
+             "the pane's text differs from the command line's");
+
+  tobrin::ProgramTextReader commandLine(cp932);
+  const std::vector<std::string> expected = ReadAll(commandLine);
+  for (const bool whole : {false, true}) {
+    PaneRows rows(pane.text, whole);
+    tobrin::ui::PaneLines lines(rows);
+    std::vector<std::string> read;
+    while (const auto line = lines.NextLine()) read.emplace_back(*line);
+    FUZZ_CHECK(read == expected, "the pane gave %zu lines, the command line %zu (%s)", read.size(),
+               expected.size(), whole ? "whole" : "a row at a time");
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  const tobrin::ProgramText program = tobrin::ProgramText::FromBytes(bytes);
-  const std::string text = Normalized(bytes);
-  std::vector<std::string> lines = SplitLines(text);
-
-  FUZZ_CHECK(program.Text() == text, "text differs");
+  std::vector<std::string> lines = SplitLines(Normalized(bytes));
   for (std::string& line : lines) line.resize(std::min(line.size(), kMaxLineBytes));
   tobrin::ProgramTextReader inMemory(bytes);
   FUZZ_CHECK(ReadAll(inMemory) == lines, "the lines read in memory differ");
@@ -91,5 +156,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(fromFile[i] == lines[i],
                "the file reader's line %zu differs (blocks of %zu)", i, blockSize);
   }
+  CheckThePane(bytes);
   return 0;
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ui/Unit1.h"
+#include "ui/platform.h"
 
 namespace {
 
@@ -22,97 +23,111 @@ class LayoutTest : public ::testing::Test {
   TForm1 form;
 };
 
-// The report list (56 pixels high, and a gap of 7) between the pane and the
-// row of controls makes the window, and puts that row, this much lower than
-// the design.
-constexpr int kReportRoom = 63;
-const QSize kStartSize(595, 348 + kReportRoom);
+// The design's client area, which every place below is measured in: the
+// controls above the report list keep their places from the top left, the
+// row of controls below it its places from the bottom (and the buttons from
+// the right), as the window grows.
+constexpr int kDesignWidth = 595;
+constexpr int kDesignHeight = 348;
 
 TEST_F(LayoutTest, WindowCaptionPlaceAndSize) {
   EXPECT_EQ(form.windowTitle(), "Tobrin ver1.02a'");
   EXPECT_EQ(form.pos(), QPoint(200, 107));
-  EXPECT_EQ(form.size(), kStartSize);
-  EXPECT_EQ(form.minimumSize(), kStartSize);
+  // The design's size, and the report list's room below the pane.
+  EXPECT_EQ(form.width(), kDesignWidth);
+  EXPECT_GT(form.height(), kDesignHeight);
+  EXPECT_EQ(form.minimumSize(), form.size()) << "the start size is the least size";
   EXPECT_EQ(form.font().family(), "ＭＳ Ｐゴシック");
   EXPECT_EQ(form.font().pixelSize(), 12);
 }
 
-// Every control's place at the window size given, when the window has grown
-// by dx and dy from its start size.
-std::vector<std::pair<QWidget*, QRect>> Places(const TForm1& form, int dx, int dy) {
-  const int row = kReportRoom + dy;  // the row of controls moves down
+// Every control's place but the report list's at the window's size: the
+// design's, with what the window has beyond the design's client area (the
+// report list's room first) given to the pane.
+std::vector<std::pair<QWidget*, QRect>> Places(const TForm1& form) {
+  const int right = form.width() - kDesignWidth;  // what the window is wider than the design
+  const int below = form.height() - kDesignHeight;
+  const int pane = form.height() - form.minimumHeight();  // what the pane gained
   return {
-      {form.Edit1, {16, 8, 320 + dx, 20}},
-      {form.Memo1, {16, 40, 560 + dx, 249 + dy}},
-      {form.ReportList, {16, 296 + dy, 560 + dx, 56}},
-      {form.RadioGroup1, {16, 296 + row, 185, 41}},
-      {form.Label1, {224, 320 + row, form.Label1->width(), 12}},
-      {form.Edit2, {288, 312 + row, 73, 20}},
-      {form.Button1, {400 + dx, 312 + row, 75, 25}},
-      {form.Button2, {496 + dx, 312 + row, 75, 25}},
+      {form.Edit1, {16, 8, 320 + right, 20}},
+      {form.Memo1, {16, 40, 560 + right, 249 + pane}},
+      {form.RadioGroup1, {16, 296 + below, 185, 41}},
+      {form.Label1, {224, 320 + below, form.Label1->width(), 12}},
+      {form.Edit2, {288, 312 + below, 73, 20}},
+      {form.Button1, {400 + right, 312 + below, 75, 25}},
+      {form.Button2, {496 + right, 312 + below, 75, 25}},
   };
 }
 
-// Nothing overlaps, and every control shows whole inside the window.
-void ExpectAllShowApart(const TForm1& form) {
-  const auto places = Places(form, 0, 0);
-  for (std::size_t i = 0; i < places.size(); ++i) {
-    QWidget* control = places[i].first;
-    const char* name = control->metaObject()->className();
-    EXPECT_TRUE(control->isVisible()) << name;
-    EXPECT_TRUE(form.rect().contains(control->geometry())) << name;
-    for (std::size_t j = i + 1; j < places.size(); ++j) {
-      EXPECT_FALSE(control->geometry().intersects(places[j].first->geometry()))
-          << name << " and " << places[j].first->metaObject()->className();
+// Every control where the design puts it; the report list between the pane
+// and the row of controls, as wide as the pane, a few rows high, with the
+// design's gap between pane and row above and below it; nothing overlaps,
+// and every control shows whole inside the window.
+void ExpectTheDesignsPlaces(const TForm1& form) {
+  for (const auto& [control, place] : Places(form)) {
+    EXPECT_EQ(control->geometry(), place) << control->metaObject()->className() << " at "
+                                          << form.width() << "x" << form.height();
+  }
+  const QRect report = form.ReportList->geometry();
+  const int gap = 296 - (40 + 249);
+  EXPECT_EQ(report.left(), form.Memo1->x());
+  EXPECT_EQ(report.width(), form.Memo1->width());
+  EXPECT_EQ(report.top() - (form.Memo1->geometry().bottom() + 1), gap);
+  EXPECT_EQ(form.RadioGroup1->y() - (report.bottom() + 1), gap);
+  EXPECT_GE(report.height(), 3 * form.ReportList->fontMetrics().height());
+
+  std::vector<QWidget*> controls{form.ReportList};
+  for (const auto& place : Places(form)) controls.push_back(place.first);
+  for (std::size_t i = 0; i < controls.size(); ++i) {
+    const char* name = controls[i]->metaObject()->className();
+    EXPECT_TRUE(controls[i]->isVisible()) << name;
+    EXPECT_TRUE(form.rect().contains(controls[i]->geometry())) << name;
+    for (std::size_t j = i + 1; j < controls.size(); ++j) {
+      EXPECT_FALSE(controls[i]->geometry().intersects(controls[j]->geometry()))
+          << name << " and " << controls[j]->metaObject()->className();
     }
   }
 }
 
 TEST_F(LayoutTest, ControlsSitWhereTheDesignPutsThem) {
-  const QString texts[] = {"", "", "", "CPU type", "Dest addr:", "$10000", "convert", "open"};
-  const QString shown[] = {form.Edit1->text(),       form.Memo1->toPlainText(),
-                           "",                       form.RadioGroup1->title(),
-                           form.Label1->text(),      form.Edit2->text(),
-                           form.Button1->text(),     form.Button2->text()};
-  const auto places = Places(form, 0, 0);
-  for (std::size_t i = 0; i < places.size(); ++i) {
-    EXPECT_EQ(places[i].first->geometry(), places[i].second) << i;
-    EXPECT_EQ(shown[i], texts[i]) << i;
-  }
+  const QString texts[] = {"", "", "CPU type", "Dest addr:", "$10000", "convert", "open"};
+  const QString shown[] = {form.Edit1->text(),   form.Memo1->toPlainText(), form.RadioGroup1->title(),
+                           form.Label1->text(),  form.Edit2->text(),        form.Button1->text(),
+                           form.Button2->text()};
+  for (std::size_t i = 0; i < std::size(texts); ++i) EXPECT_EQ(shown[i], texts[i]) << i;
   EXPECT_EQ(form.ReportList->count(), 0);
-  // The design's places hold once the window shows, too.
   form.show();
-  for (const auto& [control, place] : places) EXPECT_EQ(control->geometry(), place);
-  ExpectAllShowApart(form);
+  ExpectTheDesignsPlaces(form);
 }
 
 TEST_F(LayoutTest, TheRoomTheWindowGainsGoesToThePane) {
   form.show();
+  const QSize start = form.size();
+  const QRect report = form.ReportList->geometry();
   const struct {
     int dx, dy;
   } growths[] = {{305, 289}, {1, 0}, {0, 1}, {700, 0}};
   for (const auto& growth : growths) {
-    form.resize(kStartSize + QSize(growth.dx, growth.dy));
-    for (const auto& [control, place] : Places(form, growth.dx, growth.dy)) {
-      EXPECT_EQ(control->geometry(), place)
-          << control->metaObject()->className() << " at +" << growth.dx << " +" << growth.dy;
-    }
-    ExpectAllShowApart(form);
+    form.resize(start + QSize(growth.dx, growth.dy));
+    ExpectTheDesignsPlaces(form);
+    EXPECT_EQ(form.Memo1->size(), QSize(560 + growth.dx, 249 + growth.dy));
+    EXPECT_EQ(form.ReportList->height(), report.height()) << "the report list keeps its height";
   }
 }
 
 TEST_F(LayoutTest, TheStartSizeIsTheLeastSize) {
   form.show();
+  const QSize start = form.size();
   form.resize(900, 700);
-  const QSize smaller[] = {{300, 200}, {594, 800}, {800, kStartSize.height() - 1}, {0, 0}};
+  const QSize smaller[] = {{300, 200}, {start.width() - 1, 800}, {800, start.height() - 1}, {0, 0}};
   for (const QSize& size : smaller) {
     form.resize(size);
-    EXPECT_EQ(form.width(), std::max(size.width(), kStartSize.width()));
-    EXPECT_EQ(form.height(), std::max(size.height(), kStartSize.height()));
-    ExpectAllShowApart(form);
+    EXPECT_EQ(form.width(), std::max(size.width(), start.width()));
+    EXPECT_EQ(form.height(), std::max(size.height(), start.height()));
+    ExpectTheDesignsPlaces(form);
   }
-  form.resize(kStartSize);
-  for (const auto& [control, place] : Places(form, 0, 0)) EXPECT_EQ(control->geometry(), place);
+  form.resize(start);
+  ExpectTheDesignsPlaces(form);
 }
 
 TEST_F(LayoutTest, ControlSettings) {
@@ -158,7 +173,7 @@ TEST_F(LayoutTest, ControlSettings) {
   ASSERT_EQ(form.ReportList->count(), 1);
   EXPECT_EQ(form.ReportList->item(0)->text(), "three");
 
-  EXPECT_EQ(form.OpenDialog1->NameFilters(),
+  EXPECT_EQ(tobrin::ui::NameFilters(*form.OpenDialog1),
             (QStringList{"BASICﾃｷｽﾄ(*.txt,*.rkn,*.bas) (*.txt *.rkn *.bas)", "すべてのファイル(*.*) (*)"}));
 }
 

@@ -69,7 +69,7 @@ TEST(ErrorBox, StopIconAndOk) {
         EXPECT_EQ(box.text(), "ﾌｧｲﾙ /x は開けません.");
       },
       Qt::Key_Return);
-  RunHandler(nullptr, [] { throw PlatformError("ﾌｧｲﾙ /x は開けません"); });
+  CurrentDialogs().ShowErrorBox(nullptr, "ﾌｧｲﾙ /x は開けません.");
 }
 
 TEST(OpenDialogBox, ShowsTheFiltersAndTheReadOnlyBoxAndKeepsTheChoice) {
@@ -78,7 +78,7 @@ TEST(OpenDialogBox, ShowsTheFiltersAndTheReadOnlyBoxAndKeepsTheChoice) {
   testing::WriteFile(dir / "other.bas", "10 A");
   OpenDialog dialog;
   dialog.Filter = "BASICﾃｷｽﾄ(*.txt,*.rkn)|*.txt;*.rkn|すべてのファイル(*.*)|*.*";
-  dialog.FileName = QString::fromStdString(dir / "prog.txt");
+  dialog.FileName = dir / "prog.txt";
 
   QTimer::singleShot(0, [&] {
     auto* box = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
@@ -94,12 +94,12 @@ TEST(OpenDialogBox, ShowsTheFiltersAndTheReadOnlyBoxAndKeepsTheChoice) {
     QMetaObject::invokeMethod(box, "accept");  // as the Open button does
   });
   ASSERT_TRUE(CurrentDialogs().RunOpenDialog(nullptr, dialog));
-  EXPECT_EQ(dialog.FileName, QString::fromStdString(dir / "other.bas"));
+  EXPECT_EQ(dialog.FileName, dir / "other.bas");
   EXPECT_EQ(dialog.FilterIndex, 2);
 
   QTimer::singleShot(0, [] { QApplication::activeModalWidget()->close(); });
   EXPECT_FALSE(CurrentDialogs().RunOpenDialog(nullptr, dialog));
-  EXPECT_EQ(dialog.FileName, QString::fromStdString(dir / "other.bas")) << "kept after Cancel";
+  EXPECT_EQ(dialog.FileName, dir / "other.bas") << "kept after Cancel";
   EXPECT_EQ(dialog.FilterIndex, 2);
 }
 

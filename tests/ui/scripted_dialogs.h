@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "ui/file_names.h"
 #include "ui/open_dialog.h"
 #include "ui/platform.h"
 
@@ -22,7 +23,7 @@ class ScriptedDialogs : public ui::Dialogs {
     ui::MessageButtons buttons;
   };
   struct OpenRun {
-    QString prefilledName;
+    QString prefilledName;  // as shown
     int filterIndex;
   };
 
@@ -47,14 +48,14 @@ class ScriptedDialogs : public ui::Dialogs {
   void ShowErrorBox(QWidget*, const QString& text) override { errors.push_back(text); }
 
   bool RunOpenDialog(QWidget*, ui::OpenDialog& dialog) override {
-    openRuns.push_back({dialog.FileName, dialog.FilterIndex});
+    openRuns.push_back({ui::DisplayText(dialog.FileName), dialog.FilterIndex});
     std::optional<QString> choice;
     if (!choices.empty()) {
       choice = choices.front();
       choices.pop_front();
     }
     if (!choice) return false;
-    dialog.FileName = *choice;
+    dialog.FileName = ui::EncodeFileName(*choice).toStdString();
     return true;
   }
 

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/text/program_text.h"
 #include "engine_support.h"
 #include "fault_support.h"
 #include "temp_dir.h"
@@ -140,7 +139,7 @@ TEST_F(WindowFaultTest, BinaryInput) {
     const std::string bytes = testing::RandomBytes(2 * 1024 * 1024, 4, noNul);
     OpenFile("random.bin", bytes);
     ASSERT_TRUE(dialogs.errors.empty());
-    EXPECT_TRUE(form.Memo1->Bytes() == ProgramText::FromBytes(bytes).Text()) << "bytes lost";
+    EXPECT_TRUE(form.Memo1->Bytes() == testing::PaneBytesOf(bytes)) << "bytes lost";
     ConvertAndExpectTheConversionOf(bytes, dir / "random.mot");
   }
 }
@@ -163,7 +162,7 @@ TEST_F(WindowFaultTest, LineOfMegabytes) {
 // and so is a longer one whose CR LF pairs read as single line breaks. One
 // byte more is refused (WindowTest.TooLargeTextIsRefused).
 TEST_F(WindowFaultTest, TextUpToThePanesLimitIsTaken) {
-  constexpr std::size_t kLimit = ui::TextPane::kMaxTextBytes;
+  constexpr std::size_t kLimit = ui::kMaxPaneTextBytes;
   const std::string line = "10 PRINT \"" + std::string(52, 'a') + "\"";  // 63 bytes and a break
   std::string exact;
   while (exact.size() + 64 <= kLimit) exact += line + "\n";
@@ -242,7 +241,7 @@ TEST_F(WindowFaultTest, PathsThatLookOdd) {
     SCOPED_TRACE(name);
     OpenFile(name, "10 print 1\r\n");
     const std::string output = dir / (name.substr(0, name.size() - 4) + ".mot");
-    EXPECT_EQ(OutFileName, QString::fromStdString(output));
+    EXPECT_EQ(OutFileName, output);
     ConvertAndExpectTheConversionOf("10 print 1\r\n", output);
     EXPECT_TRUE(dialogs.errors.empty());
   }

@@ -9,12 +9,38 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "engine_support.h"
 #include "scripted_dialogs.h"
 #include "temp_dir.h"
 #include "ui/Unit1.h"
+#include "ui/file_names.h"
+#include "ui/pane_text.h"
 
 namespace tobrin::testing {
+
+// The bytes a pane holds once a file of bytes is opened: the text up to its
+// first NUL, each line break (CR LF, CR, LF) one "\n", lines whole.
+inline std::string PaneBytesOf(std::string_view bytes) {
+  bytes = bytes.substr(0, std::min(bytes.find('\0'), bytes.size()));
+  std::string text;
+  text.reserve(bytes.size());
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+    text.push_back(bytes[i] == '\r' ? '\n' : bytes[i]);
+  }
+  return text;
+}
+
+// The lines a conversion reads from the pane.
+inline std::vector<std::string> PaneLinesOf(const ui::TextPane& pane) {
+  const std::unique_ptr<ui::PaneReader> reader = pane.Read();
+  ui::PaneLines lines(*reader);
+  std::vector<std::string> read;
+  while (const std::optional<std::string_view> line = lines.NextLine()) read.emplace_back(*line);
+  return read;
+}
 
 class WindowFixture : public ::testing::Test {
  protected:
@@ -46,13 +72,14 @@ class WindowFixture : public ::testing::Test {
   // Everything the state table speaks of.
   struct WindowState {
     bool convertEnabled;
-    QString outFileName;
+    QString outFileName;  // as shown
     QString edit1;
     std::string paneBytes;
     bool operator==(const WindowState&) const = default;
   };
   WindowState State() const {
-    return {form.Button1->isEnabled(), OutFileName, form.Edit1->text(), form.Memo1->Bytes()};
+    return {form.Button1->isEnabled(), ui::DisplayText(OutFileName), form.Edit1->text(),
+            form.Memo1->Bytes()};
   }
 
   TempDir dir;

@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "engine/messages.h"
-#include "engine/text/program_text.h"
 #include "engine_support.h"
 #include "temp_dir.h"
 #include "ui/application.h"
@@ -135,7 +134,7 @@ std::string ManyShiftJisLines(int count) {
   return text;
 }
 
-const std::string kEightMiBOfLineBreaks(ui::TextPane::kMaxTextBytes, '\n');
+const std::string kEightMiBOfLineBreaks(ui::kMaxPaneTextBytes, '\n');
 const std::string kManyRowsThenTwoLines = Repeated("\r\n", 300000) + "20 a\r\n10 b\r\n";
 
 const OddInputCase kCases[] = {
@@ -367,10 +366,10 @@ TEST_P(WindowOddInputTest, OpensConvertsAndTellsWhatItDid) {
   }
   ASSERT_TRUE(dialogs.errors.empty()) << dialogs.errors.front().toStdString();
   EXPECT_EQ(form.Edit1->text(), FromBytes(path)) << "the file in full";
-  EXPECT_EQ(ui::EncodeFileName(OutFileName).toStdString(), dir / c.output);
+  EXPECT_EQ(OutFileName, dir / c.output);
   const std::vector<QString> reportAfterOpen = FromBytes(c.reportAfterOpen);
   EXPECT_EQ(Report(), QStringList(reportAfterOpen.begin(), reportAfterOpen.end()));
-  EXPECT_TRUE(form.Memo1->Bytes() == c.pane.value_or(ProgramText::FromBytes(c.bytes).Text()))
+  EXPECT_TRUE(form.Memo1->Bytes() == c.pane.value_or(testing::PaneBytesOf(c.bytes)))
       << "the pane lost or changed bytes";
 
   std::map<std::string, std::string> expected = Snapshot(dir.path());

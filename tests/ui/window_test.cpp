@@ -69,7 +69,7 @@ TEST_F(WindowTest, LineEndsAndNulReadAsTheSameLines) {
   for (const auto& c : cases) {
     OpenFile("prog.txt", c.bytes);
     EXPECT_EQ(form.Memo1->Bytes(), c.pane);
-    EXPECT_EQ(testing::LinesOf(form.Memo1->Program().Text()).size(), 2u);
+    EXPECT_EQ(testing::PaneLinesOf(*form.Memo1).size(), 2u);
   }
 }
 
@@ -151,11 +151,11 @@ TEST_F(WindowTest, LinesReachTheRunCutTo4096Bytes) {
 
 TEST_F(WindowTest, ExtensionWithADoubleByteCharacterIsReplacedWhole) {
   OpenFile("prog.ソ", "10 A\r\n");
-  EXPECT_EQ(OutFileName, Path("prog.mot"));
+  EXPECT_EQ(OutFileName, dir / "prog.mot");
   OpenFile("prog.tar.txt", "10 A\r\n");
-  EXPECT_EQ(OutFileName, Path("prog.tar.mot"));
+  EXPECT_EQ(OutFileName, dir / "prog.tar.mot");
   OpenFile("noext", "10 A\r\n");
-  EXPECT_EQ(OutFileName, Path("noext.mot"));
+  EXPECT_EQ(OutFileName, dir / "noext.mot");
 }
 
 TEST_F(WindowTest, ChoosingTheCpuTypeSetsTheAddress) {
@@ -187,7 +187,7 @@ TEST_F(WindowTest, MissingFileShowsTheErrorAndChangesNothing) {
 TEST_F(WindowTest, TooLargeTextIsRefused) {
   OpenFile("prog.txt", "10 A\r\n");
   const WindowState before = State();
-  OpenFile("large.txt", std::string(ui::TextPane::kMaxTextBytes + 1, 'A'));
+  OpenFile("large.txt", std::string(ui::kMaxPaneTextBytes + 1, 'A'));
   EXPECT_EQ(dialogs.errors,
             std::vector<QString>{QStringLiteral("文字列の大きさが ﾒﾓ の制限を越えました.")});
   EXPECT_EQ(State(), before);
@@ -222,7 +222,7 @@ TEST_F(WindowTest, JapaneseTextKeepsItsBytes) {
   const std::string bytes =
       "10 print \"\x83\x65\x83\x58\x83\x67\"\r\n20 \xB1\xB2\xB3 \x83\x5C\x87\x90\x81\xE0\xED\x40\xFA\x5C\r\n";
   OpenFile("jp.txt", bytes);
-  EXPECT_EQ(testing::LinesOf(form.Memo1->Program().Text()), (std::vector<std::string>{
+  EXPECT_EQ(testing::PaneLinesOf(*form.Memo1), (std::vector<std::string>{
                                  "10 print \"\x83\x65\x83\x58\x83\x67\"",
                                  "20 \xB1\xB2\xB3 \x83\x5C\x87\x90\x81\xE0\xED\x40\xFA\x5C"}));
   EXPECT_TRUE(form.Memo1->toPlainText().startsWith(QStringLiteral("10 print \"テスト\"")));

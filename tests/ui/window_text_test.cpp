@@ -107,7 +107,7 @@ TEST_F(WindowTextTest, FileNamesThatAreNotUtf8OpenConvertAndNameTheirMot) {
   Open(path);
   EXPECT_TRUE(dialogs.errors.empty()) << dialogs.errors.front().toStdString();
   EXPECT_EQ(form.Memo1->Bytes(), "10 print 1\n");
-  EXPECT_EQ(ui::EncodeFileName(OutFileName).toStdString(), dir / "prog\xFF\x83\x65.mot");
+  EXPECT_EQ(OutFileName, dir / "prog\xFF\x83\x65.mot");
   Convert();
   EXPECT_EQ(form.Edit1->text(), "convert done.");
   EXPECT_TRUE(std::filesystem::exists(dir / "prog\xFF\x83\x65.mot"));
@@ -116,7 +116,7 @@ TEST_F(WindowTextTest, FileNamesThatAreNotUtf8OpenConvertAndNameTheirMot) {
   QMimeData data;
   data.setUrls({QUrl::fromEncoded(QByteArray("file://") +
                                   QByteArray::fromStdString(source).toPercentEncoding("/"))});
-  EXPECT_EQ(ui::LocalFiles(&data), QStringList{path});
+  EXPECT_EQ(ui::LocalFiles(&data), std::vector<std::string>{source});
   // Names that are UTF-8 read as Qt reads them.
   EXPECT_EQ(ui::DecodeFileName("/tmp/プログラム.txt"), QString::fromUtf8("/tmp/プログラム.txt"));
   EXPECT_EQ(ui::EncodeFileName(QString::fromUtf8("/tmp/a😀.txt")), QByteArray("/tmp/a😀.txt"));

@@ -1,0 +1,313 @@
+// The pane's text without a toolkit: a file read for the pane shows what the
+// command line reads from it and hands back the same lines, whatever pieces a
+// toolkit hands the rows over in.
+
+#include "ui/pane_text.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "codec/decoding_source.h"
+#include "engine/io/file_source.h"
+#include "engine/text/program_text_reader.h"
+#include "engine_support.h"
+#include "temp_dir.h"
+
+namespace tobrin {
+namespace {
+
+using Lines = std::vector<std::string>;
+using testing::RecordedMessages;
+
+std::string Repeated(std::string_view piece, std::size_t count) {
+  std::string text;
+  text.reserve(piece.size() * count);
+  for (std::size_t i = 0; i < count; ++i) text += piece;
+  return text;
+}
+
+// Bytes in memory as a file gives them, a few at a time.
+class MemorySource : public ByteSource {
+ public:
+  explicit MemorySource(std::string_view bytes, std::size_t chunk = SIZE_MAX)
+      : bytes_(bytes), chunk_(chunk) {}
+  std::size_t Read(char* buffer, std::size_t count) override {
+    const std::size_t n = std::min({count, chunk_, bytes_.size() - pos_});
+    std::memcpy(buffer, bytes_.data() + pos_, n);
+    pos_ += n;
+    return n;
+  }
+  std::size_t BytesLeft() const override { return bytes_.size() - pos_; }
+
+ private:
+  std::string_view bytes_;
+  std::size_t chunk_;
+  std::size_t pos_ = 0;
+};
+
+// The lines the command line reads from bytes: through the decoding source.
+Lines CommandLineLines(std::string_view bytes) {
+  MemorySource file(bytes);
+  codec::DecodingSource decoding(file);
+  ProgramTextReader reader(decoding);
+  Lines lines;
+  while (const auto line = reader.NextLine()) lines.emplace_back(*line);
+  return lines;
+}
+
+// A pane's text handed over in pieces: the whole text, or a row a piece as a
+// line-based control gives it, or paragraphs of rows joined by U+2028 as Qt's
+// grouped document gives them.
+enum class Pieces { Whole, Rows, Paragraphs };
+
+class PieceReader : public ui::PaneReader {
+ public:
+  PieceReader(std::u16string_view text, Pieces pieces) {
+    if (pieces == Pieces::Whole) {
+      pieces_.emplace_back(text);
+      return;
+    }
+    std::size_t row = 0;
+    for (std::size_t pos = 0;; ++row) {
+      const std::size_t end = std::min(text.find(u'\n', pos), text.size());
+      const std::u16string_view part = text.substr(pos, end - pos);
+      if (pieces == Pieces::Paragraphs && row % 3 != 0) {
+        pieces_.back() += u'\u2028';
+        pieces_.back() += part;
+      } else {
+        pieces_.emplace_back(part);
+      }
+      if (end == text.size()) break;
+      pos = end + 1;
+    }
+  }
+  std::optional<std::u16string_view> Next() override {
+    if (next_ == pieces_.size()) return std::nullopt;
+    return pieces_[next_++];
+  }
+
+ private:
+  std::vector<std::u16string> pieces_;
+  std::size_t next_ = 0;
+};
+
+// The lines, each row told to messages as a run tells it.
+Lines PaneLinesOf(std::u16string_view text, Pieces pieces, RecordedMessages& messages,
+                  std::size_t* bytesAfterNul = nullptr) {
+  PieceReader reader(text, pieces);
+  ui::PaneLines lines(reader);
+  Lines read;
+  while (const auto line = lines.NextLine()) {
+    read.emplace_back(*line);
+    lines.TellRow(read.size(), messages);
+  }
+  EXPECT_FALSE(lines.NextLine()) << "still nothing after the last line";
+  if (bytesAfterNul) *bytesAfterNul = lines.BytesAfterNul();
+  return read;
+}
+
+struct ReadingCase {
+  std::string name;
+  std::string bytes;
+  std::u16string shown;  // the pane's text, rows separated by u'\n'
+  std::string encoding = "Shift_JIS";
+};
+
+void PrintTo(const ReadingCase& c, std::ostream* os) { *os << c.name; }
+
+class PaneTextTest : public ::testing::TestWithParam<ReadingCase> {};
+
+TEST_P(PaneTextTest, ShowsTheTextAndHandsBackTheLinesTheCommandLineReads) {
+  const ReadingCase& c = GetParam();
+  for (const std::size_t chunk : {std::size_t{1}, std::size_t{7}, SIZE_MAX}) {
+    MemorySource file(c.bytes, chunk);
+    const ui::PaneText pane = ui::ReadPaneText(file);
+    EXPECT_TRUE(pane.text == c.shown) << "read " << chunk << " bytes at a time";
+    EXPECT_EQ(pane.lineBreaks,
+              static_cast<std::size_t>(std::count(c.shown.begin(), c.shown.end(), u'\n')));
+    EXPECT_EQ(codec::EncodingName(pane.encoding), c.encoding);
+  }
+  const Lines expected = CommandLineLines(c.bytes);
+  for (const Pieces pieces : {Pieces::Whole, Pieces::Rows, Pieces::Paragraphs}) {
+    RecordedMessages messages;
+    EXPECT_EQ(PaneLinesOf(c.shown, pieces, messages), expected) << static_cast<int>(pieces);
+    PieceReader reader(c.shown, pieces);
+    EXPECT_EQ(ui::PaneHasLines(reader), !expected.empty());
+  }
+}
+
+const std::string kUtf8Japanese = "\xE3\x83\x86\xE3\x82\xB9\xE3\x83\x88\xE3\x80\x9C";  // テスト〜
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, PaneTextTest,
+    ::testing::Values(
+        ReadingCase{"Empty", "", u""}, ReadingCase{"OneLineBreak", "\r\n", u"\n"},
+        ReadingCase{"NoFinalBreak", "10 A\r\n20 B", u"10 A\n20 B"},
+        ReadingCase{"CrLf", "10 A\r\n20 B\r\n", u"10 A\n20 B\n"},
+        ReadingCase{"LfOnly", "10 A\n20 B\n", u"10 A\n20 B\n"},
+        ReadingCase{"CrOnly", "10 A\r20 B\r", u"10 A\n20 B\n"},
+        ReadingCase{"LfCrIsTwoBreaks", "10 A\n\r20 B", u"10 A\n\n20 B"},
+        ReadingCase{"EmptyLinesInside", "\n\n10 A\n\n", u"\n\n10 A\n\n"},
+        ReadingCase{"EndsAtNul", std::string("10 A\r\n20 B\0" "30 C\r\n", 18), u"10 A\n20 B"},
+        ReadingCase{"NulFirst", std::string("\0" "10 A", 5), u""},
+        ReadingCase{"CrBeforeNul", std::string("10 A\r\0\n", 7), u"10 A\n"},
+        ReadingCase{"CtrlZ", "10 A\x1A" "B\r\n\x1A\r\n20 C\r\n", u"10 A\x1A" "B\n\x1A\n20 C\n"},
+        ReadingCase{"ShiftJis", "10 PRINT \"\x83\x65\x83\x5C\"\r\n", u"10 PRINT \"テソ\"\n"},
+        // Bytes that are no Shift_JIS are shown as characters that carry them.
+        ReadingCase{"InvalidBytes", "10 \x80\xFD\x82\r\n", u"10 \U000F0080\U000F00FD\U000F0082\n"},
+        ReadingCase{"LongLine", "10 " + std::string(5000, 'x') + "\r\n20 B\r\n",
+                    u"10 " + std::u16string(5000, u'x') + u"\n20 B\n"},
+        // UTF-8 shows its own characters: 〜 stays WAVE DASH and é stays é,
+        // though the lines hand back their code page 932 twins and "?".
+        ReadingCase{"Utf8", "10 print \"" + kUtf8Japanese + "\"\r\n20 \xC3\xA9\r\n",
+                    u"10 print \"テスト〜\"\n20 é\n", "UTF-8"},
+        ReadingCase{"Utf8WithBom", "\xEF\xBB\xBF" "10 print \"" + kUtf8Japanese + "\"\r\n",
+                    u"10 print \"テスト〜\"\n", "UTF-8"},
+        ReadingCase{"Utf8AfterManyAsciiLines",
+                    Repeated("10 A\r\n", 20000) + "20 \xC3\xA9\n",
+                    [] {
+                      std::u16string text;
+                      for (int i = 0; i < 20000; ++i) text += u"10 A\n";
+                      return text + u"20 é\n";
+                    }(),
+                    "UTF-8"},
+        ReadingCase{"Utf8LineSeparatorIsALineBreak", "10 A\xE2\x80\xA8" "20 \xC3\xA9",
+                    u"10 A\n20 é", "UTF-8"},
+        ReadingCase{"Utf8EndsAtNul", std::string("10 \xC3\xA9\r\n20 B\0junk", 16), u"10 é\n20 B",
+                    "UTF-8"}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(PaneText, NotesTheFilesBytesRowsAndWhatTheConversionWillNotTake) {
+  const struct {
+    std::string bytes;
+    std::size_t size;
+    std::size_t rows;
+    Lines warnings;
+  } cases[] = {
+      {"10 A\r\n20 B\r\n", 12, 2, {}},
+      {"\xEF\xBB\xBF" "10 \xC3\xA9\r\n", 10, 1, {}},  // the file's own bytes, its mark included
+      {std::string("10 A\r\n20 B\0junk", 15), 10, 2, {":2: warning: " + EndsAtNulWarning(4)}},
+      {std::string("\xEF\xBB\xBF" "10 \xC3\xA9\0junk!", 14), 8, 1, {":1: warning: " + EndsAtNulWarning(5)}},
+      {std::string("\0", 1), 0, 0, {}},
+      {std::string("\0x", 2), 0, 0, {":1: warning: " + EndsAtNulWarning(1)}},
+      // Cut by the bytes the conversion reads: 3000 characters of two bytes each.
+      {"10 " + Repeated("\xE3\x81\x82", 3000) + "\r\n20 B", 9009, 2,
+       {":1: warning: " + ReadCutWarning(3 + 6000 - 4096)}},
+  };
+  for (const auto& c : cases) {
+    MemorySource file(c.bytes);
+    const ui::PaneText pane = ui::ReadPaneText(file);
+    EXPECT_EQ(pane.notes.bytes, c.size) << testing::Escaped(c.bytes);
+    EXPECT_EQ(pane.notes.rows, c.rows) << testing::Escaped(c.bytes);
+    RecordedMessages told;
+    for (const Warning& warning : pane.notes.warnings) told.Warn(warning);
+    EXPECT_EQ(told.told, c.warnings) << testing::Escaped(c.bytes);
+  }
+}
+
+// The limit counts the text as the pane holds it: each line break one byte.
+TEST(PaneText, RefusesATextLargerThanThePaneTakes) {
+  constexpr std::size_t kLimit = ui::kMaxPaneTextBytes;
+  const std::string crLf = Repeated("\r\n", kLimit);
+  MemorySource exact(crLf);
+  EXPECT_EQ(ui::ReadPaneText(exact).lineBreaks, kLimit);
+  for (const std::string& bytes : {std::string(kLimit + 1, 'A'), crLf + "A"}) {
+    MemorySource file(bytes);
+    EXPECT_THROW(ui::ReadPaneText(file), FileTooLarge);
+  }
+  // A larger file is refused before it is read; so is a device.
+  testing::TempDir dir;
+  testing::WriteFile(dir / "large.txt", "");
+  std::filesystem::resize_file(dir / "large.txt", 2 * kLimit + 1);
+  EXPECT_THROW(ui::ReadPaneFile(dir / "large.txt"), FileTooLarge);
+  EXPECT_THROW(ui::ReadPaneFile("/dev/zero"), FileError);
+}
+
+TEST(PaneRows, TheEndOfAPieceEndsARowAndACrThereWithIt) {
+  const struct {
+    std::vector<std::u16string> pieces;
+    Lines rows;
+    std::size_t lineBreaks;
+  } cases[] = {
+      {{}, {}, 0},
+      {{u""}, {}, 0},
+      {{u"", u""}, {""}, 1},
+      {{u"A", u"B"}, {"A", "B"}, 1},
+      {{u"A", u""}, {"A"}, 1},
+      {{u"A\r", u"B"}, {"A", "B"}, 1},      // CR and the piece's end are one line break
+      {{u"A\r", u""}, {"A"}, 1},
+      {{u"A\r", u"\nB"}, {"A", "", "B"}, 2},  // an LF in the next piece is a break of its own
+      {{u"A\r\nB\rC\nD\u2028E\u2029F"}, {"A", "B", "C", "D", "E", "F"}, 5},
+      {{u"A\n"}, {"A"}, 1},
+      {{u"A\n\n"}, {"A", ""}, 2},
+  };
+  for (const auto& c : cases) {
+    class Reader : public ui::PaneReader {
+     public:
+      explicit Reader(const std::vector<std::u16string>& pieces) : pieces_(pieces) {}
+      std::optional<std::u16string_view> Next() override {
+        if (next_ == pieces_.size()) return std::nullopt;
+        return pieces_[next_++];
+      }
+
+     private:
+      const std::vector<std::u16string>& pieces_;
+      std::size_t next_ = 0;
+    } reader(c.pieces);
+    ui::PaneRows rows(reader);
+    Lines read;
+    while (const auto row = rows.Next()) read.push_back(codec::EncodeUtf8(*row));
+    EXPECT_EQ(read, c.rows) << c.pieces.size() << " pieces";
+    EXPECT_EQ(rows.LineBreaks(), c.lineBreaks) << testing::Escaped(c.rows.empty() ? "" : c.rows[0]);
+  }
+}
+
+// A NUL typed or pasted into the pane ends the text there, as in a file, and
+// the run is told how many bytes it did not read.
+TEST(PaneLines, ANulEndsTheText) {
+  const struct {
+    std::u16string text;
+    Lines lines;
+    std::size_t bytesAfterNul;
+  } cases[] = {
+      {std::u16string(u"10 A\n20 B\0C\n30 D\n", 17), {"10 A", "20 B"}, 1 + 1 + 4 + 1},
+      {std::u16string(u"10 A\n\0", 6), {"10 A"}, 0},
+      {std::u16string(u"\0テ", 2), {}, 2},
+  };
+  for (const Pieces pieces : {Pieces::Whole, Pieces::Rows, Pieces::Paragraphs}) {
+    for (const auto& c : cases) {
+      RecordedMessages messages;
+      std::size_t bytesAfterNul = 0;
+      EXPECT_EQ(PaneLinesOf(c.text, pieces, messages, &bytesAfterNul), c.lines);
+      EXPECT_EQ(bytesAfterNul, c.bytesAfterNul);
+    }
+  }
+}
+
+TEST(PaneLines, CutsLinesAt4096BytesOfCodePage932) {
+  PieceReader reader(u"10 " + std::u16string(3000, u'テ') + u"\n20 B", Pieces::Rows);
+  ui::PaneLines lines(reader);
+  EXPECT_EQ(lines.NextLine()->size(), 4096u);
+  EXPECT_EQ(lines.CutBytes(), 3u + 6000 - 4096);
+  EXPECT_EQ(*lines.NextLine(), "20 B");
+  EXPECT_EQ(lines.CutBytes(), 0u);
+}
+
+// Characters the code page lacks become "?", and each row that has them is
+// told when the run asks.
+TEST(PaneLines, TellsTheCharactersTheCodePageLacksRowByRow) {
+  RecordedMessages messages;
+  const Lines lines = PaneLinesOf(u"10 PRINT \"é😀é?\"\n20 PRINT \"〜\"\n30 REM ü\n", Pieces::Paragraphs,
+                                  messages);
+  EXPECT_EQ(lines, (Lines{"10 PRINT \"????\"", "20 PRINT \"\x81\x60\"", "30 REM ?"}));
+  EXPECT_EQ(messages.told, (Lines{":1: warning: " + MissingCharactersMessage("é😀"),
+                                  ":3: warning: " + MissingCharactersMessage("ü")}));
+}
+
+}  // namespace
+}  // namespace tobrin

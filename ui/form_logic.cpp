@@ -1,0 +1,316 @@
+#include "ui/form_logic.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <exception>
+#include <map>
+#include <memory>
+#include <optional>
+#include <utility>
+
+#include "engine/convert/conversion_run.h"
+#include "engine/convert/dest_addr.h"
+#include "engine/cpu_profile.h"
+#include "engine/error.h"
+#include "engine/io/output_file.h"
+#include "engine/io/output_path.h"
+#include "engine/messages.h"
+#include "ui/cpu_choice.h"
+#include "ui/pane_text.h"
+
+#ifdef _WIN32
+#include <filesystem>
+#else
+#include <unistd.h>
+
+#include <cerrno>
+#endif
+
+std::string OutFileName;
+std::string SourceFileName;
+
+namespace tobrin::ui {
+
+namespace {
+
+constexpr std::string_view kEmptyTextMessage = "テキストが空です";
+constexpr std::string_view kConfirmMessage = "このファイルをＭＯＴ形式に変換します";
+constexpr std::string_view kFirstFileOnlyMessage = "開くのは最初のファイルだけです: ";
+constexpr std::string_view kNotOpenedMessage = "開かなかったファイル: ";
+
+// How much of a row the report shows, in UTF-16 units.
+constexpr std::size_t kRowTextUnits = 80;
+
+// Messages of a run, as modal boxes; they and the warnings are kept for the
+// report after the run.
+class RunMessages : public MessageSink {
+ public:
+  struct Entry {
+    SourcePlace place;
+    std::string text;  // "warning: ..." or the message
+  };
+
+  explicit RunMessages(FormView& view) : view_(view) {}
+
+  void ShowMessage(std::string_view text) override {
+    view_.ShowMessage(std::string(text), MessageButtons::Ok);
+  }
+  void ShowMessageAt(std::string_view text, const SourcePlace& place) override {
+    ShowMessage(text);
+    entries.push_back({place, std::string(text)});
+  }
+  void Warn(const Warning& warning) override {
+    entries.push_back({warning.place, "warning: " + warning.text});
+  }
+
+  std::vector<Entry> entries;
+
+ private:
+  FormView& view_;
+};
+
+// One row of the report: where, what, and the line as the pane showed it.
+std::string ReportLine(const SourcePlace& place, std::string_view text, std::string_view lineText) {
+  std::string line = place.row == 0 ? "end record" : "row " + std::to_string(place.row);
+  if (place.lineNumber) line += ", line " + std::to_string(*place.lineNumber);
+  line.append(": ").append(text);
+  if (!lineText.empty()) line.append("  |  ").append(lineText);
+  return line;
+}
+
+// The first units of a row as the report shows them, a character never split.
+std::string RowTextShown(std::u16string_view row) {
+  std::size_t units = std::min(row.size(), kRowTextUnits);
+  if (units < row.size() && units > 0 && row[units - 1] >= 0xD800 && row[units - 1] <= 0xDBFF) {
+    --units;
+  }
+  return codec::EncodeUtf8(row.substr(0, units));
+}
+
+// The text of each row of rows (counted from 1, as the run counts them), as
+// the pane shows it; empty for a row it does not have.
+std::map<std::size_t, std::string> RowTexts(FormView& view, const std::vector<std::size_t>& rows) {
+  std::map<std::size_t, std::string> texts;
+  for (const std::size_t row : rows) {
+    if (row > 0) texts.emplace(row, std::string());
+  }
+  if (texts.empty()) return texts;
+  const std::unique_ptr<PaneReader> pane = view.ReadPane();
+  PaneRows paneRows(*pane);
+  auto wanted = texts.begin();
+  for (std::size_t row = 1; wanted != texts.end(); ++row) {
+    const std::optional<std::u16string_view> text = paneRows.Next();
+    if (!text) break;
+    if (row == wanted->first) (wanted++)->second = RowTextShown(*text);
+  }
+  return texts;
+}
+
+#ifndef _WIN32
+// The current folder's bytes; empty when the system cannot tell (it was
+// removed, or a parent cannot be read).
+std::string CurrentFolder() {
+  std::string buffer(4096, '\0');
+  for (;;) {
+    if (::getcwd(buffer.data(), buffer.size()) != nullptr) return buffer.c_str();
+    if (errno != ERANGE) return {};
+    buffer.resize(buffer.size() * 2);
+  }
+}
+
+// The path with "." parts, empty parts and the ".." parts that follow a
+// name removed, as a user reads it; a symbolic link is not looked at.
+std::string CleanPath(std::string_view path) {
+  const bool absolute = path.starts_with('/');
+  std::vector<std::string_view> parts;
+  while (!path.empty()) {
+    const std::size_t end = std::min(path.find('/'), path.size());
+    const std::string_view part = path.substr(0, end);
+    path.remove_prefix(std::min(end + 1, path.size()));
+    if (part.empty() || part == ".") continue;
+    if (part == ".." && !parts.empty() && parts.back() != "..") {
+      parts.pop_back();
+    } else if (part != ".." || !absolute) {
+      parts.push_back(part);
+    }
+  }
+  std::string clean = absolute ? "/" : "";
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    if (i > 0) clean += '/';
+    clean += parts[i];
+  }
+  return clean.empty() ? "." : clean;
+}
+#endif
+
+}  // namespace
+
+std::string FullFileName(const std::string& path) {
+  if (path.empty()) return path;
+#ifdef _WIN32
+  // UTF-8 bytes, through the wide API.
+  const std::filesystem::path full =
+      std::filesystem::absolute(std::filesystem::path(std::u8string(path.begin(), path.end())));
+  const std::u8string text = full.lexically_normal().u8string();
+  return std::string(text.begin(), text.end());
+#else
+  if (path.front() == '/') return CleanPath(path);
+  const std::string folder = CurrentFolder();
+  return CleanPath(folder.empty() ? path : folder + '/' + path);
+#endif
+}
+
+std::string_view FileNamePart(std::string_view path) {
+#ifdef _WIN32
+  const std::size_t slash = path.find_last_of("\\/:");
+#else
+  const std::size_t slash = path.rfind('/');
+#endif
+  return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+FormLogic::FormLogic(FormView& view) : view_(view) {
+  OpenDialog1.Filter = "BASICﾃｷｽﾄ(*.txt,*.rkn,*.bas)|*.txt;*.rkn;*.bas|すべてのファイル(*.*)|*.*";
+}
+
+std::string ErrorText(const std::exception& error) {
+  // A file too large to read is one too large for the pane, the only file
+  // the window reads with a limit.
+  const auto* known = dynamic_cast<const Error*>(&error);
+  if (known && known->Kind() == ErrorKind::TooLarge) return std::string(kTextTooLargeMessage) + '.';
+  return std::string(error.what()) + '.';
+}
+
+template <typename Steps>
+void FormLogic::Run(const Steps& steps) {
+  try {
+    steps();
+  } catch (const std::exception& error) {
+    view_.ShowErrorBox(ErrorText(error));
+  }
+}
+
+MessageAnswer FormLogic::Ask(std::string_view text, MessageButtons buttons) {
+  return view_.ShowMessage(std::string(text), buttons);
+}
+
+void FormLogic::OpenFiles(const std::vector<std::string>& paths) {
+  if (paths.empty()) return;
+  // As a path chosen in the dialog: in full, and offered there next time.
+  const std::string path = FullFileName(paths.front());
+  OpenDialog1.FileName = path;
+  std::vector<std::string> report;
+  bool opened = false;
+  Run([&] {
+    report = OpenFile(path);
+    opened = true;
+  });
+  if (paths.size() == 1) {
+    if (opened) view_.SetReportLines(report);
+    return;
+  }
+  // The other files in front of what the open itself reported.
+  std::vector<std::string> lines{std::string(kFirstFileOnlyMessage) + path};
+  for (std::size_t i = 1; i < paths.size(); ++i) {
+    lines.push_back(std::string(kNotOpenedMessage) + FullFileName(paths[i]));
+  }
+  lines.insert(lines.end(), report.begin(), report.end());
+  view_.SetReportLines(lines);
+}
+
+void FormLogic::Button2Click() {
+  Run([&] {
+    if (!view_.ExecuteOpenDialog(OpenDialog1)) return;
+    view_.SetReportLines(OpenFile(OpenDialog1.FileName));
+  });
+}
+
+std::vector<std::string> FormLogic::OpenFile(const std::string& path) {
+  PaneText pane = ReadPaneFile(path);
+
+  // What reading told: the size, the encoding, and lines the conversion will
+  // not take whole.
+  const ReadingNotes& notes = pane.notes;
+  std::vector<std::string> report{std::string(FileNamePart(path)) + ": " +
+                                  std::to_string(notes.bytes) + " bytes, " +
+                                  std::to_string(notes.rows) + (notes.rows == 1 ? " row" : " rows") +
+                                  ", read as " + std::string(codec::EncodingName(pane.encoding))};
+  for (const Warning& warning : notes.warnings) {
+    report.push_back(ReportLine(warning.place, "warning: " + warning.text, {}));
+  }
+
+  view_.LoadPane(std::move(pane.text), pane.lineBreaks);
+  encoding_ = pane.encoding;
+  view_.SetEdit1Text(path);
+  view_.SetButton1Enabled(true);
+  OutFileName = OutputPathFor(path);
+  SourceFileName = path;
+  return report;
+}
+
+void FormLogic::Button1Click() {
+  Run([&] {
+    if (OutFileName.empty()) return;  // nothing is open: convert cannot be pressed
+    {
+      const std::unique_ptr<PaneReader> pane = view_.ReadPane();
+      if (!PaneHasLines(*pane)) {
+        Ask(kEmptyTextMessage, MessageButtons::Ok);
+        return;
+      }
+    }
+    // Converting would empty the source before it is read.
+    if (NamesSameFile(OutFileName, SourceFileName)) {
+      Ask(kSameFileMessage, MessageButtons::Ok);
+      return;
+    }
+    const std::string addressText = view_.Edit2Text();
+    const std::optional<std::int32_t> address = ReadDestAddr(addressText);
+    if (!address) {
+      Ask(UnreadableAddressMessage(addressText), MessageButtons::Ok);
+      view_.FocusEdit2();
+      return;
+    }
+    if (Ask(kConfirmMessage, MessageButtons::OkCancel) != MessageAnswer::Ok) return;
+    Convert(*address);
+  });
+}
+
+void FormLogic::Convert(std::int32_t address) {
+  RunMessages messages(view_);
+  const CpuTraits& cpu = TraitsOf(ProfileFromIndex(view_.RadioGroup1Index()));
+  RunResult result;
+  {
+    const std::unique_ptr<PaneReader> pane = view_.ReadPane();
+    PaneLines lines(*pane);
+    OutputFile output = OutputFile::Open(OutFileName, SourceFileName, NonRegularFiles::Refuse);
+    WriteAndClose(output, [&](ByteSink& sink) {
+      result = RunConversion(cpu, address, lines, sink, messages);
+    });
+  }
+
+  // The report keeps what the pane, emptied below, showed of each line, in
+  // the order of the rows the run told them in (the end record last).
+  std::vector<std::size_t> rows;
+  for (const RunMessages::Entry& entry : messages.entries) rows.push_back(entry.place.row);
+  const std::map<std::size_t, std::string> rowTexts = RowTexts(view_, rows);
+  std::vector<std::string> report{SummaryText(result, cpu)};
+  for (const RunMessages::Entry& entry : messages.entries) {
+    const auto text = rowTexts.find(entry.place.row);
+    report.push_back(ReportLine(entry.place, entry.text,
+                                text == rowTexts.end() ? std::string_view() : text->second));
+  }
+  view_.SetReportLines(report);
+
+  view_.SetEdit1Text(std::string(OutcomeText(result.outcome)));
+  OutFileName.clear();
+  view_.ClearPane();
+  view_.SetButton1Enabled(false);
+}
+
+void FormLogic::RadioGroup1Click() {
+  Run([&] {
+    view_.SetEdit2Text(TraitsOf(ProfileFromIndex(view_.RadioGroup1Index())).defaultAddressText);
+  });
+}
+
+}  // namespace tobrin::ui

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// What the window's logic (ui/form_logic.h) needs of a toolkit: the main
+// window's controls and boxes, without any toolkit's types. Each front end of
+// the window (Qt, Win32) implements FormView over its own controls; the logic
+// decides, the view shows.
+//
+// Texts are UTF-8, except that a file name in them is the platform's
+// file-name bytes, which need not be UTF-8 (on Linux): a view shows a byte
+// that is not UTF-8 as it shows it in a file name. The pane's text is
+// UTF-16, as both toolkits hold it.
+namespace tobrin::ui {
+
+class OpenDialog;
+
+// The application title: the caption of every message box and error box.
+inline constexpr char kApplicationTitle[] = "Tobrin";
+
+enum class MessageButtons { Ok, OkCancel };
+enum class MessageAnswer { Ok, Cancel };
+
+// The pane's text read back, a piece at a time, first to last: a block, a
+// line, or the whole text, as the toolkit holds it. The end of a piece is a
+// line break; a piece may hold more of them (CR LF, CR, LF, U+2028, U+2029).
+class PaneReader {
+ public:
+  virtual ~PaneReader() = default;
+  // The next piece, valid until the next call; nothing after the last. An
+  // empty pane is one empty piece (or none).
+  virtual std::optional<std::u16string_view> Next() = 0;
+};
+
+class FormView {
+ public:
+  virtual ~FormView() = default;
+
+  // A modal box owned by the main window: caption "Tobrin", no icon, the
+  // buttons given, OK the default. Cancel, Escape and the close button all
+  // answer Cancel.
+  virtual MessageAnswer ShowMessage(const std::string& text, MessageButtons buttons) = 0;
+  // The standard error box: the text (its full stop included), caption
+  // "Tobrin", a stop icon, OK.
+  virtual void ShowErrorBox(const std::string& text) = 0;
+  // OpenDialog1: shows the file-open dialog with dialog's filter entries,
+  // the entry FilterIndex chosen and FileName pre-filled (its folder
+  // opened). On OK stores the chosen file and filter entry in dialog and
+  // returns true; Cancel changes nothing.
+  virtual bool ExecuteOpenDialog(OpenDialog& dialog) = 0;
+
+  // Memo1: replaces the pane's text with text, whose rows are separated by
+  // u'\n' (lineBreaks of them), and shows its start.
+  virtual void LoadPane(std::u16string text, std::size_t lineBreaks) = 0;
+  // Memo1: the pane's text as it stands, the user's edits included. The pane
+  // must not change while the reader is in use.
+  virtual std::unique_ptr<PaneReader> ReadPane() = 0;
+  virtual void ClearPane() = 0;
+
+  // Edit1: the opened file's name, later the outcome.
+  virtual void SetEdit1Text(const std::string& text) = 0;
+  // Edit2: the destination address.
+  virtual std::string Edit2Text() = 0;
+  virtual void SetEdit2Text(const std::string& text) = 0;
+  virtual void FocusEdit2() = 0;
+  // RadioGroup1: the selected CPU type, 0 for "H8/3664", 1 for "Others".
+  virtual int RadioGroup1Index() = 0;
+  // Button1, convert.
+  virtual void SetButton1Enabled(bool enabled) = 0;
+  // The report list below the pane: replaces its rows with lines.
+  virtual void SetReportLines(const std::vector<std::string>& lines) = 0;
+};
+
+}  // namespace tobrin::ui

@@ -1,0 +1,261 @@
+#include "ui/pane_text.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+#include "codec/decoding_source.h"
+#include "engine/io/file_source.h"
+
+namespace tobrin::ui {
+
+namespace {
+
+// Counts the bytes a source gives before the decoding sees them, and finds
+// its first NUL: the report names the file's own bytes.
+class CountedSource : public ByteSource {
+ public:
+  explicit CountedSource(ByteSource& source) : source_(source) {}
+
+  std::size_t Read(char* buffer, std::size_t count) override {
+    const std::size_t read = source_.Read(buffer, count);
+    if (nul_ == std::string::npos) {
+      if (const auto* nul = static_cast<const char*>(std::memchr(buffer, '\0', read))) {
+        nul_ = read_ + static_cast<std::size_t>(nul - buffer);
+      }
+    }
+    read_ += read;
+    return read;
+  }
+  std::size_t BytesLeft() const override { return source_.BytesLeft(); }
+
+  // The source's bytes, those not read included.
+  std::size_t Total() const { return read_ + source_.BytesLeft(); }
+  std::size_t Nul() const { return nul_; }
+
+ private:
+  ByteSource& source_;
+  std::size_t read_ = 0;
+  std::size_t nul_ = std::string::npos;
+};
+
+constexpr std::size_t kBlockSize = 256 * 1024;
+
+// The size of text once each CR LF is one line break, as the pane holds it.
+std::size_t BytesWithOneByteBreaks(std::string_view text) {
+  std::size_t pairs = 0;
+  for (std::size_t cr = text.find('\r'); cr != std::string_view::npos; cr = text.find('\r', cr + 1)) {
+    if (cr + 1 < text.size() && text[cr + 1] == '\n') ++pairs;
+  }
+  return text.size() - pairs;
+}
+
+bool IsLineBreak(char16_t unit) {
+  return unit == u'\r' || unit == u'\n' || unit == u'\u2028' || unit == u'\u2029';
+}
+
+// Appends units to text with each line break (CR LF, CR, LF, U+2028, U+2029)
+// one u'\n'; afterCr carries a CR at the end of units to the next call, whose
+// LF then belongs to it. Returns how many line breaks were appended.
+std::size_t AppendWithOneUnitBreaks(std::u16string& text, std::u16string_view units, bool& afterCr) {
+  if (units.empty()) return 0;
+  std::size_t breaks = 0;
+  std::size_t i = 0;
+  if (afterCr && units.front() == u'\n') i = 1;
+  afterCr = false;
+  while (i < units.size()) {
+    std::size_t end = i;
+    while (end < units.size() && !IsLineBreak(units[end])) ++end;
+    text.append(units.substr(i, end - i));
+    if (end == units.size()) break;
+    text.push_back(u'\n');
+    ++breaks;
+    i = end + 1;
+    if (units[end] == u'\r') {
+      if (i == units.size()) {
+        afterCr = true;
+      } else if (units[i] == u'\n') {
+        ++i;
+      }
+    }
+  }
+  return breaks;
+}
+
+std::size_t FindLineBreak(std::u16string_view text, std::size_t from) {
+  for (std::size_t i = from; i < text.size(); ++i) {
+    if (IsLineBreak(text[i])) return i;
+  }
+  return text.size();
+}
+
+}  // namespace
+
+PaneText ReadPaneText(ByteSource& source) {
+  CountedSource file(source);
+  codec::DecodingSource decoding(file, false, true);
+
+  // The code page 932 bytes up to the first NUL, as the conversion would read
+  // them from the file. No text of more bytes fits the pane.
+  std::string bytes;
+  bytes.reserve(std::min(source.BytesLeft(), 2 * kMaxPaneTextBytes));
+  const auto block = std::make_unique_for_overwrite<char[]>(kBlockSize);
+  for (;;) {
+    const std::size_t read = decoding.Read(block.get(), kBlockSize);
+    if (read == 0) break;
+    const auto* nul = static_cast<const char*>(std::memchr(block.get(), '\0', read));
+    bytes.append(block.get(), nul ? static_cast<std::size_t>(nul - block.get()) : read);
+    if (nul) break;
+    if (bytes.size() > 2 * kMaxPaneTextBytes) throw FileTooLarge(kTextTooLargeMessage);
+  }
+  if (BytesWithOneByteBreaks(bytes) > kMaxPaneTextBytes) throw FileTooLarge(kTextTooLargeMessage);
+
+  PaneText pane;
+  pane.encoding = decoding.Encoding();
+  pane.notes = NotesOnReading(bytes);
+  const std::size_t nul = file.Nul();
+  pane.notes.bytes = nul == std::string::npos ? file.Total() : nul;
+  if (nul != std::string::npos && file.Total() > nul + 1) {
+    pane.notes.warnings.push_back({{std::max<std::size_t>(pane.notes.rows, 1), std::nullopt},
+                                   WarningKind::EndsAtNul, EndsAtNulWarning(file.Total() - nul - 1)});
+  }
+
+  bool afterCr = false;
+  if (pane.encoding == codec::TextEncoding::Utf8) {
+    // The ASCII bytes handed on before the text showed itself UTF-8, then its
+    // characters as read.
+    const std::u16string ascii(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(decoding.AsciiBytes()));
+    bytes.clear();
+    bytes.shrink_to_fit();
+    const std::u16string characters = decoding.TakeCharacters();
+    pane.text.reserve(ascii.size() + characters.size());
+    pane.lineBreaks = AppendWithOneUnitBreaks(pane.text, ascii, afterCr);
+    pane.lineBreaks += AppendWithOneUnitBreaks(pane.text, characters, afterCr);
+    return pane;
+  }
+  // A piece at a time, each ending behind a line break where it can: a CR or
+  // LF byte is never the second of a pair, so the pieces decode as the whole.
+  pane.text.reserve(bytes.size());
+  const auto units = std::make_unique_for_overwrite<char16_t[]>(2 * kBlockSize);
+  std::string_view rest = bytes;
+  while (!rest.empty()) {
+    std::size_t size = rest.size();
+    if (size > kBlockSize) {
+      const std::size_t lastBreak = rest.substr(0, kBlockSize).find_last_of("\r\n");
+      size = lastBreak != std::string_view::npos
+                 ? lastBreak + 1
+                 : std::min(rest.find_first_of("\r\n", kBlockSize), rest.size());
+    }
+    std::unique_ptr<char16_t[]> longLine;  // a line longer than a piece, whole
+    if (size > kBlockSize) longLine = std::make_unique_for_overwrite<char16_t[]>(2 * size);
+    char16_t* const out = longLine ? longLine.get() : units.get();
+    const std::size_t decoded = codec::DecodeShiftJis(rest.substr(0, size), out);
+    pane.lineBreaks += AppendWithOneUnitBreaks(pane.text, std::u16string_view(out, decoded), afterCr);
+    rest.remove_prefix(size);
+  }
+  return pane;
+}
+
+PaneText ReadPaneFile(const std::string& path) {
+  // A CR LF text shrinks by at most half when its line ends become one
+  // byte, so a larger file cannot fit the pane. A device or FIFO is refused:
+  // the window must not block on one.
+  FileSource file(path, 2 * kMaxPaneTextBytes, NonRegularFiles::Refuse);
+  return ReadPaneText(file);
+}
+
+bool PaneRows::NextPiece() {
+  const std::optional<std::u16string_view> piece = pieces_.Next();
+  if (!piece) {
+    ended_ = true;
+    return false;
+  }
+  if (started_ && !crEndsPiece_) ++lineBreaks_;  // the end of the piece before
+  started_ = true;
+  crEndsPiece_ = false;
+  piece_ = *piece;
+  pos_ = 0;
+  return true;
+}
+
+std::optional<std::u16string_view> PaneRows::Next() {
+  if (ended_) return std::nullopt;
+  if ((!started_ || pieceUsed_) && !NextPiece()) return std::nullopt;
+  pieceUsed_ = false;
+  for (;;) {
+    const std::size_t end = FindLineBreak(piece_, pos_);
+    if (end < piece_.size()) {
+      const std::u16string_view row = piece_.substr(pos_, end - pos_);
+      pos_ = end + 1;
+      ++lineBreaks_;
+      if (piece_[end] == u'\r') {
+        if (pos_ < piece_.size() && piece_[pos_] == u'\n') {
+          ++pos_;
+        } else if (pos_ == piece_.size()) {
+          crEndsPiece_ = true;
+        }
+      }
+      return row;
+    }
+    // The row runs to the end of the piece, which ends it.
+    const std::u16string_view row = piece_.substr(pos_);
+    pos_ = piece_.size();
+    if (row.empty()) {
+      // Behind a CR at the piece's end nothing stands; behind the last line
+      // break no row. Either way the next piece decides.
+      const bool afterCr = crEndsPiece_;
+      if (!NextPiece()) return std::nullopt;
+      if (afterCr) continue;
+      return row;
+    }
+    pieceUsed_ = true;  // its text is the row's until the next call
+    return row;
+  }
+}
+
+std::optional<std::string_view> PaneLines::NextLine() {
+  if (ended_) return std::nullopt;
+  const std::optional<std::u16string_view> row = rows_.Next();
+  if (!row) {
+    ended_ = true;
+    return std::nullopt;
+  }
+  const std::size_t nul = row->find(u'\0');
+  const std::u16string_view text = row->substr(0, nul);
+  line_ = text.empty() ? std::string() : codec::EncodeShiftJis(text);
+  ++row_;
+  missing_.clear();
+  if (line_.find('?') != std::string::npos) {
+    for (const codec::MissingCharacters& missing : codec::FindMissingCharacters(text, row_)) {
+      missing_ += missing.characters;
+    }
+  }
+  if (nul != std::u16string_view::npos) {
+    // The text ends here, as a file's does: what follows is counted, not read.
+    ended_ = true;
+    std::size_t after = codec::EncodeShiftJis(row->substr(nul + 1)).size();
+    while (const std::optional<std::u16string_view> rest = rows_.Next()) {
+      after += codec::EncodeShiftJis(*rest).size();
+    }
+    // Each row before this one ended at a line break; every later one is
+    // behind the NUL.
+    bytesAfterNul_ = after + rows_.LineBreaks() - (row_ - 1);
+    if (text.empty()) return std::nullopt;
+  }
+  const std::size_t kept = std::min(line_.size(), kMaxLineBytes);
+  cutBytes_ = line_.size() - kept;
+  return std::string_view(line_.data(), kept);
+}
+
+void PaneLines::TellRow(std::size_t row, MessageSink& messages) {
+  if (missing_.empty()) return;
+  messages.Warn({{row, std::nullopt}, WarningKind::MissingCharacter, MissingCharactersMessage(missing_)});
+}
+
+bool PaneHasLines(PaneReader& pieces) {
+  PaneRows rows(pieces);
+  const std::optional<std::u16string_view> first = rows.Next();
+  return first && !first->starts_with(u'\0');
+}
+
+}  // namespace tobrin::ui

@@ -1,0 +1,105 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "codec/text_codec.h"
+#include "engine/messages.h"
+#include "engine/byte_streams.h"
+#include "engine/text/line_source.h"
+#include "engine/text/reading_notes.h"
+#include "ui/form_view.h"
+
+// The text pane's text, without a toolkit: a program file read for the pane
+// through the decoding the command line reads with, and the pane's rows read
+// back as the conversion's lines. Every front end of the window fills and
+// reads its pane through these.
+namespace tobrin::ui {
+
+// The largest text the pane takes, in bytes as the pane hands them back
+// (code page 932, each line break one byte).
+inline constexpr std::size_t kMaxPaneTextBytes = 8 * 1024 * 1024;
+
+// The refusal of a text larger than that.
+inline constexpr char kTextTooLargeMessage[] = "文字列の大きさが ﾒﾓ の制限を越えました";
+
+// A program text as the pane shows it.
+struct PaneText {
+  std::u16string text;  // its rows, each line break (CR LF, CR, LF) one u'\n'
+  std::size_t lineBreaks = 0;
+  codec::TextEncoding encoding = codec::TextEncoding::ShiftJis;
+  // The file's size up to the NUL that ends the text, the rows, and the
+  // lines the conversion will not take whole (by their code page 932 bytes).
+  ReadingNotes notes;
+};
+
+// Reads a program text from source as codec::DecodingSource reads it for the
+// command line: Shift_JIS shown byte for byte (EncodeShiftJis gives every
+// byte back), UTF-8 shown as its characters; the text ends at its first NUL.
+// Throws what source throws, and FileTooLarge when the text is larger than
+// kMaxPaneTextBytes. Bytes the source still holds after a NUL are counted by
+// its BytesLeft().
+PaneText ReadPaneText(ByteSource& source);
+// The same from a file, refused before it is read when it is not a regular
+// file or too large for the pane even were all its line breaks CR LF.
+PaneText ReadPaneFile(const std::string& path);
+
+// The rows of the pane, whatever the pieces its toolkit hands over: CR LF,
+// CR, LF, U+2028 and U+2029 each end a row, and so does the end of a piece.
+class PaneRows {
+ public:
+  explicit PaneRows(PaneReader& pieces) : pieces_(pieces) {}
+  PaneRows(const PaneRows&) = delete;
+  PaneRows& operator=(const PaneRows&) = delete;
+
+  // The next row, without its line break, valid until the next call; nothing
+  // after the last. The empty row behind a last line break is no row.
+  std::optional<std::u16string_view> Next();
+  // The line breaks passed so far.
+  std::size_t LineBreaks() const { return lineBreaks_; }
+
+ private:
+  // Takes the next piece; false when there is none.
+  bool NextPiece();
+
+  PaneReader& pieces_;
+  std::u16string_view piece_;
+  std::size_t pos_ = 0;          // where the next row starts in piece_
+  bool started_ = false;
+  bool ended_ = false;
+  bool pieceUsed_ = false;       // the last row ran to the end of piece_
+  bool crEndsPiece_ = false;     // a CR ended the last row and piece_: with the piece's end one line break
+  std::size_t lineBreaks_ = 0;
+};
+
+// The pane's rows as the conversion reads a program text: each row is
+// encoded to code page 932 and cut to its first 4096 bytes, and the text ends
+// at its first NUL. A row with characters the code page lacks (written as
+// "?") is told as the run converts it (TellRow).
+class PaneLines : public LineSource {
+ public:
+  static constexpr std::size_t kMaxLineBytes = 4096;
+
+  explicit PaneLines(PaneReader& pieces) : rows_(pieces) {}
+
+  std::optional<std::string_view> NextLine() override;
+  std::size_t CutBytes() const override { return cutBytes_; }
+  std::size_t BytesAfterNul() const override { return bytesAfterNul_; }
+  void TellRow(std::size_t row, MessageSink& messages) override;
+
+ private:
+  PaneRows rows_;
+  std::string line_;     // the last row's bytes
+  std::string missing_;  // the characters the last row lacks, UTF-8
+  std::size_t row_ = 0;
+  bool ended_ = false;
+  std::size_t cutBytes_ = 0;
+  std::size_t bytesAfterNul_ = 0;
+};
+
+// Whether the pane holds a line to convert (a text of one line break holds one).
+bool PaneHasLines(PaneReader& pieces);
+
+}  // namespace tobrin::ui

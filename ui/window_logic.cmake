@@ -1,0 +1,16 @@
+# The window's logic without a toolkit: what the handlers decide, the pane's
+# text read from a file and read back as lines, the open dialog's settings.
+# A library of its own, so that every front end of the window (Qt here, Win32
+# later), its tests and the fuzzers build it without Qt. Included from
+# ui/CMakeLists.txt.
+include_guard(GLOBAL)
+
+add_library(tobrin_window_logic STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/form_logic.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/open_dialog.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pane_text.cpp
+)
+target_include_directories(tobrin_window_logic PUBLIC ${CMAKE_CURRENT_LIST_DIR}/..)
+target_link_libraries(tobrin_window_logic PUBLIC tobrin_engine tobrin_codec)
+# No Qt in it, whatever the including file has set.
+set_target_properties(tobrin_window_logic PROPERTIES AUTOMOC OFF AUTORCC OFF AUTOUIC OFF)
