@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/file_error.h"
+#include "engine/io/file_handle.h"
 #include "engine/io/non_regular_files.h"
 #include "engine/text/byte_source.h"
 
@@ -22,7 +23,8 @@ class FileSource : public ByteSource {
 
   // Opens the file. Throws FileError "cannot be opened" naming path, also for
   // a file that is not a regular one when nonRegular is Refuse, and
-  // FileTooLarge for a regular file of more than maxBytes.
+  // FileTooLarge for a regular file of more than maxBytes. The path
+  // /dev/stdin is the standard input the process holds, on every system.
   explicit FileSource(const std::string& path, std::size_t maxBytes = kNoLimit,
                       NonRegularFiles nonRegular = NonRegularFiles::Allow);
   FileSource(const FileSource&) = delete;
@@ -37,7 +39,7 @@ class FileSource : public ByteSource {
   std::size_t BytesLeft() const override;
 
  private:
-  int fd_;
+  FileHandle handle_;
   std::string path_;
   std::size_t maxBytes_;
   std::size_t bytesRead_ = 0;
