@@ -10,6 +10,7 @@ namespace tobrin::codec {
 
 namespace {
 
+// Where ICU is missing (Windows), tables generated from its converter.
 #ifdef TOBRIN_CODEC_TABLES
 namespace backend = table_backend;
 #else
