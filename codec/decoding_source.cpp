@@ -99,10 +99,17 @@ void DecodingSource::TakeAsUtf8(std::size_t skip) {
   while (!sawNul_ && ReadBlock()) {
   }
   std::string_view text = held_;
-  text = text.substr(0, std::min(text.find('\0'), text.size())).substr(skip);
+  const std::size_t nul = std::min(text.find('\0'), text.size());
+  text = text.substr(0, nul).substr(skip);
   const std::u16string units = DecodeUtf8(text, false);
   missing_ = FindMissingCharacters(units, rows_ + 1);
   pending_ += EncodeShiftJis(units);  // behind the ASCII bytes before it
+  if (nul < held_.size()) {
+    // The NUL is handed on, so that the reader ends the text there as it
+    // does a Shift_JIS text's, and tells how many bytes of the file follow.
+    pending_.push_back('\0');
+    afterNul_ = held_.size() - nul - 1;
+  }
   held_.clear();
   held_.shrink_to_fit();
   encoding_ = TextEncoding::Utf8;

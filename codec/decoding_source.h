@@ -12,7 +12,8 @@ namespace tobrin::codec {
 
 // A program text read from source as the code page 932 bytes the conversion
 // takes. A Shift_JIS text passes through as it is read, a block at a time; a
-// UTF-8 text is read whole and encoded. By DetectEncoding's rule, ASCII bytes
+// UTF-8 text is read whole (up to its first NUL, which is handed on too)
+// and encoded. By DetectEncoding's rule, ASCII bytes
 // are the same in both, so a text is handed on up to its first other byte
 // before it is known which it is; from there bytes are held while they are
 // valid UTF-8, and a Shift_JIS text shows that within its first character.
@@ -25,9 +26,10 @@ class DecodingSource : public ByteSource {
 
   // Throws what source throws.
   std::size_t Read(char* buffer, std::size_t count) override;
-  // What is read but not handed on, and what the source still holds.
+  // What is read but not handed on, and what the source still holds. Behind
+  // the NUL of a UTF-8 text, the bytes of the source, not encoded.
   std::size_t BytesLeft() const override {
-    return pending_.size() - pendingPos_ + held_.size() + source_.BytesLeft();
+    return pending_.size() - pendingPos_ + held_.size() + afterNul_ + source_.BytesLeft();
   }
 
   // The encoding the text is read in: Shift_JIS until UTF-8 is found.
@@ -57,6 +59,7 @@ class DecodingSource : public ByteSource {
   std::string held_;              // bytes read, not yet known as which encoding
   bool sourceEnded_ = false;
   bool sawNul_ = false;           // held_ holds a NUL, where the text ends
+  std::size_t afterNul_ = 0;      // bytes read behind the NUL of a UTF-8 text
   bool bomChecked_ = false;       // the text does not start with a byte order mark
   bool nonAscii_ = false;         // held_ starts with the text's first non-ASCII byte
   std::size_t validated_ = 0;     // held_ is valid UTF-8 up to here, in whole sequences

@@ -43,9 +43,10 @@ std::string Count(std::size_t n, std::string_view one, std::string_view many) {
 
 std::string NoLineNumberWarning() { return "no line number: the line is not stored"; }
 
-std::string LineCutWarning(std::size_t charactersLost, bool stringLeftOpen) {
-  std::string text = "line cut at 255 characters: " +
-                     Count(charactersLost, "character", "characters") + " lost";
+std::string LineCutWarning(std::size_t keptBytes, std::size_t bytesLost, bool stringLeftOpen) {
+  std::string text = "line cut at " + std::to_string(keptBytes) + " bytes";
+  if (keptBytes < 255) text += ", not to split a double-byte character";
+  text += ": " + Count(bytesLost, "byte", "bytes") + " lost";
   if (stringLeftOpen) text += ", and a string is left unclosed";
   return text;
 }
@@ -75,6 +76,27 @@ std::string EndsAtNulWarning(std::size_t bytesNotRead) {
 std::string CommentInRemWarning(std::string_view dropped) {
   return "an apostrophe in a REM statement starts a comment: \"" + std::string(dropped) +
          "\" dropped";
+}
+
+std::string NumberOnlyWarning() { return "nothing but a line number: the line is not stored"; }
+
+std::string TabInStringWarning(std::size_t tabs) {
+  return tabs == 1 ? "a tab in a string is stored as a blank"
+                   : std::to_string(tabs) + " tabs in strings are stored as blanks";
+}
+
+std::string NothingStoredWarning() {
+  return "no numbered line: the file holds only the end record";
+}
+
+std::string StoppedAtErrorWarning(std::size_t rowsNotConverted) {
+  return "the conversion stops at this line: " + Count(rowsNotConverted, "row", "rows") +
+         " after it not converted";
+}
+
+std::string PastAddressLimitWarning(std::uint32_t limit, std::uint32_t lastAddress, bool h8) {
+  return "the image runs past " + DollarHex(limit - 1) + " to " + DollarHex(lastAddress) +
+         (h8 ? ", which H8/3664 cannot take" : ", beyond the 24-bit addresses of S2 records");
 }
 
 std::string DollarHex(std::uint32_t address) {

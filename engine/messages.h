@@ -43,13 +43,18 @@ struct SourcePlace {
 // changes the run's outcome or its output.
 enum class WarningKind {
   NoLineNumber,     // a line with content but no number: not stored
-  LineCut,          // a prepared line cut at 255 characters
+  LineCut,          // a prepared line cut at 255 bytes (254 before a double-byte character)
   ReadCut,          // a line cut at 4096 bytes when the text was read
   OutOfOrder,       // a line number not above every one stored before it
   StoppedAtCtrlZ,   // a Ctrl-Z ended the conversion with lines still to come
   EndsAtNul,        // the text ended at a NUL byte with bytes after it
   CommentInRem,     // an apostrophe inside a REM statement cut the line
   MissingCharacter, // characters the code page lacks, written as "?"
+  NumberOnly,       // a row of nothing but a line number: not stored
+  TabInString,      // tabs inside a string literal, stored as blanks
+  NothingStored,    // no line was stored: the image is the end record alone
+  StoppedAtError,   // a refused line ended the conversion with lines still to come
+  PastAddressLimit, // the image runs past the last address the CPU type takes
 };
 
 struct Warning {
@@ -74,12 +79,21 @@ class MessageSink {
 
 // The texts of the warnings.
 std::string NoLineNumberWarning();
-std::string LineCutWarning(std::size_t charactersLost, bool stringLeftOpen);
+// keptBytes is 255, or 254 where a double-byte character would be split.
+std::string LineCutWarning(std::size_t keptBytes, std::size_t bytesLost, bool stringLeftOpen);
 std::string ReadCutWarning(std::size_t bytesLost);
 std::string OutOfOrderWarning(std::uint32_t number, std::uint32_t earlier, std::size_t earlierRow);
 std::string StoppedAtCtrlZWarning(std::size_t rowsNotConverted);
 std::string EndsAtNulWarning(std::size_t bytesNotRead);
 std::string CommentInRemWarning(std::string_view dropped);
+std::string NumberOnlyWarning();
+std::string TabInStringWarning(std::size_t tabs);
+std::string NothingStoredWarning();
+std::string StoppedAtErrorWarning(std::size_t rowsNotConverted);
+// limit is the first address the CPU type cannot take; lastAddress the last
+// byte of the image.
+std::string PastAddressLimitWarning(std::uint32_t limit, std::uint32_t lastAddress,
+                                    bool h8);
 
 // "$4000": an address as the address field writes it.
 std::string DollarHex(std::uint32_t address);

@@ -162,12 +162,14 @@ TEST_F(CliFaultTest, LineOfMegabytes) {
                 testing::Bytes("00 00 00 14 05 45 4E 44 00 00  00 00 00 00 01 00"));
 }
 
-// An empty file is a program without lines: the end record alone.
+// An empty file is a program without lines: the end record alone, with a
+// warning that says so.
 TEST_F(CliFaultTest, EmptyInput) {
   WriteFile(dir / "empty.txt", "");
   const CliResult run = Run({"convert", "--cpu", "h8-3664", "empty.txt"});
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.err, Said("empty.txt: note: 0 lines stored, 4 bytes at $4000-$4003, 49148 bytes left below $10000") +
+  EXPECT_EQ(run.err, Said("empty.txt: warning: no numbered line: the file holds only the end record") +
+                         Said("empty.txt: note: 0 lines stored, 4 bytes at $4000-$4003, 49148 bytes left below $10000") +
                          Said("convert done."));
   EXPECT_EQ(ReadFile(dir / "empty.mot"), Records({"S107400000000100B7", "S9030100FB"}));
 }

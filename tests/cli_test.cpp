@@ -93,7 +93,9 @@ TEST_F(CliTest, MessagesComeInOrderAndTheOutcomeLast) {
       RunCli({"convert", "--cpu", "h8-3664", "--address", "-1", "prog.txt"}, dir);
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.err, Lines({"prog.txt:1: アドレスが不正です。変換結果は正しくありません",
-                               "prog.txt: note: 1 line stored, 12 bytes at $FFFFFFFF-$000A, 0 "
+                               "prog.txt:1: warning: the conversion stops at this line: 2 rows "
+                               "after it not converted",
+                               "prog.txt: note: 1 line stored, 12 bytes at $FFFF-$000A, 0 "
                                "bytes left below $10000",
                                "convert result is invalid."}));
 
@@ -101,6 +103,8 @@ TEST_F(CliTest, MessagesComeInOrderAndTheOutcomeLast) {
       RunCli({"convert", "--cpu", "h8-3664", "--address", "$10000", "prog.txt"}, dir);
   EXPECT_EQ(both.status, 1);
   EXPECT_EQ(both.err, Lines({"prog.txt:1: アドレスが不正です。変換結果は正しくありません",
+                             "prog.txt:1: warning: the conversion stops at this line: 2 rows "
+                             "after it not converted",
                              "prog.txt: アドレスが不正です。変換結果は正しくありません",
                              "prog.txt: note: 1 line stored, 12 bytes at $10000-$1000B, 0 bytes "
                              "left below $10000",
@@ -109,7 +113,9 @@ TEST_F(CliTest, MessagesComeInOrderAndTheOutcomeLast) {
   const CliResult number = RunCli({"convert", "--cpu", "h8-3664", "prog.txt"}, dir);
   EXPECT_EQ(number.status, 1);
   EXPECT_EQ(number.err, Lines({"prog.txt:2: 行番号が不正です。変換結果は正しくありません",
-                               "prog.txt: note: 2 lines stored, 20 bytes at $4000-$4013, 49132 "
+                               "prog.txt:2: warning: the conversion stops at this line: 1 row "
+                               "after it not converted",
+                               "prog.txt: note: 1 line stored, 20 bytes at $4000-$4013, 49132 "
                                "bytes left below $10000",
                                "convert result is invalid."}));
 }

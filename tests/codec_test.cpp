@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/text/byte_source.h"
+#include "engine_support.h"
 
 namespace tobrin::codec {
 namespace {
@@ -109,6 +110,7 @@ class PiecesSource : public ByteSource {
     at_ += n;
     return n;
   }
+  std::size_t BytesLeft() const override { return bytes_.size() - at_; }
 
  private:
   std::string bytes_;
@@ -185,6 +187,63 @@ TEST(DecodingSource, ForcedUtf8ReadsAnyText) {
   ASSERT_EQ(source.Missing().size(), 1u);
   EXPECT_EQ(source.Missing()[0].characters, "\xEF\xBF\xBD");
 }
+
+// A NUL ends a UTF-8 text as it ends a Shift_JIS one: the conversion warns
+// on the same row that the bytes behind it, counted in the file, are not read.
+struct NulCase {
+  std::string name;
+  std::string bytes;
+  bool forceUtf8;
+  std::size_t row;
+  std::size_t bytesAfterNul;
+};
+
+void PrintTo(const NulCase& c, std::ostream* os) { *os << c.name; }
+
+class NulTest : public ::testing::TestWithParam<NulCase> {};
+
+TEST_P(NulTest, EndsTheTextWithAWarning) {
+  const NulCase& c = GetParam();
+  for (const std::size_t piece : {std::size_t{1} << 30, std::size_t{3}}) {
+    PiecesSource pieced(c.bytes, {piece});
+    DecodingSource decoding(pieced, c.forceUtf8);
+    ProgramTextReader reader(decoding);
+    const testing::ConversionResult result =
+        testing::ConvertFrom(reader, CpuProfile::Others, "$10000");
+    ASSERT_FALSE(result.warnings.empty()) << "pieces of " << piece;
+    const Warning& warning = result.warnings.front();
+    EXPECT_EQ(warning.kind, WarningKind::EndsAtNul);
+    EXPECT_EQ(warning.place.row, c.row);
+    EXPECT_EQ(warning.text, EndsAtNulWarning(c.bytesAfterNul)) << "pieces of " << piece;
+    EXPECT_EQ(result.summary.substr(0, 14), "2 lines stored") << "nothing of the text is lost";
+  }
+}
+
+const std::string kBehind = "30 C\r\n" + std::string(3 * DecodingSource::kBlockSize, 'z');
+
+// Comment rows over two blocks.
+std::string CommentRows(std::size_t count) {
+  std::string rows;
+  for (std::size_t i = 0; i < count; ++i) rows += "' c\n";
+  return rows;
+}
+const std::size_t kRows = DecodingSource::kBlockSize / 2;
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, NulTest,
+    ::testing::Values(
+        NulCase{"ShiftJis", "10 REM " + kTestSjis + "\r\n20 B" + '\0' + "30 C", false, 2, 4},
+        NulCase{"Utf8", "10 REM " + kTestUtf8 + "\r\n20 B" + '\0' + "30 C", false, 2, 4},
+        NulCase{"Utf8WithAByteOrderMark", "\xEF\xBB\xBF" "10 A\n20 B\n" + std::string(1, '\0') + "x",
+                false, 2, 1},
+        NulCase{"ForcedUtf8", "10 A\r\n20 B\r\n" + std::string(1, '\0') + "xyz", true, 2, 3},
+        NulCase{"Utf8AfterAsciiBlocks",
+                CommentRows(kRows) + "10 " + kTestUtf8 + "\n20 B" + '\0' + kBehind, false,
+                kRows + 2, kBehind.size()},
+        NulCase{"Utf8WithAFarNul",
+                "10 " + kTestUtf8 + "\n20 B\n" + CommentRows(kRows) + '\0' + kBehind, false,
+                kRows + 2, kBehind.size()}),
+    [](const auto& info) { return info.param.name; });
 
 // Any bytes, in random pieces: the same as reading them whole.
 TEST(DecodingSource, AgreesWithTheWholeTextOnRandomTexts) {

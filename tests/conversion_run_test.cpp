@@ -91,6 +91,109 @@ TEST(RunConversion, LinesOver257CharactersAreCutTo255) {
   EXPECT_EQ(result.outcome, "convert done.");
 }
 
+// How a run ends: what it tells, in order (messages and warnings, each with
+// its row), the summary, and the records where they matter.
+struct RunEndCase {
+  std::string name;
+  CpuProfile profile;
+  std::string address;
+  std::string text;
+  std::vector<std::string> told;
+  std::string summary;
+  bool invalid;
+  std::string records = {};  // empty: not compared
+};
+
+void PrintTo(const RunEndCase& c, std::ostream* os) { *os << c.name; }
+
+class RunEndTest : public ::testing::TestWithParam<RunEndCase> {};
+
+TEST_P(RunEndTest, TellsWhatWasLeftAndSumsUpWhatWasWritten) {
+  const RunEndCase& c = GetParam();
+  const ConversionResult result = testing::ConvertText(c.profile, c.address, c.text);
+  EXPECT_EQ(result.told, c.told);
+  EXPECT_EQ(result.summary, c.summary);
+  EXPECT_EQ(result.outcome, c.invalid ? kOutcomeInvalid : kOutcomeDone);
+  if (!c.records.empty()) {
+    EXPECT_EQ(result.records, c.records);
+  }
+}
+
+const std::string kNumberMessage = ":2: " + std::string(kLineNumberMessage);
+const std::string kAddressOfRow1 = ":1: " + std::string(kAddressMessage);
+const std::string kAddressOfEnd = ": " + std::string(kAddressMessage);
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, RunEndTest,
+    ::testing::Values(
+        // A refused line is not counted as stored; the rows behind it with
+        // content (not the blank one, nor the comment) are.
+        RunEndCase{"RefusedLineNumber", kH8, "$4000", "10 a\n65535 b\n\n' c\n70 c\n80 d\n",
+                   {kNumberMessage, ":2: warning: " + StoppedAtErrorWarning(2)},
+                   "1 line stored, 16 bytes at $4000-$400F, 49136 bytes left below $10000",
+                   true},
+        RunEndCase{"RefusedLastLine", kH8, "$4000", "10 a\n65535 b\n\n' c\n",
+                   {kNumberMessage},
+                   "1 line stored, 16 bytes at $4000-$400F, 49136 bytes left below $10000",
+                   true},
+        // No "line 0 follows line 10": the refused number is no stored line.
+        RunEndCase{"NumberBeyond32Bits", kOthers, "$10000", "10 a\n4294967296 b\n20 c\n",
+                   {kNumberMessage, ":2: warning: " + StoppedAtErrorWarning(1)},
+                   "1 line stored, 22 bytes at $10000-$10015",
+                   true},
+        // A line written at a refused address is stored whole.
+        RunEndCase{"AddressOfALine", kH8, "$10000", "10 a\n20 b\n",
+                   {kAddressOfRow1, ":1: warning: " + StoppedAtErrorWarning(1), kAddressOfEnd},
+                   "1 line stored, 10 bytes at $10000-$10009, 0 bytes left below $10000",
+                   true},
+        RunEndCase{"EndRecordPastFFFF", kH8, "$FFF8", "10 a\n",
+                   {": warning: " + PastAddressLimitWarning(0x10000, 0x10001, true)},
+                   "1 line stored, 10 bytes at $FFF8-$10001, 0 bytes left below $10000",
+                   false,
+                   Records({"S109FFF8000A03410000B1", "S107FFFE00000100FA", "S9030100FB"})},
+        RunEndCase{"EndRecordUpToFFFF", kH8, "$FFF6", "10 a\n",
+                   {},
+                   "1 line stored, 10 bytes at $FFF6-$FFFF, 0 bytes left below $10000",
+                   false},
+        RunEndCase{"EndRecordPastFFFFFF", kOthers, "$FFFFF4", "10 a\n",
+                   {": warning: " + PastAddressLimitWarning(0x1000000, 0x1000001, false)},
+                   "1 line stored, 14 bytes at $FFFFF4-$1000001",
+                   false,
+                   Records({"S20CFFFFF40000000A03410000B3", "S20AFFFFFC000000000100FA",
+                            "S9030100FB"})},
+        // The range is what the records cover: the first record of line 10,
+        // nothing at a wrapped address.
+        RunEndCase{"LineReaches1000000", kOthers, "$FFFFF0",
+                   "10 a=1:b=2:c=3:d=4:e=5\n20 end\n",
+                   {kAddressOfRow1, ":1: warning: " + StoppedAtErrorWarning(1), kAddressOfEnd},
+                   "0 lines stored, 16 bytes at $FFFFF0-$FFFFFF",
+                   true,
+                   Records({"S214FFFFF00000000A15413D313A423D323A433D3357", "S9030100FB"})},
+        RunEndCase{"StartsAt1000000", kOthers, "$1000000", "10 a\n",
+                   {kAddressOfRow1, kAddressOfEnd},
+                   "0 lines stored, no bytes written",
+                   true,
+                   Records({"S9030100FB"})},
+        // Negative addresses as the S1 records carry them.
+        RunEndCase{"NegativeAddress", kOthers, "-2", "10 a\n20 b\n",
+                   {kAddressOfRow1, ":1: warning: " + StoppedAtErrorWarning(1)},
+                   "1 line stored, 14 bytes at $FFFE-$000B",
+                   true},
+        RunEndCase{"NegativeAddressH8", kH8, "-1", "10 a=1\n",
+                   {kAddressOfRow1},
+                   "1 line stored, 12 bytes at $FFFF-$000A, 0 bytes left below $10000",
+                   true},
+        RunEndCase{"NegativeImageBelowZero", kH8, "$FFFFFF00", "10 a\n",
+                   {kAddressOfRow1, kAddressOfEnd},
+                   "1 line stored, 10 bytes at $FF00-$FF09, 0 bytes left below $10000",
+                   true},
+        RunEndCase{"NoNumberedLine", kH8, "$4000", "",
+                   {": warning: " + NothingStoredWarning()},
+                   "0 lines stored, 4 bytes at $4000-$4003, 49148 bytes left below $10000",
+                   false,
+                   Records({"S107400000000100B7", "S9030100FB"})}),
+    [](const auto& info) { return info.param.name; });
+
 TEST(RunConversionToFile, EmptiesAnExistingFileFirst) {
   TempDir dir;
   const std::string path = dir / "prog.mot";

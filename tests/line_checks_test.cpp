@@ -56,18 +56,18 @@ INSTANTIATE_TEST_SUITE_P(
                     {{At(2), WarningKind::NoLineNumber, NoLineNumberWarning()}}},
         WarningCase{"CutAt255",
                     "10 " + k300 + "\n",
-                    {{At(1, 10), WarningKind::LineCut, LineCutWarning(48, false)}}},
+                    {{At(1, 10), WarningKind::LineCut, LineCutWarning(255, 48, false)}}},
         WarningCase{"CutAt255UpToAComment",
                     "10 " + std::string(262, 'x') + " 'note\n",
-                    {{At(1, 10), WarningKind::LineCut, LineCutWarning(10, false)}}},
+                    {{At(1, 10), WarningKind::LineCut, LineCutWarning(255, 10, false)}}},
         WarningCase{"CutAt255InsideAString",
                     "10 print \"" + std::string(250, 'y') + "\" : a=1\n",
-                    {{At(1, 10), WarningKind::LineCut, LineCutWarning(12, true)}}},
+                    {{At(1, 10), WarningKind::LineCut, LineCutWarning(255, 12, true)}}},
         WarningCase{"CutAt255BehindTheLimitIsNoLoss", "10 " + std::string(252, 'x') + "'" + k300 + "\n", {}},
         WarningCase{"CutWhenRead",
                     "10 a\n20 " + std::string(5000, 'z') + "\n",
                     {{At(2, 20), WarningKind::ReadCut, ReadCutWarning(5003 - 4096)},
-                     {At(2, 20), WarningKind::LineCut, LineCutWarning(4096 - 255, false)}}},
+                     {At(2, 20), WarningKind::LineCut, LineCutWarning(255, 4096 - 255, false)}}},
         WarningCase{"OutOfOrder",
                     "10 a\n30 b\n20 c\n",
                     {{At(3, 20), WarningKind::OutOfOrder, OutOfOrderWarning(20, 30, 2)}}},
@@ -94,7 +94,44 @@ INSTANTIATE_TEST_SUITE_P(
                     {{At(1, 10), WarningKind::CommentInRem, CommentInRemWarning("'s hand")},
                      {At(2, 20), WarningKind::CommentInRem, CommentInRemWarning("'s here")}}},
         WarningCase{"RemInsideAStringIsNoStatement",
-                    "10 print \"a:rem\" 'note\n", {}}),
+                    "10 print \"a:rem\" 'note\n", {}},
+        // The cut never splits a double-byte character (テ, 83 65): where one
+        // would straddle it, the line keeps 254 bytes.
+        WarningCase{"CutAt254InFrontOfADoubleByteCharacter",
+                    "10 " + std::string(251, 'x') + "\x83\x65yyy\n",
+                    {{At(1, 10), WarningKind::LineCut, LineCutWarning(254, 5, false)}}},
+        WarningCase{"CutAt255BehindADoubleByteCharacter",
+                    "10 " + std::string(250, 'x') + "\x83\x65zz\n",
+                    {{At(1, 10), WarningKind::LineCut, LineCutWarning(255, 2, false)}}},
+        // A trail byte in the lead range (83 83) is no lead byte at 254.
+        WarningCase{"CutAt255BehindATrailByteThatLooksLikeALead",
+                    "10 " + std::string(250, 'x') + "\x83\x83\x65z\n",
+                    {{At(1, 10), WarningKind::LineCut, LineCutWarning(255, 2, false)}}},
+        WarningCase{"NumberOnly",
+                    "10 a\n20\n  0030\t\n40 b\n",
+                    {{At(2, 20), WarningKind::NumberOnly, NumberOnlyWarning()},
+                     {At(3, 30), WarningKind::NumberOnly, NumberOnlyWarning()}}},
+        WarningCase{"NumberAndACommentIsSilent", "10 a\n20 'note\n20'\n", {}},
+        WarningCase{"TabsInStrings",
+                    "10 print \"a\tb\"\t;c\n20 a$=\"\t\tx\n30 print\t\"x\" \n",
+                    {{At(1, 10), WarningKind::TabInString, TabInStringWarning(1)},
+                     {At(2, 20), WarningKind::TabInString, TabInStringWarning(2)}}},
+        // The stored text ends at a Ctrl-Z: the tab behind it, in a string
+        // by then, is not stored.
+        WarningCase{"TabsBehindACtrlZAreNotStored", "10 a\tb\"\x1A\t\"\n", {}},
+        WarningCase{"EmptyText", "", {{At(0), WarningKind::NothingStored, NothingStoredWarning()}}},
+        WarningCase{"NoNumberedLine",
+                    "\n' comment\n\x01\x02\xFF\xFE\n",
+                    {{At(3), WarningKind::NoLineNumber, NoLineNumberWarning()},
+                     {At(0), WarningKind::NothingStored, NothingStoredWarning()}}},
+        WarningCase{"OnlyNumbers",
+                    "10\n",
+                    {{At(1, 10), WarningKind::NumberOnly, NumberOnlyWarning()},
+                     {At(0), WarningKind::NothingStored, NothingStoredWarning()}}},
+        WarningCase{"NulBeforeAnyLine",
+                    std::string("\0" "10 a\n", 6),
+                    {{At(1), WarningKind::EndsAtNul, EndsAtNulWarning(5)},
+                     {At(0), WarningKind::NothingStored, NothingStoredWarning()}}}),
     [](const auto& info) { return info.param.name; });
 
 // Lines across many checkpoints, with gaps of every size: each number is
@@ -129,6 +166,14 @@ TEST(RunMessages, NameTheRowAndLineNumberThatBroughtThem) {
       ConvertText(CpuProfile::H8_3664, "$4000", "10 a\n\n70000 b\n80 c\n");
   EXPECT_EQ(number.messages, std::vector<std::string>{std::string(kLineNumberMessage)});
   EXPECT_EQ(number.places, std::vector<SourcePlace>{At(3, 70000)});
+
+  // A refused number is named as written when it fits 32 bits, else not at
+  // all: never by the bits it wraps to.
+  const ConversionResult fits = ConvertText(CpuProfile::Others, "$4000", "10 a\n4294967295 b\n");
+  EXPECT_EQ(fits.places, std::vector<SourcePlace>{At(2, 4294967295u)});
+  const ConversionResult wraps =
+      ConvertText(CpuProfile::Others, "$4000", "10 a\n4294967306 b\n");
+  EXPECT_EQ(wraps.places, std::vector<SourcePlace>{At(2)});
 
   const ConversionResult address = ConvertText(CpuProfile::H8_3664, "$FFFA", "10 a\n");
   EXPECT_EQ(address.messages, (std::vector<std::string>{std::string(kAddressMessage)}));

@@ -66,10 +66,48 @@ INSTANTIATE_TEST_SUITE_P(
                         "10 PRINT \"" + kTe + kSu + kTo + "\""},
         PreparationCase{"a{z}`~\x7f\xff", "A{Z}`~\x7f\xff"}));
 
-TEST(NormalizeLineLimit, ALeadByteAtTheCutStandsAlone) {
-  const std::string line = std::string(254, 'a') + kTe;
-  EXPECT_EQ(Prepared(line), std::string(254, 'A') + "\x83");
+// The cut never splits a double-byte character: one that begins at the
+// 255th byte is left out whole.
+TEST(NormalizeLineLimit, ADoubleByteCharacterAtTheCutIsLeftOut) {
+  EXPECT_EQ(Prepared(std::string(254, 'a') + kTe), std::string(254, 'A'));
+  EXPECT_EQ(Prepared(std::string(253, 'a') + kTe + "b"), std::string(253, 'A') + kTe);
 }
+
+struct LimitCase {
+  std::string name;
+  std::string line;
+  std::size_t limit;
+};
+
+void PrintTo(const LimitCase& c, std::ostream* os) { *os << c.name; }
+
+class PreparedLimitTest : public ::testing::TestWithParam<LimitCase> {};
+
+TEST_P(PreparedLimitTest, CutsAt255Or254) {
+  EXPECT_EQ(PreparedLimit(GetParam().line), GetParam().limit);
+  EXPECT_EQ(Prepared(GetParam().line).size(), GetParam().limit) << "NormalizeLine reads as far";
+}
+
+const std::string k253 = std::string(253, 'a');
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, PreparedLimitTest,
+    ::testing::Values(
+        LimitCase{"Short", "abc", 3}, LimitCase{"Exactly255", std::string(255, 'a'), 255},
+        // A lead byte as the 255th of exactly 255 has nothing beyond the cut.
+        LimitCase{"LeadByteLastOf255", std::string(254, 'a') + "\x83", 255},
+        LimitCase{"Ascii", std::string(300, 'a'), 255},
+        LimitCase{"CharacterAcrossTheCut", std::string(254, 'a') + kTe + "x", 254},
+        LimitCase{"CharacterEndsAtTheCut", k253 + kTe + "x", 255},
+        // 83 83 is one character: the 83 at 254 is its trail byte, not a lead.
+        LimitCase{"TrailByteInTheLeadRange", k253 + "\x83\x83\x65", 255},
+        LimitCase{"EveryByteAPair", "1" + std::string(300, '\x83'), 255},
+        LimitCase{"PairsFromTheSecondByte", std::string(302, '\x83'), 254},
+        // A lead byte without a trail byte stands alone.
+        LimitCase{"LeadWithoutTrail", std::string(254, 'a') + "\x83\x20", 255},
+        LimitCase{"HalfWidthKatakanaIsSingle", std::string(254, '\xB1') + kTe, 254},
+        LimitCase{"OtherLeadRange", std::string(254, 'a') + "\xFC\xFC", 254}),
+    [](const auto& info) { return info.param.name; });
 
 TEST(NormalizeLineLimit, KeepsAtMostTheFirst255Characters) {
   const std::string exact(255, 'x');

@@ -7,7 +7,9 @@
 #include <map>
 #include <numeric>
 #include <optional>
+#include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine_support.h"
@@ -102,6 +104,81 @@ TEST(MemoryImage, ChecksARecordBehindTheRunAgainstBytesPlacedOutOfOrder) {
   EXPECT_FALSE(image.Place(0x2002, Bytes("03 04 05 07")));
   EXPECT_EQ(image.CountBetween(0x2000, 0x2006), 6u);
   EXPECT_EQ(image.ByteAt(0x2005), 0x07);
+}
+
+// Thousands of records, thinly spread, back to back and overlapping, in
+// orders that keep many runs waiting to be merged: the image holds each byte
+// where it was placed, whatever the order, and still refuses a change.
+TEST(MemoryImage, ManyRecordsInAnyOrderGiveTheSameImage) {
+  const auto valueAt = [](std::uint64_t address) {
+    return static_cast<char>(address * 7 + (address >> 8));
+  };
+  struct Record {
+    std::uint32_t address;
+    std::size_t size;
+  };
+  std::vector<Record> records;
+  for (std::uint32_t i = 0; i < 6000; ++i) records.push_back({0x100000 + i * 256, 1 + i % 3});
+  for (std::uint32_t i = 0; i < 3000; ++i) records.push_back({0x10 + 4 * i, 4});
+  for (std::uint32_t i = 0; i < 3000; i += 3) records.push_back({0x12 + 4 * i, 4});  // repeats
+  records.push_back({0xFFFFFFFD, 3});
+
+  std::map<std::uint64_t, char> expected;
+  for (const Record& r : records) {
+    for (std::uint64_t a = r.address; a < r.address + std::uint64_t{r.size}; ++a) {
+      expected[a] = valueAt(a);
+    }
+  }
+  const auto bytesOf = [&](const Record& r) {
+    std::string bytes;
+    for (std::uint64_t a = r.address; a < r.address + std::uint64_t{r.size}; ++a) {
+      bytes.push_back(valueAt(a));
+    }
+    return bytes;
+  };
+
+  std::vector<std::size_t> ascending(records.size());
+  std::iota(ascending.begin(), ascending.end(), 0);
+  std::sort(ascending.begin(), ascending.end(),
+            [&](std::size_t a, std::size_t b) { return records[a].address < records[b].address; });
+  std::vector<std::size_t> descending(ascending.rbegin(), ascending.rend());
+  std::vector<std::size_t> interleaved;  // every other record, then the rest
+  for (std::size_t i = 0; i < ascending.size(); i += 2) interleaved.push_back(ascending[i]);
+  for (std::size_t i = 1; i < ascending.size(); i += 2) interleaved.push_back(ascending[i]);
+  std::vector<std::size_t> shuffled = ascending;
+  std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(17));
+
+  for (const auto* order : {&ascending, &descending, &interleaved, &shuffled}) {
+    SCOPED_TRACE(order == &ascending    ? "ascending"
+                 : order == &descending ? "descending"
+                 : order == &interleaved ? "interleaved"
+                                         : "shuffled");
+    MemoryImage image;
+    for (std::size_t i : *order) ASSERT_FALSE(image.Place(records[i].address, bytesOf(records[i])));
+    EXPECT_EQ(image.LowestAddress(), 0x10u);
+    EXPECT_EQ(image.CountBetween(0, 0x100000000u), expected.size());
+    EXPECT_EQ(image.CountBetween(0x100000, 0x100000 + 3 * 256), 1u + 2u + 3u);
+    for (const Record& r : records) {
+      for (std::uint64_t a = r.address - 1; a <= r.address + std::uint64_t{r.size}; ++a) {
+        const auto found = expected.find(a);
+        const std::optional<std::uint8_t> want =
+            found == expected.end() ? std::nullopt
+                                    : std::optional<std::uint8_t>(static_cast<std::uint8_t>(found->second));
+        ASSERT_EQ(image.ByteAt(a), want) << HexAddress(a);
+        // The view holds consecutive bytes from a on, as placed.
+        const std::string_view run = image.RunFrom(a);
+        ASSERT_EQ(run.empty(), !want) << HexAddress(a);
+        for (std::size_t k = 0; k < std::min<std::size_t>(run.size(), 8); ++k) {
+          const auto at = expected.find(a + k);
+          ASSERT_TRUE(at != expected.end() && at->second == run[k]) << HexAddress(a + k);
+        }
+      }
+    }
+    const auto conflict = image.Place(0x100000 + 4999 * 256 - 1, std::string(3, '\0'));
+    ASSERT_TRUE(conflict);
+    EXPECT_EQ(conflict->address, 0x100000u + 4999 * 256);
+    EXPECT_FALSE(image.ByteAt(0x100000 + 4999 * 256 - 1)) << "the refused record left a byte";
+  }
 }
 
 TEST(HexAddress, ShowsAtLeastFourDigits) {

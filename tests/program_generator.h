@@ -38,15 +38,31 @@ class ProgramGenerator {
 
  private:
   // A line as written beside the form its characters are stored in: the
-  // same length, letters raised outside strings and tabs stored as blanks.
+  // same length, letters raised outside strings and tabs stored as blanks;
+  // and where its double-byte characters begin, which a cut must not split.
   struct Text {
     std::string written;
     std::string stored;
+    std::vector<std::size_t> doubleByteStarts;
     void Add(const std::string& w, const std::string& s) {
       written += w;
       stored += s;
     }
     void Add(const std::string& same) { Add(same, same); }
+    void AddDoubleByte(const std::string& character) {
+      doubleByteStarts.push_back(written.size());
+      Add(character);
+    }
+    void Add(const Text& text) {
+      for (const std::size_t start : text.doubleByteStarts) {
+        doubleByteStarts.push_back(written.size() + start);
+      }
+      Add(text.written, text.stored);
+    }
+    bool DoubleByteAt(std::size_t i) const {
+      return std::find(doubleByteStarts.begin(), doubleByteStarts.end(), i) !=
+             doubleByteStarts.end();
+    }
   };
 
   std::uint64_t LargestNumber() const {
@@ -79,7 +95,8 @@ class ProgramGenerator {
       // Half-width katakana, and full-width characters whose bytes are no small letters.
       case 3: text.Add(std::string(1, static_cast<char>(0xA1 + Pick(0xDF - 0xA1 + 1)))); break;
       default:
-        text.Add(OneOf<std::string>({"\x82\xA0", "\x93\xFA", "\x96\x7B", "\x83\x41", "\x81\x40"}));
+        text.AddDoubleByte(
+            OneOf<std::string>({"\x82\xA0", "\x93\xFA", "\x96\x7B", "\x83\x41", "\x81\x40"}));
     }
   }
 
@@ -98,7 +115,7 @@ class ProgramGenerator {
     switch (Pick(6)) {
       case 0: text.Add(" "); break;
       case 1: text.Add("\t", " "); break;
-      case 2: text.Add(OneOf<std::string>({"\x83\x65", "\x83\x58", "\x83\x67", "\x88\x9F"})); break;
+      case 2: text.AddDoubleByte(OneOf<std::string>({"\x83\x65", "\x83\x58", "\x83\x67", "\x88\x9F"})); break;
       case 3: text.Add(OneOf<std::string>({"'", "\x02", "\xB1", "\\"})); break;
       default: {
         char c = static_cast<char>(' ' + 1 + Pick(94));
@@ -132,7 +149,7 @@ class ProgramGenerator {
 
     Text line;
     line.Add(prefix);
-    line.Add(body.written, body.stored);
+    line.Add(body);
     std::size_t commentAt = std::string::npos;
     switch (Pick(4)) {
       case 0:
@@ -145,10 +162,12 @@ class ProgramGenerator {
     }
     line.Add(OneOf<std::string>({"", "", "  ", "\t"}));  // trimmed away
 
-    // Conversion trims the line's end, reads 255 characters and stops at a comment.
+    // Conversion trims the line's end, reads 255 bytes (254 where a
+    // double-byte character would straddle the cut) and stops at a comment.
     std::size_t end = line.written.size();
     while (end > 0 && static_cast<unsigned char>(line.written[end - 1]) <= 32) --end;
-    end = std::min({end, std::size_t{255}, commentAt});
+    const std::size_t limit = end > 255 && line.DoubleByteAt(254) ? 254 : 255;
+    end = std::min({end, limit, commentAt});
 
     program.lines.push_back(OneOf<std::string>({"", "", " ", "\t"}) + line.written);
     if (end > prefix.size()) {

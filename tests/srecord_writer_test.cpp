@@ -172,14 +172,42 @@ INSTANTIATE_TEST_SUITE_P(
                  8,
                  1,
                  true},
+        // No record lands at a wrapped address: one that would begin at
+        // 0x1000000 or above is refused, as H8's are at 0x10000, and left out.
         FileCase{"Beyond24BitsUnderOthers",
                  kOthers,
                  "$1000000",
                  {"10 A"},
-                 Records({"S20C0000000000000A03410000A5", "S20A000008000000000100EC",
-                          "S9030100FB"}),
-                 0x100000E,
+                 Records({"S9030100FB"}),
+                 0x1000000,
                  2,
+                 true},
+        FileCase{"Beyond24BitsUnderH8",
+                 kH8,
+                 "$1000000",
+                 {"10 A", "20 B"},
+                 Records({"S9030100FB"}),
+                 0x1000000,
+                 2,
+                 true},
+        // The first record begins below 0x1000000 and is written whole; the
+        // line's next record would begin at 0x1000000.
+        FileCase{"ReachesThe24BitLimitWithinALine",
+                 kOthers,
+                 "$FFFFF0",
+                 {"10 A=1:B=2:C=3:D=4:E=5", "20 END"},
+                 Records({"S214FFFFF00000000A15413D313A423D323A433D3357", "S9030100FB"}),
+                 0x1000000,
+                 2,
+                 true},
+        FileCase{"EndRecordAtThe24BitLimit",
+                 kOthers,
+                 "$FFFFF0",
+                 {"10 A", "20 B"},
+                 Records({"S20CFFFFF00000000A03410000B7", "S20CFFFFF80000001403420000A4",
+                          "S9030100FB"}),
+                 0x1000000,
+                 1,
                  true},
         FileCase{"EndOfThe24BitRange",
                  kOthers,
@@ -192,12 +220,16 @@ INSTANTIATE_TEST_SUITE_P(
                  false}),
     [](const auto& info) { return info.param.name; });
 
-// Continuing past 0x7FFFFFFF wraps DestAddr instead of overflowing.
-TEST(AddressRule, DestAddrWrapsAt32Bits) {
-  const ConversionResult result = Convert(kOthers, "2147483647", {"10 A"});
-  EXPECT_EQ(result.destAddr, static_cast<std::int32_t>(0x8000000Du));
-  EXPECT_TRUE(result.resultInvalid);
-  EXPECT_EQ(result.messages.size(), 2u);
+// Nothing is written from the highest address on, so DestAddr never runs
+// past 0x7FFFFFFF into negative addresses, which S1 records would carry.
+TEST(AddressRule, NothingIsWrittenAtTheHighestAddress) {
+  for (const CpuProfile profile : {kH8, kOthers}) {
+    const ConversionResult result = Convert(profile, "2147483647", {"10 A"});
+    EXPECT_EQ(result.records, Records({"S9030100FB"}));
+    EXPECT_EQ(result.destAddr, 2147483647);
+    EXPECT_TRUE(result.resultInvalid);
+    EXPECT_EQ(result.messages.size(), 2u);
+  }
 }
 
 }  // namespace

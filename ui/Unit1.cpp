@@ -1,12 +1,9 @@
 #include "ui/Unit1.h"
 
 #include <QBoxLayout>
-#include <QDir>
 #include <QFileInfo>
 #include <QFont>
 #include <QShortcut>
-#include <QTextBlock>
-#include <QTextDocument>
 
 #include <algorithm>
 #include <string>
@@ -91,7 +88,7 @@ QString MotPathBeside(const QString& source) {
 }
 
 // A path named from outside the window in full, as the open dialog gives it.
-QString FullPath(const QString& path) { return QDir::cleanPath(QFileInfo(path).absoluteFilePath()); }
+QString FullPath(const QString& path) { return AbsoluteFileName(path); }
 
 }  // namespace
 
@@ -349,12 +346,11 @@ void TForm1::Button1Click(QObject* /*Sender*/) {
     return (a.place.row == 0 ? SIZE_MAX : a.place.row) < (b.place.row == 0 ? SIZE_MAX : b.place.row);
   });
   QStringList report{FromUtf8(SummaryText(result, profile))};
-  for (const WindowMessages::Entry& entry : messages.entries) {
-    const QString lineText =
-        entry.place.row == 0
-            ? QString()
-            : Memo1->document()->findBlockByNumber(static_cast<int>(entry.place.row) - 1).text();
-    report << ReportLine(entry.place, entry.text, lineText);
+  std::vector<std::size_t> rows;
+  for (const WindowMessages::Entry& entry : messages.entries) rows.push_back(entry.place.row);
+  const std::vector<QString> lineTexts = Memo1->RowTexts(rows);
+  for (std::size_t i = 0; i < messages.entries.size(); ++i) {
+    report << ReportLine(messages.entries[i].place, messages.entries[i].text, lineTexts[i]);
   }
   ShowReport(report);
 

@@ -1,6 +1,12 @@
 #include "ui/file_names.h"
 
+#include <unistd.h>
+
+#include <QDir>
+
+#include <cerrno>
 #include <string_view>
+#include <vector>
 
 #include "codec/text_codec.h"
 
@@ -18,6 +24,17 @@ qsizetype SequenceLength(unsigned char lead) {
 }
 
 bool IsEscapedByte(char16_t unit) { return unit >= 0xDC80 && unit <= 0xDCFF; }
+
+// The current folder's bytes; empty when the system cannot tell (it was
+// removed, or a parent cannot be read).
+QByteArray CurrentFolder() {
+  std::vector<char> buffer(4096);
+  for (;;) {
+    if (::getcwd(buffer.data(), buffer.size()) != nullptr) return QByteArray(buffer.data());
+    if (errno != ERANGE) return {};
+    buffer.resize(buffer.size() * 2);
+  }
+}
 
 }  // namespace
 
@@ -60,5 +77,14 @@ QByteArray EncodeFileName(const QString& name) {
 }
 
 std::string FileSystemPath(const QString& path) { return EncodeFileName(path).toStdString(); }
+
+QString AbsoluteFileName(const QString& path) {
+  if (path.isEmpty()) return path;
+  if (!QDir::isRelativePath(path)) return QDir::cleanPath(path);
+  const QByteArray folder = CurrentFolder();
+  // Unknown, the folder stays implied: the relative name still opens.
+  if (folder.isEmpty()) return QDir::cleanPath(path);
+  return QDir::cleanPath(DecodeFileName(folder) + u'/' + path);
+}
 
 }  // namespace tobrin::ui

@@ -17,4 +17,9 @@ QByteArray EncodeFileName(const QString& name);
 // The bytes the engine opens for a path.
 std::string FileSystemPath(const QString& path);
 
+// path in full, cleaned: a relative one from the current folder. By the file
+// system's bytes, which QFileInfo would turn into U+FFFD. An empty path stays
+// empty.
+QString AbsoluteFileName(const QString& path);
+
 }  // namespace tobrin::ui

@@ -21,6 +21,12 @@ class TextPane : public QPlainTextEdit {
  public:
   // The largest text the pane takes from a file, in bytes.
   static constexpr std::size_t kMaxTextBytes = 8 * 1024 * 1024;
+  // The most rows a file gives as paragraphs of their own. A paragraph costs
+  // the document about 120 bytes and a few microseconds, so a text of more
+  // rows (8 MiB of line breaks is 8 million) has them grouped: a paragraph
+  // then holds several rows, each ended by a line separator, which the pane
+  // shows, and hands back, as the line break it is.
+  static constexpr std::size_t kMaxParagraphs = 128 * 1024;
 
   explicit TextPane(QWidget* parent = nullptr);
 
@@ -41,6 +47,9 @@ class TextPane : public QPlainTextEdit {
   // The rows of the pane with characters code page 932 lacks, which Bytes()
   // writes as "?".
   std::vector<codec::MissingCharacters> MissingCharacters() const;
+  // The text of each of rows (counted from 1, as Program() counts them), as
+  // the pane shows it; empty for a row it does not have.
+  std::vector<QString> RowTexts(const std::vector<std::size_t>& rows) const;
 
  private:
   ReadingNotes loadNotes_;

@@ -12,13 +12,25 @@ std::string_view OutcomeText(Outcome outcome) {
   return outcome == Outcome::Invalid ? kOutcomeInvalid : kOutcomeDone;
 }
 
+namespace {
+
+// An address as the records carry it: a negative one in an S1 record, by its
+// low 16 bits.
+std::string WrittenAddress(std::uint32_t address) {
+  return DollarHex(static_cast<std::int32_t>(address) < 0 ? address & 0xFFFF : address);
+}
+
+}  // namespace
+
 std::string SummaryText(const RunResult& result, CpuProfile profile) {
   const auto end = static_cast<std::uint32_t>(result.DestAddr);
   const std::uint32_t size = end - result.firstAddress;
   std::string text = std::to_string(result.linesStored) +
-                     (result.linesStored == 1 ? " line stored, " : " lines stored, ") +
-                     std::to_string(size) + " bytes at " + DollarHex(result.firstAddress) + "-" +
-                     DollarHex(end - 1);
+                     (result.linesStored == 1 ? " line stored, " : " lines stored, ");
+  // Nothing is written where no record can carry the address.
+  if (size == 0) return text + "no bytes written";
+  text += std::to_string(size) + " bytes at " + WrittenAddress(result.firstAddress) + "-" +
+          WrittenAddress(end - 1);
   if (profile == CpuProfile::H8_3664) {
     const std::uint32_t left = end <= 0x10000 && end >= result.firstAddress ? 0x10000 - end : 0;
     text += ", " + std::to_string(left) + " bytes left below $10000";
@@ -40,19 +52,34 @@ RunResult RunConversion(LineSource& lines, CpuProfile profile, std::string_view 
     const std::string_view trimmed = TrimLine(*line);
     const std::string_view text = NormalizeLine(trimmed, prepared);
     state.Place = checks.Check(++row, trimmed, text, lines.CutBytes());
-    const std::int32_t before = state.DestAddr;
     ConvertLine(state, text, false);
-    if (state.DestAddr != before) checks.Stored(state.Place);
+    if (state.LineStored) {
+      checks.Stored(state.Place);
+      if (state.TabsAsBlanks) [[unlikely]] {
+        checks.TabsStored(state.Place, state.TextEnded ? text.substr(0, text.find('\x1A')) : text);
+      }
+    } else if (!state.AbortRun) {
+      checks.NotStored(state.Place, trimmed, text);
+    }
     if (state.AbortRun) break;
   }
-  if (state.TextEnded) {
-    checks.StoppedAtCtrlZ(state.Place, lines);
-  } else if (!state.AbortRun) {
+  if (state.AbortRun) {
+    checks.Stopped(state.Place, state.TextEnded, lines);
+  } else {
     checks.TextEnded(row, lines);
+    if (checks.LinesStored() == 0) checks.NothingStored();
   }
   state.Place = {};  // the end record belongs to no line
   ConvertLine(state, {}, true);
   out.Flush();
+  // A record that begins below the CPU type's limit may run past it: kept,
+  // as boards load it so, but told.
+  const std::int64_t limit = profile == CpuProfile::H8_3664 ? 0x10000 : 0x1000000;
+  if (!state.AddressRefused && state.DestAddr > limit) {
+    checks.RunsPastLimit(static_cast<std::uint32_t>(limit),
+                         static_cast<std::uint32_t>(state.DestAddr - 1),
+                         profile == CpuProfile::H8_3664);
+  }
   return {state.ResultInvalid ? Outcome::Invalid : Outcome::Done, state.DestAddr, state.AbortRun,
           checks.LinesStored(), firstAddress};
 }

@@ -19,15 +19,17 @@ std::string_view OutcomeText(Outcome outcome);
 // What a finished run leaves behind.
 struct RunResult {
   Outcome outcome = Outcome::Done;
-  std::int32_t DestAddr = 0;  // just behind the end record
+  std::int32_t DestAddr = 0;  // just behind the last byte written (the end record's)
   bool AbortRun = false;      // the run stopped before the last line
-  std::size_t linesStored = 0;
+  std::size_t linesStored = 0;  // lines whose whole line record was written
   std::uint32_t firstAddress = 0;  // where the image starts
 };
 
-// How many lines were stored, the image's size and address range, and under
+// How many lines were stored, the image's size and the address range its
+// records cover (a negative address as its S1 records carry it), and under
 // H8/3664 the room left below $10000: "3 lines stored, 60 bytes at
-// $4000-$403B, 49092 bytes left below $10000".
+// $4000-$403B, 49092 bytes left below $10000"; "0 lines stored, no bytes
+// written" when no record could be written.
 std::string SummaryText(const RunResult& result, CpuProfile profile);
 
 // A whole run, the one entry point of the conversion: reads the address text

@@ -10,15 +10,16 @@ namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// The line number at the start of a prepared line, as the line record keeps
-// it (modulo 2^32), and where the digits end.
-std::uint32_t ReadLineNumber(std::string_view prepared, std::size_t& end) {
-  std::uint32_t number = 0;
+// The line number at the start of a prepared line as written, when it fits
+// 32 bits, and where the digits end.
+std::optional<std::uint32_t> ReadLineNumber(std::string_view prepared, std::size_t& end) {
+  std::uint64_t number = 0;
   end = 0;
   for (; end < prepared.size() && IsDigit(prepared[end]); ++end) {
-    number = number * 10u + static_cast<std::uint32_t>(prepared[end] - '0');
+    if (number <= 0xFFFFFFFF) number = number * 10 + static_cast<std::uint64_t>(prepared[end] - '0');
   }
-  return number;
+  if (number > 0xFFFFFFFF) return std::nullopt;
+  return static_cast<std::uint32_t>(number);
 }
 
 // Whether a statement of the prepared line begins with REM: the first after
@@ -62,19 +63,20 @@ SourcePlace LineChecks::CheckFurther(std::size_t row, std::string_view trimmed, 
     return place;
   }
   const bool numbered = IsDigit(prepared.front());
-  const bool cutAt255 = prepared.size() == kMaxPreparedLine && trimmed.size() > kMaxPreparedLine;
-  const bool cutAtComment = prepared.size() < std::min(trimmed.size(), kMaxPreparedLine);
+  const std::size_t limit = PreparedLimit(trimmed);
+  const bool cutAtLimit = prepared.size() == limit && trimmed.size() > limit;
+  const bool cutAtComment = prepared.size() < limit;
   if (!numbered) {
     Warn(place, WarningKind::NoLineNumber, NoLineNumberWarning());
-    if (cutBytes == 0 && !cutAt255) return place;
-  } else if (cutBytes == 0 && !cutAt255 && !cutAtComment) {
+    if (cutBytes == 0 && !cutAtLimit) return place;
+  } else if (cutBytes == 0 && !cutAtLimit && !cutAtComment) {
     return place;  // most lines
   }
   std::size_t afterNumber = 0;
   if (numbered) place.lineNumber = ReadLineNumber(prepared, afterNumber);
   if (cutBytes > 0) Warn(place, WarningKind::ReadCut, ReadCutWarning(cutBytes));
-  if (cutAt255) {
-    CheckCutLine(place, trimmed);
+  if (cutAtLimit) {
+    CheckCutLine(place, trimmed, limit);
   } else if (cutAtComment && numbered && HasRemStatement(prepared, afterNumber)) {
     // Cut in front of an apostrophe, which REM did not protect.
     Warn(place, WarningKind::CommentInRem,
@@ -83,12 +85,14 @@ SourcePlace LineChecks::CheckFurther(std::size_t row, std::string_view trimmed, 
   return place;
 }
 
-void LineChecks::CheckCutLine(const SourcePlace& place, std::string_view trimmed) {
+void LineChecks::CheckCutLine(const SourcePlace& place, std::string_view trimmed,
+                              std::size_t limit) {
   // What the cut took: up to where a comment would have begun anyway.
-  bool inString = std::count(trimmed.begin(), trimmed.begin() + kMaxPreparedLine, '"') % 2 == 1;
+  bool inString = std::count(trimmed.begin(), trimmed.begin() + static_cast<std::ptrdiff_t>(limit),
+                             '"') % 2 == 1;
   const bool inStringAtCut = inString;
   bool closedLater = false;
-  std::size_t end = kMaxPreparedLine;
+  std::size_t end = limit;
   for (; end < trimmed.size(); ++end) {
     if (trimmed[end] == '"') {
       if (inString) closedLater = true;
@@ -97,9 +101,9 @@ void LineChecks::CheckCutLine(const SourcePlace& place, std::string_view trimmed
       break;
     }
   }
-  while (end > kMaxPreparedLine && static_cast<unsigned char>(trimmed[end - 1]) <= 32) --end;
-  if (end == kMaxPreparedLine) return;
-  Warn(place, WarningKind::LineCut, LineCutWarning(end - kMaxPreparedLine, inStringAtCut && closedLater));
+  while (end > limit && static_cast<unsigned char>(trimmed[end - 1]) <= 32) --end;
+  if (end == limit) return;
+  Warn(place, WarningKind::LineCut, LineCutWarning(limit, end - limit, inStringAtCut && closedLater));
 }
 
 std::optional<std::size_t> LineChecks::RowOf(std::uint32_t number) const {
@@ -120,15 +124,53 @@ void LineChecks::StoredOutOfOrder(const SourcePlace& place) {
   others_.emplace(number, place.row);
 }
 
-void LineChecks::StoppedAtCtrlZ(const SourcePlace& place, LineSource& lines) {
+void LineChecks::TabsStored(const SourcePlace& place, std::string_view stored) {
+  // Tabs outside strings are common, so the strings are sought, and only
+  // they are searched.
+  std::size_t tabs = 0;
+  for (std::size_t open = stored.find('"'); open != std::string_view::npos;) {
+    const std::size_t close = stored.find('"', open + 1);
+    const std::string_view literal = stored.substr(open + 1, close - open - 1);
+    for (std::size_t tab = literal.find('\t'); tab != std::string_view::npos;
+         tab = literal.find('\t', tab + 1)) {
+      ++tabs;
+    }
+    if (close == std::string_view::npos) break;
+    open = stored.find('"', close + 1);
+  }
+  if (tabs > 0) Warn(place, WarningKind::TabInString, TabInStringWarning(tabs));
+}
+
+void LineChecks::CheckNumberOnly(const SourcePlace& place, std::string_view trimmed,
+                                 std::string_view prepared) {
+  // A line cut at a comment behind its number holds a comment, which is no
+  // surprise to lose; a row of digits alone is.
+  if (prepared.find_first_not_of("0123456789") != std::string_view::npos) return;
+  if (prepared.size() < trimmed.size() && trimmed[prepared.size()] == '\'') return;
+  Warn(place, WarningKind::NumberOnly, NumberOnlyWarning());
+}
+
+void LineChecks::Stopped(const SourcePlace& place, bool atCtrlZ, LineSource& lines) {
   std::size_t rowsWithContent = 0;
   while (const std::optional<std::string_view> line = lines.NextLine()) {
     const std::string_view trimmed = TrimLine(*line);
     if (!trimmed.empty() && trimmed.front() != '\'') ++rowsWithContent;
   }
-  if (rowsWithContent > 0) {
+  if (rowsWithContent == 0) return;
+  if (atCtrlZ) {
     Warn(place, WarningKind::StoppedAtCtrlZ, StoppedAtCtrlZWarning(rowsWithContent));
+  } else {
+    Warn(place, WarningKind::StoppedAtError, StoppedAtErrorWarning(rowsWithContent));
   }
+}
+
+void LineChecks::NothingStored() {
+  Warn(SourcePlace{}, WarningKind::NothingStored, NothingStoredWarning());
+}
+
+void LineChecks::RunsPastLimit(std::uint32_t limit, std::uint32_t lastAddress, bool h8) {
+  Warn(SourcePlace{}, WarningKind::PastAddressLimit,
+       PastAddressLimitWarning(limit, lastAddress, h8));
 }
 
 void LineChecks::TextEnded(std::size_t row, const LineSource& lines) {

@@ -44,11 +44,28 @@ class LineChecks {
       StoredOutOfOrder(place);
     }
   }
-  // A Ctrl-Z ended the conversion in the line at place: counts the rows with
-  // content that follow in lines, which are read to their end.
-  void StoppedAtCtrlZ(const SourcePlace& place, LineSource& lines);
+  // The line at place stored a tab of its text as a blank: warns when one
+  // stood in a string, where the blank shows. stored is the prepared line up
+  // to where its stored text ends (a Ctrl-Z).
+  void TabsStored(const SourcePlace& place, std::string_view stored);
+  // The line at place was not stored, nor refused: warns when it holds
+  // nothing but its line number.
+  void NotStored(const SourcePlace& place, std::string_view trimmed, std::string_view prepared) {
+    if (!prepared.empty() && prepared.front() >= '0' && prepared.front() <= '9') {
+      CheckNumberOnly(place, trimmed, prepared);
+    }
+  }
+  // The line at place ended the conversion, by a Ctrl-Z (atCtrlZ) or by a
+  // refused line number or address: counts the rows with content that follow
+  // in lines, which are read to their end.
+  void Stopped(const SourcePlace& place, bool atCtrlZ, LineSource& lines);
   // Every line was read: warns when the text ended at a NUL before the end.
   void TextEnded(std::size_t row, const LineSource& lines);
+  // Every line was read and none stored: the image is the end record alone.
+  void NothingStored();
+  // The image runs past the CPU type's last address (limit - 1) to
+  // lastAddress, in a record that began below it.
+  void RunsPastLimit(std::uint32_t limit, std::uint32_t lastAddress, bool h8);
 
   std::size_t LinesStored() const { return linesStored_; }
 
@@ -56,8 +73,10 @@ class LineChecks {
   SourcePlace CheckFurther(std::size_t row, std::string_view trimmed, std::string_view prepared,
                            std::size_t cutBytes);
   void StoredOutOfOrder(const SourcePlace& place);
+  void CheckNumberOnly(const SourcePlace& place, std::string_view trimmed,
+                       std::string_view prepared);
   void Warn(const SourcePlace& place, WarningKind kind, std::string text);
-  void CheckCutLine(const SourcePlace& place, std::string_view trimmed);
+  void CheckCutLine(const SourcePlace& place, std::string_view trimmed, std::size_t limit);
   void CheckRemComment(const SourcePlace& place, std::string_view trimmed,
                        std::string_view prepared);
   // The row of a stored line numbered number, if any.

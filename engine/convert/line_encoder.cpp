@@ -23,6 +23,7 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 struct LineNumber {
   std::uint32_t lowBits = 0;  // the exact number modulo 2^32
   bool tooLarge = false;      // above 2147483647
+  bool beyond32Bits = false;  // above 4294967295: lowBits is not the number written
 };
 
 // Reads the digits at the start of text and removes them from it.
@@ -43,9 +44,10 @@ LineNumber TakeLineNumber(std::string_view& text) {
   for (; i < text.size() && IsDigit(text[i]); ++i) {
     const auto digit = static_cast<std::uint32_t>(text[i] - '0');
     number.lowBits = number.lowBits * 10u + digit;
-    if (!number.tooLarge) {
+    if (!number.beyond32Bits) {
       value = value * 10 + digit;
       number.tooLarge = value > kLargestLineNumber;
+      number.beyond32Bits = value > 0xFFFFFFFF;
     }
   }
   text.remove_prefix(i);
@@ -76,11 +78,17 @@ void ConvertLine(RunState& state, std::string_view text, bool final) {
   std::size_t textLength = 0;
   LineNumber number;
   bool endsAtCtrlZ = false;
+  state.LineStored = state.TabsAsBlanks = false;
   if (!final) {
     text = text.substr(0, kMaxPreparedLine);
     if (text.empty() || !IsDigit(text.front())) return;
     number = TakeLineNumber(text);
-    state.Place.lineNumber = number.lowBits;  // for the messages, and the run's checks
+    // For the messages, and the run's checks: the number as written, when it fits.
+    if (number.beyond32Bits) {
+      state.Place.lineNumber.reset();
+    } else {
+      state.Place.lineNumber = number.lowBits;
+    }
     SkipBlanksAndControls(text);
     // The text ends in front of a Ctrl-Z, so the record stays consistent:
     // found in the same pass that finds the tabs, which become blanks.
@@ -94,6 +102,7 @@ void ConvertLine(RunState& state, std::string_view text, bool final) {
         break;
       }
       stored[textLength++] = ' ';
+      state.TabsAsBlanks = true;
     }
     if (textLength == 0) return;
   }
@@ -121,7 +130,7 @@ void ConvertLine(RunState& state, std::string_view text, bool final) {
     state.AbortRun = true;
     state.ResultInvalid = true;
   } else {
-    WriteLineRecord(state, record);
+    state.LineStored = WriteLineRecord(state, record);
   }
 
   if (endsAtCtrlZ) state.AbortRun = state.TextEnded = true;

@@ -65,8 +65,25 @@ void KeepDoubleByteCharacters(const char* from, char* to, std::size_t count) {
 
 }  // namespace
 
+std::size_t LongLinePreparedLimit(std::string_view line) {
+  // Characters from the start: a trail byte may look like a lead byte, so only
+  // a pass from the first lead byte on finds where the characters begin.
+  // Before it every byte is one character: most long lines are ASCII alone.
+  std::size_t i = 0;
+  while (i < kMaxPreparedLine - 1 && static_cast<unsigned char>(line[i]) < 0x81) ++i;
+  while (i < kMaxPreparedLine - 1) {
+    const bool pair = IsShiftJisLead(static_cast<unsigned char>(line[i])) &&
+                      IsShiftJisTrail(static_cast<unsigned char>(line[i + 1]));
+    i += pair ? 2 : 1;
+  }
+  const bool split = i == kMaxPreparedLine - 1 &&
+                     IsShiftJisLead(static_cast<unsigned char>(line[i])) &&
+                     IsShiftJisTrail(static_cast<unsigned char>(line[i + 1]));
+  return split ? kMaxPreparedLine - 1 : kMaxPreparedLine;
+}
+
 std::string_view NormalizeLine(std::string_view line, PreparedLineBuffer& buffer) {
-  line = line.substr(0, kMaxPreparedLine);
+  line = line.substr(0, PreparedLimit(line));
   // Nothing is left out before the cut, so each character keeps its place.
   char* const prepared = buffer.data();
   std::size_t i = 0;

@@ -20,8 +20,18 @@ inline std::string_view TrimLine(std::string_view line) {
   return line.substr(begin, end - begin);
 }
 
-// The first 255 characters of line, small letters raised outside string
-// literals, cut in front of a comment apostrophe. A Shift_JIS double-byte
+// PreparedLimit of a line of more than 255 bytes.
+std::size_t LongLinePreparedLimit(std::string_view line);
+
+// How many bytes of a trimmed line NormalizeLine reads: all of a line of at
+// most 255, else 255, or 254 where the 255th byte is the lead byte of a
+// Shift_JIS double-byte character, which the cut must not split.
+inline std::size_t PreparedLimit(std::string_view line) {
+  return line.size() <= kMaxPreparedLine ? line.size() : LongLinePreparedLimit(line);
+}
+
+// The first PreparedLimit(line) bytes of line, small letters raised outside
+// string literals, cut in front of a comment apostrophe. A Shift_JIS double-byte
 // character (a lead byte 0x81-0x9F or 0xE0-0xFC and a trail byte 0x40-0x7E
 // or 0x80-0xFC) is kept as it is: its trail byte is never raised. Formed in a buffer the
 // caller keeps, so that a run needs no allocation per line; the view is into

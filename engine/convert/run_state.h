@@ -22,6 +22,11 @@ struct RunState {
   bool AbortRun = false;      // stop after the current line
   bool ResultInvalid = false; // the file is known to be wrong
   bool TextEnded = false;     // a Ctrl-Z ended the program's text
+  bool AddressRefused = false; // an address message was shown
+
+  // What ConvertLine did with the line it was last given, for the run's checks.
+  bool LineStored = false;     // its whole line record was written
+  bool TabsAsBlanks = false;   // a tab of its text was stored as a blank
 
   SourcePlace Place;  // the line being converted, for the messages it brings
 

@@ -6,6 +6,7 @@ namespace detail {
 
 void RefuseAddress(RunState& state) {
   state.ShowMessage(kAddressMessage);
+  state.AddressRefused = true;
   state.AbortRun = true;
   state.ResultInvalid = true;
 }

@@ -37,6 +37,11 @@ constexpr bool AddressAccepted(std::int32_t address, CpuProfile profile) {
   return address < (profile == CpuProfile::H8_3664 ? 0x10000 : 0x1000000);
 }
 
+// Whether a record can be written at address at all: an S2 record's address
+// holds 24 bits, and a record at 0x1000000 or above would land at a wrapped
+// address. Such a record is refused like any other, and left out.
+constexpr bool AddressWritable(std::int32_t address) { return address < 0x1000000; }
+
 // The record being formed in the output's buffer, from OpenRecord to
 // CloseRecord: the writer's own, not part of the run state.
 struct OpenRecordText {
@@ -71,15 +76,22 @@ inline constexpr std::size_t kMaxRecordText = 2 + 2 * (1 + 3 + kMaxRecordData + 
 void RefuseAddress(RunState& state);
 }  // namespace detail
 
-// Begins a record of dataCount (1 to 16) bytes at DestAddr. firstOfLine is
-// true for the first record of a line record (the end record's too). A
-// refused address shows its message before anything of the record is written.
+// Whether a record at DestAddr brings the address message: a first record
+// of a line record (the end record's too) every time, a continuation record
+// only while the result is not yet known to be invalid.
+inline bool AddressMessageDue(const RunState& state, bool firstOfLine) {
+  return !AddressAccepted(state.DestAddr, state.Profile) && (firstOfLine || !state.ResultInvalid);
+}
+
+// Begins a record of dataCount (1 to 16) bytes at DestAddr, which must be
+// writable. firstOfLine is true for the first record of a line record (the
+// end record's too). A refused address shows its message before anything of
+// the record is written.
 inline OpenRecordText OpenRecord(RunState& state, int dataCount, bool firstOfLine) {
   assert(dataCount >= 1 && dataCount <= static_cast<int>(kMaxRecordData));
   const std::int32_t address = state.DestAddr;
-  if (!AddressAccepted(address, state.Profile) && (firstOfLine || !state.ResultInvalid)) {
-    detail::RefuseAddress(state);
-  }
+  assert(AddressWritable(address));
+  if (AddressMessageDue(state, firstOfLine)) detail::RefuseAddress(state);
 
   const bool s2 = address >= detail::kFirstS2Address;
   const auto bits = static_cast<std::uint32_t>(address);
@@ -163,20 +175,29 @@ inline void CloseRecord(RunState& state, OpenRecordText& record) {
 
 namespace detail {
 // One record of at most 16 bytes, from the line record's byte first on.
-inline void WriteRecordAt(RunState& state, std::span<const std::uint8_t> lineRecord,
+// False when its address cannot be written: the record is refused and left
+// out, and DestAddr stays, so that nothing lands at a wrapped address.
+inline bool WriteRecordAt(RunState& state, std::span<const std::uint8_t> lineRecord,
                           std::size_t first) {
+  if (!AddressWritable(state.DestAddr)) [[unlikely]] {
+    if (AddressMessageDue(state, first == 0)) RefuseAddress(state);
+    return false;
+  }
   const auto part = lineRecord.subspan(first, std::min(lineRecord.size() - first, kMaxRecordData));
   OpenRecordText record = OpenRecord(state, static_cast<int>(part.size()), first == 0);
   PutBytes(state, record, part);
   CloseRecord(state, record);
+  return true;
 }
 }  // namespace detail
 
-// A line record (or the end record) as records of at most 16 bytes.
-inline void WriteLineRecord(RunState& state, std::span<const std::uint8_t> lineRecord) {
+// A line record (or the end record) as records of at most 16 bytes. False
+// when a record could not be written, and none after it was.
+inline bool WriteLineRecord(RunState& state, std::span<const std::uint8_t> lineRecord) {
   for (std::size_t i = 0; i < lineRecord.size(); i += kMaxRecordData) {
-    detail::WriteRecordAt(state, lineRecord, i);
+    if (!detail::WriteRecordAt(state, lineRecord, i)) return false;
   }
+  return true;
 }
 
 // Only the first record of a line record: what is kept of a line whose

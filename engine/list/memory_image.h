@@ -1,7 +1,5 @@
 #pragma once
 
-#include <array>
-#include <bitset>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -13,7 +11,9 @@
 namespace tobrin {
 
 // The data bytes of an S-record file by their 32-bit address. Only the bytes
-// the file holds are present; the gaps between them are not.
+// the file holds are present; the gaps between them are not. The image costs
+// its bytes and a few bytes for each run of consecutive addresses, however
+// thinly the records spread them and in whatever order they come.
 class MemoryImage {
  public:
   // Where a Place would change a byte placed before: the address of the first
@@ -22,9 +22,9 @@ class MemoryImage {
     std::uint32_t address;
   };
 
-  // Room for about bytes bytes in one run, taken from memory only as the
-  // bytes arrive: a hint, for a reader that knows how much can come.
-  void Reserve(std::size_t bytes) { run_.reserve(bytes); }
+  // Room for about bytes bytes, taken from memory only as the bytes arrive:
+  // a hint, for a reader that knows how much can come.
+  void Reserve(std::size_t bytes) { bytes_.reserve(bytes); }
 
   // Places bytes from address on, unless one of them would replace a
   // different byte (then nothing is placed). The bytes must end at or below
@@ -33,45 +33,55 @@ class MemoryImage {
 
   // The byte at address; nothing for an address the file does not fill,
   // including every address above 0xFFFFFFFF.
-  std::optional<std::uint8_t> ByteAt(std::uint64_t address) const {
-    if (address - runStart_ < run_.size()) return run_[address - runStart_];
-    return PagedByteAt(address);
-  }
+  std::optional<std::uint8_t> ByteAt(std::uint64_t address) const;
 
-  // The bytes from address on that lie one after the other in the image's
-  // main run: empty when address is not in it. A fast path for readers; the
-  // bytes past the view may still be present (ByteAt tells).
-  std::string_view RunFrom(std::uint64_t address) const {
-    if (address - runStart_ >= run_.size()) return {};
-    const std::size_t offset = address - runStart_;
-    return {reinterpret_cast<const char*>(run_.data()) + offset, run_.size() - offset};
-  }
+  // The bytes from address on that lie one after the other in the run that
+  // holds address: empty when no run does. A fast path for readers; the bytes
+  // past the view may still be present (ByteAt tells).
+  std::string_view RunFrom(std::uint64_t address) const;
 
-  bool Empty() const { return run_.empty() && pages_.empty(); }
+  bool Empty() const { return runs_.empty() && pending_.empty(); }
   // The lowest address that holds a byte. The image must not be empty.
   std::uint32_t LowestAddress() const;
   // How many bytes lie at addresses from begin up to (not including) end.
   std::size_t CountBetween(std::uint64_t begin, std::uint64_t end) const;
 
  private:
-  // The bytes of a file come almost always in address order, one record
-  // right behind the other: those are kept in one run, a plain array. Any
-  // others go to fixed pages, which keep records in any order cheap to place.
-  // No address is in both.
-  static constexpr std::size_t kPageSize = 256;
-  struct Page {
-    std::array<std::uint8_t, kPageSize> bytes{};
-    std::bitset<kPageSize> present;
+  // Consecutive addresses from start to last (inclusive, so that a run may
+  // end at 0xFFFFFFFF), whose bytes lie one after the other in bytes_ from
+  // offset on. Every address is held once, so offsets fit 32 bits.
+  struct Run {
+    std::uint32_t start;
+    std::uint32_t last;
+    std::uint32_t offset;
+
+    std::uint64_t End() const { return std::uint64_t{last} + 1; }
+    std::uint64_t Size() const { return End() - start; }
+  };
+  struct PendingRun {
+    std::uint32_t last;
+    std::uint32_t offset;
   };
 
-  std::optional<std::uint8_t> PagedByteAt(std::uint64_t address) const;
-  // Whether a page holds a byte from begin up to (not including) end.
-  bool PagesHoldAnyBetween(std::uint64_t begin, std::uint64_t end) const;
-  std::size_t PagedCountBetween(std::uint64_t begin, std::uint64_t end) const;
+  // The run that holds address, if any.
+  std::optional<Run> RunAt(std::uint64_t address) const;
+  // The runs that hold any address from begin up to (not including) end, in
+  // address order.
+  std::vector<Run> RunsBetween(std::uint64_t begin, std::uint64_t end) const;
+  // Adds bytes at addresses no run holds.
+  void AddBytes(std::uint32_t address, std::string_view bytes);
+  // Moves the pending runs into runs_.
+  void MergePending();
 
-  std::uint32_t runStart_ = 0;
-  std::vector<std::uint8_t> run_;        // the bytes from runStart_ on
-  std::map<std::uint32_t, Page> pages_;  // by address / kPageSize
+  // Records almost always come in address order: each one lands behind the
+  // last run, which is a push onto a sorted array. One that lands below it
+  // waits in pending_, a tree cheap to insert into; once that grows to a
+  // fraction of runs_, the two are merged, so that the tree's larger cost a
+  // run stays a small part of the whole.
+  std::vector<std::uint8_t> bytes_;  // every byte placed, in the order placed
+  std::vector<Run> runs_;            // sorted by address
+  // Runs below the end of runs_.back(), by start; no address is in both.
+  std::map<std::uint32_t, PendingRun> pending_;
 };
 
 // An address as messages show it: "0x" and at least four upper-case hex digits.

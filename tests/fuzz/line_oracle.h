@@ -1,8 +1,9 @@
 #pragma once
 
 // What one line of program text becomes, by the rules the README gives,
-// written apart from the engine: trimming, capitals outside strings, the
-// comment cut, the line number and the text behind it.
+// written apart from the engine: trimming, the cut to the whole characters
+// of 255 bytes, capitals outside strings, the comment cut, the line number
+// and the text behind it.
 
 #include <algorithm>
 #include <cstdint>
@@ -24,11 +25,22 @@ inline bool IsControlOrBlank(char c) { return static_cast<unsigned char>(c) <= 3
 inline OracleLine PrepareLine(std::string_view raw) {
   while (!raw.empty() && IsControlOrBlank(raw.front())) raw.remove_prefix(1);
   while (!raw.empty() && IsControlOrBlank(raw.back())) raw.remove_suffix(1);
-  raw = raw.substr(0, 255);
 
-  // Outside a string a Shift_JIS lead byte takes a trail byte with it, unchanged.
+  // A Shift_JIS lead byte and the trail byte behind it are one character.
   const auto lead = [](unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); };
   const auto trail = [](unsigned char b) { return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC); };
+  // The whole characters that fit in 255 bytes.
+  std::size_t kept = 0;
+  while (kept < raw.size()) {
+    const bool pair = lead(static_cast<unsigned char>(raw[kept])) && kept + 1 < raw.size() &&
+                      trail(static_cast<unsigned char>(raw[kept + 1]));
+    const std::size_t next = kept + (pair ? 2 : 1);
+    if (next > 255) break;
+    kept = next;
+  }
+  raw = raw.substr(0, kept);
+
+  // Outside a string a lead byte takes its trail byte with it, unchanged.
   std::string prepared;
   bool quoted = false;
   for (std::size_t i = 0; i < raw.size(); ++i) {

@@ -8,10 +8,12 @@
 // - Every line is a well-formed S1, S2 or S9 record (capitals, count, checksum,
 //   CR LF), with 1 to 16 data bytes; exactly one S9, "S9030100FB", and last.
 // - Addresses: a 32-bit running address A starts at the parsed address and
-//   grows by each record's data count, wrapping at 2^32. A record is S2
-//   exactly when A, read as signed, is 0x10000 or more, and its address field
-//   is A modulo 2^24 (S2) or 2^16 (S1). So a negative A is written as S1 and
-//   an A of 2^24 or more as S2, each with only the bits its field holds.
+//   grows by each record's data count. A record is S2 exactly when A, read
+//   as signed, is 0x10000 or more, and its address field is A modulo 2^24
+//   (S2) or 2^16 (S1). So a negative A is written as S1 with its low bits. A
+//   record at an A of 2^24 or more is refused (the address message) and left
+//   out, with the rest of its line, and A stays: no S2 record carries a
+//   wrapped address, and the run's range is the range the records cover.
 // - The records hold the image a model of the rules predicts, from lines
 //   prepared by an oracle of their own (line_oracle.h), cut into the records
 //   the model predicts; the messages, flags and outcome are the model's.
@@ -19,6 +21,9 @@
 //   a refused A always makes the result invalid.
 // - A run without any message reads back, from the records alone, as the
 //   prepared lines' line records from the start address, then the end record.
+// - The run warns that nothing was stored exactly when no line was stored
+//   and none stopped it, and that the image runs past the CPU type's last
+//   address exactly when it does without an address message.
 
 #include <algorithm>
 #include <cstddef>
@@ -44,8 +49,12 @@ namespace {
 class RecordedMessages : public MessageSink {
  public:
   void ShowMessage(std::string_view text) override { shown.emplace_back(text); }
+  void Warn(const Warning& warning) override { warned.push_back(warning.kind); }
   std::vector<std::string> shown;
+  std::vector<WarningKind> warned;
 };
+
+bool Writable(std::uint32_t address) { return static_cast<std::int32_t>(address) < 0x1000000; }
 
 bool InRange(std::uint32_t address, CpuProfile profile) {
   const auto signedAddress = static_cast<std::int32_t>(address);
@@ -63,6 +72,8 @@ struct ModelRun {
   bool abortRun = false;
   bool resultInvalid = false;
   std::vector<OracleLine> linesWritten;  // in full, before the end record
+  bool stoppedBeforeTheEnd = false;      // a line set AbortRun
+  std::size_t leftOut = 0;               // records refused at an address no record can carry
 };
 
 class Model {
@@ -75,6 +86,7 @@ class Model {
       WriteLine(line);
       if (run_.abortRun) break;
     }
+    run_.stoppedBeforeTheEnd = run_.abortRun;
     OracleLine end;
     end.writes = true;  // line 0 with an empty text: S = 1, one NUL
     WriteLine(end, /*endRecord=*/true);
@@ -87,11 +99,17 @@ class Model {
     run_.abortRun = run_.resultInvalid = true;
   }
 
-  void OpenRecord(bool firstOfLine) {
+  // False for a record left out.
+  bool OpenRecord(bool firstOfLine) {
     if (!InRange(address_, profile_) && (firstOfLine || !run_.resultInvalid)) {
       Refuse(kAddressMessage);
     }
+    if (!Writable(address_)) {
+      ++run_.leftOut;
+      return false;
+    }
     run_.records.push_back({"", firstOfLine});
+    return true;
   }
   void Put(std::string_view bytes) {
     run_.records.back().data.append(bytes);
@@ -106,20 +124,21 @@ class Model {
     const bool refused =
         !endRecord && (line.numberBeyond31Bits || (h8 && line.numberLowBits > 65534));
 
-    OpenRecord(true);
+    const bool firstWritten = OpenRecord(true);
     if (refused) Refuse(kLineNumberMessage);
     std::string header;
     for (int shift = h8 ? 8 : 24; shift >= 0; shift -= 8) {
       header.push_back(static_cast<char>(line.numberLowBits >> shift));
     }
     header.push_back(refused ? '\0' : static_cast<char>(stored.size()));
-    Put(header + stored.substr(0, firstPart));
-    if (!refused) {
-      for (std::size_t i = firstPart; i < stored.size(); i += 16) {
-        OpenRecord(false);
-        Put(stored.substr(i, 16));
+    if (firstWritten) Put(header + stored.substr(0, firstPart));
+    if (!refused && firstWritten) {
+      bool whole = true;
+      for (std::size_t i = firstPart; i < stored.size() && whole; i += 16) {
+        whole = OpenRecord(false);
+        if (whole) Put(stored.substr(i, 16));
       }
-      if (!endRecord) run_.linesWritten.push_back(line);
+      if (whole && !endRecord) run_.linesWritten.push_back(line);
     }
     if (line.endsAtCtrlZ) run_.abortRun = true;
   }
@@ -129,9 +148,11 @@ class Model {
   ModelRun run_;
 };
 
-void CheckRecordsAndAddresses(const std::vector<WrittenRecord>& written, CpuProfile profile,
-                              std::uint32_t start, const ModelRun& model,
-                              const std::vector<std::string>& messages) {
+// Returns the address behind the last record written.
+std::uint32_t CheckRecordsAndAddresses(const std::vector<WrittenRecord>& written,
+                                       CpuProfile profile, std::uint32_t start,
+                                       const ModelRun& model,
+                                       const std::vector<std::string>& messages) {
   FUZZ_CHECK(!written.empty() && written.back().type == '9', "S9 is not last");
   FUZZ_CHECK(written.back().address == 0x0100 && written.back().data.empty(), "S9 differs");
 
@@ -147,8 +168,14 @@ void CheckRecordsAndAddresses(const std::vector<WrittenRecord>& written, CpuProf
                record.type);
     FUZZ_CHECK(record.address == (address & (s2 ? 0xFFFFFFu : 0xFFFFu)),
                "record %zu: address %X, expected %08X", i + 1, record.address, address);
+    FUZZ_CHECK(Writable(address), "record %zu at %08X: its address field wraps", i + 1, address);
     everyAddressInRange = everyAddressInRange && InRange(address, profile);
     address += static_cast<std::uint32_t>(record.data.size());
+  }
+  // A record left out would have begun where the last one written ends.
+  if (model.leftOut > 0) {
+    FUZZ_CHECK(!Writable(address), "a record left out at %08X", address);
+    everyAddressInRange = false;
   }
 
   bool addressMessage = false;
@@ -161,6 +188,7 @@ void CheckRecordsAndAddresses(const std::vector<WrittenRecord>& written, CpuProf
   for (std::size_t i = 0; i < model.records.size(); ++i) {
     FUZZ_CHECK(written[i].data == model.records[i].data, "record %zu: data differs", i + 1);
   }
+  return address;
 }
 
 // Reads the image back as line records: the lines written, then the end record.
@@ -228,7 +256,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const ModelRun model = Model(profile, start).Run(prepared);
 
   const std::vector<WrittenRecord> written = ReadRecords(sink.Text());
-  CheckRecordsAndAddresses(written, profile, start, model, messages.shown);
+  const std::uint32_t end = CheckRecordsAndAddresses(written, profile, start, model, messages.shown);
+  FUZZ_CHECK(run.firstAddress == start && static_cast<std::uint32_t>(run.DestAddr) == end,
+             "the run's range %08X-%08X is not the records' %08X-%08X", run.firstAddress,
+             static_cast<std::uint32_t>(run.DestAddr), start, end);
+  FUZZ_CHECK(run.linesStored == model.linesWritten.size(), "%zu lines stored, expected %zu",
+             run.linesStored, model.linesWritten.size());
+
+  const auto warned = [&](WarningKind kind) {
+    return std::find(messages.warned.begin(), messages.warned.end(), kind) != messages.warned.end();
+  };
+  FUZZ_CHECK(warned(WarningKind::NothingStored) ==
+                 (model.linesWritten.empty() && !model.stoppedBeforeTheEnd),
+             "the warning of nothing stored disagrees");
+  bool addressMessage = false;
+  for (const std::string& message : messages.shown) addressMessage |= message == kAddressMessage;
+  const std::int64_t limit = profile == CpuProfile::H8_3664 ? 0x10000 : 0x1000000;
+  FUZZ_CHECK(warned(WarningKind::PastAddressLimit) ==
+                 (!addressMessage && static_cast<std::int32_t>(end) > limit),
+             "the warning of an image past %llX disagrees", static_cast<long long>(limit));
 
   FUZZ_CHECK(messages.shown == model.messages, "%zu messages, expected %zu", messages.shown.size(),
              model.messages.size());

@@ -6,6 +6,8 @@
 //   FindMissingCharacters names;
 // - read as UTF-8 (the bytes as a file), the streamed reading of the command
 //   line, in pieces of any size, gives what reading the text whole gives;
+//   the text ends at a NUL in either encoding, and the reader counts the
+//   file's bytes behind it;
 // - a text valid as UTF-8 with nothing missing is, once encoded, the same
 //   text again after the code page's twins are put back.
 
@@ -18,6 +20,7 @@
 
 #include "codec/decoding_source.h"
 #include "codec/text_codec.h"
+#include "engine/text/program_text_reader.h"
 #include "fuzz_check.h"
 
 using namespace tobrin::codec;
@@ -33,6 +36,7 @@ class PiecesSource : public tobrin::ByteSource {
     bytes_.remove_prefix(n);
     return n;
   }
+  std::size_t BytesLeft() const override { return bytes_.size(); }
 
  private:
   std::string_view bytes_;
@@ -84,6 +88,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   streamed.resize(std::min(streamed.find('\0'), streamed.size()));
   FUZZ_CHECK(streamed == whole, "streamed text differs from the whole text");
   FUZZ_CHECK(source.Encoding() == encoding, "streamed encoding differs");
+  {
+    PiecesSource again(bytes, size == 0 ? 1 : 1 + data[0] % 64);
+    DecodingSource decoding(again);
+    tobrin::ProgramTextReader reader(decoding);
+    while (reader.NextLine()) {
+    }
+    const std::size_t nul = bytes.find('\0');
+    const std::size_t behind = nul == std::string_view::npos ? 0 : size - nul - 1;
+    FUZZ_CHECK(reader.BytesAfterNul() == behind, "%zu bytes after the NUL, expected %zu",
+               reader.BytesAfterNul(), behind);
+  }
   if (encoding == TextEncoding::Utf8) {
     FUZZ_CHECK(source.Missing().size() == FindMissingCharacters(utf8).size(),
                "streamed rows differ");

@@ -269,7 +269,7 @@ TEST_F(WindowTest, TheReportSaysWhatReadingAndConvertingDid) {
   ASSERT_EQ(report.size(), 4) << report.join('\n').toStdString();
   EXPECT_EQ(report[0], "4 lines stored, 288 bytes at $10000-$1011F");
   EXPECT_TRUE(report[1].startsWith("row 2, line 20: warning: line cut at 4096 bytes")) << report[1].toStdString();
-  EXPECT_TRUE(report[2].startsWith("row 2, line 20: warning: line cut at 255 characters"));
+  EXPECT_TRUE(report[2].startsWith("row 2, line 20: warning: line cut at 255 bytes"));
   EXPECT_EQ(report[3], "row 3, line 5: warning: " +
                            QString::fromStdString(OutOfOrderWarning(5, 20, 2)) + "  |  5 c");
 }
