@@ -60,6 +60,8 @@ class ConsoleBuffer : public std::streambuf {
   std::string pending_;
 };
 
+bool Valid(HANDLE handle) { return handle != nullptr && handle != INVALID_HANDLE_VALUE; }
+
 }  // namespace
 
 std::vector<std::string> ProgramArguments(int, char**) {
@@ -74,12 +76,14 @@ std::vector<std::string> ProgramArguments(int, char**) {
 }
 
 void PrepareStandardStreams() {
-  // Text mode would write CR LF for every LF, and CR CR LF for CR LF.
-  _setmode(_fileno(stdout), _O_BINARY);
-  _setmode(_fileno(stderr), _O_BINARY);
+  // Text mode would write CR LF for every LF, and CR CR LF for CR LF. A
+  // stream the process was started without is left alone: the C library
+  // would take it for a wrong argument.
+  if (Valid(GetStdHandle(STD_OUTPUT_HANDLE))) _setmode(_fileno(stdout), _O_BINARY);
+  if (Valid(GetStdHandle(STD_ERROR_HANDLE))) _setmode(_fileno(stderr), _O_BINARY);
   const HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
   DWORD mode = 0;
-  if (error != nullptr && error != INVALID_HANDLE_VALUE && GetConsoleMode(error, &mode)) {
+  if (Valid(error) && GetConsoleMode(error, &mode)) {
     static ConsoleBuffer console(error);
     std::cerr.rdbuf(&console);
   }
