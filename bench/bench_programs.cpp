@@ -95,14 +95,17 @@ std::string_view KindName(LineKind kind) {
 }
 
 std::size_t ImageBytesFor(CpuProfile profile) {
-  return profile == CpuProfile::H8_3664 ? 0x10000 - 0x4000 : 4 * 1024 * 1024;
+  // All the memory the CPU has above its default address, else 4 MiB.
+  const CpuTraits& cpu = TraitsOf(profile);
+  return cpu.limitIsMemoryEnd ? cpu.addressLimit - static_cast<std::uint32_t>(cpu.defaultAddress)
+                              : 4 * 1024 * 1024;
 }
 
 std::string MakeProgram(LineKind kind, std::size_t imageBytes, CpuProfile profile,
                         std::size_t textBytes) {
   Random random(static_cast<std::uint64_t>(kind) + 1);
-  const std::size_t numberBytes = profile == CpuProfile::H8_3664 ? 2 : 4;
-  const std::uint32_t largestNumber = profile == CpuProfile::H8_3664 ? 65534 : 2000000000;
+  const std::size_t numberBytes = TraitsOf(profile).numberBytes;
+  const std::uint32_t largestNumber = std::min<std::uint32_t>(TraitsOf(profile).largestLineNumber, 2000000000);
   // The end record's 4 or 6 bytes.
   std::size_t image = numberBytes + 2;
   std::string program;

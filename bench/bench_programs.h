@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "engine/cpu_profile.h"
-#include "engine/convert/output_stream.h"
+#include "engine/output_stream.h"
 
 namespace tobrin::bench {
 

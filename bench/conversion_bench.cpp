@@ -62,7 +62,7 @@ void WholeRun(benchmark::State& state, LineKind kind, CpuProfile profile) {
     CountingLines lines(bytes);
     CountingSink sink;
     NoMessages messages;
-    RunConversion(lines, profile, DefaultAddressText(profile), sink, messages);
+    RunConversion(TraitsOf(profile), TraitsOf(profile).defaultAddress, lines, sink, messages);
     if (messages.shown != 0) state.SkipWithError("the program does not fit its profile");
     recordBytes = sink.Count();
     lineCount = lines.count;
@@ -79,11 +79,11 @@ void LineRoutines(benchmark::State& state, LineKind kind, CpuProfile profile) {
   CountingSink sink;
   OutputStream out(sink);
   NoMessages messages;
-  RunState run(out, messages, profile);
+  RunState run(out, messages, TraitsOf(profile));
   PreparedLineBuffer prepared;
   std::size_t before = 0;
   for (auto _ : state) {
-    run.DestAddr = profile == CpuProfile::H8_3664 ? 0x4000 : 0x10000;
+    run.DestAddr = TraitsOf(profile).defaultAddress;
     before = sink.Count();
     for (std::string_view line : lines) {
       ConvertLine(run, NormalizeLine(TrimLine(line), prepared), false);
@@ -96,9 +96,9 @@ void LineRoutines(benchmark::State& state, LineKind kind, CpuProfile profile) {
 
 void Register() {
   for (LineKind kind : kLineKinds) {
-    for (CpuProfile profile : {CpuProfile::H8_3664, CpuProfile::Others}) {
-      const std::string name = std::string(KindName(kind)) + "/" +
-                               (profile == CpuProfile::H8_3664 ? "H8_3664" : "Others");
+    for (const auto& [profile, profileName] :
+         {std::pair{CpuProfile::H8_3664, "H8_3664"}, std::pair{CpuProfile::Others, "Others"}}) {
+      const std::string name = std::string(KindName(kind)) + "/" + profileName;
       benchmark::RegisterBenchmark(("WholeRun/" + name).c_str(), WholeRun, kind, profile)
           ->Unit(benchmark::kMillisecond);
       benchmark::RegisterBenchmark(("LineRoutines/" + name).c_str(), LineRoutines, kind, profile)

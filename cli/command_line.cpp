@@ -3,6 +3,8 @@
 #include <string_view>
 #include <type_traits>
 
+#include "engine/messages.h"
+
 namespace tobrin::cli {
 
 namespace {
@@ -196,30 +198,13 @@ std::string UsageText() {
          "See tobrin-cli(1) for more.\n";
 }
 
-std::string InputPath(const std::string& input) {
-  return input == kStandardInput ? "/dev/stdin" : input;
-}
-
 std::string InputName(const std::string& input) {
-  return input == kStandardInput ? "(standard input)" : input;
+  return input == kStandardInput ? std::string(kStandardInputName) : input;
 }
 
-std::string NameInput(const std::string& message, const std::string& input) {
-  if (input != kStandardInput) return message;
-  const std::string path = InputPath(input);
-  const std::size_t at = message.find(path);
-  if (at == std::string::npos) return message;
-  return message.substr(0, at) + InputName(input) + message.substr(at + path.size());
-}
-
-void ShowLine(std::ostream& err, std::string_view text) {
-  err << kProgramName << ": " << text << std::endl;
-}
-
-void ShowError(std::ostream& err, const FileError& error, const std::string& input) {
-  std::string text = NameInput(error.what(), input);
-  if (!error.Reason().empty()) text.append(": ").append(error.Reason());
-  ShowLine(err, text);
+FileSource OpenInput(const std::string& input, std::size_t maxBytes) {
+  if (input == kStandardInput) return FileSource::StandardInput(maxBytes);
+  return FileSource(input, maxBytes);
 }
 
 }  // namespace tobrin::cli

@@ -1,14 +1,14 @@
 #pragma once
 
 #include <optional>
-#include <ostream>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
 
 #include "engine/cpu_profile.h"
-#include "engine/file_error.h"
+#include "engine/error.h"
+#include "engine/io/file_source.h"
 
 namespace tobrin::cli {
 
@@ -33,6 +33,8 @@ struct ConvertOptions {
   std::string input;
   bool strict = false;  // a warning makes the exit status 1
   bool quiet = false;   // only the outcome and errors
+
+  bool operator==(const ConvertOptions&) const = default;
 };
 
 struct ListOptions {
@@ -41,12 +43,16 @@ struct ListOptions {
   std::optional<std::string> output;   // standard output when absent or "-"
   OutputEncoding encoding = OutputEncoding::ShiftJis;
   std::string input;
+
+  bool operator==(const ListOptions&) const = default;
 };
 
 struct ShowHelp {};
 struct ShowVersion {};
-struct UsageError {
-  std::string message;
+// Arguments that name no command; what() says why.
+class UsageError : public Error {
+ public:
+  explicit UsageError(const std::string& message) : Error(ErrorKind::Usage, message) {}
 };
 
 using Command = std::variant<ConvertOptions, ListOptions, ShowHelp, ShowVersion, UsageError>;
@@ -58,18 +64,9 @@ Command ParseCommandLine(const std::vector<std::string>& args);
 std::string UsageLines();
 std::string UsageText();
 
-// The path the readers open for an INPUT: standard input's for "-".
-std::string InputPath(const std::string& input);
 // How messages name an INPUT: "(standard input)" for "-".
 std::string InputName(const std::string& input);
-// A reader's message with standard input's path put back as InputName.
-std::string NameInput(const std::string& message, const std::string& input);
-
-// One line on standard error: the program's name, then text.
-void ShowLine(std::ostream& err, std::string_view text);
-// A file's error as command-line programs show it: the message (standard
-// input named as InputName when input is "-"), ": " and the system's reason
-// when there is one.
-void ShowError(std::ostream& err, const FileError& error, const std::string& input = {});
+// Opens an INPUT to read: standard input for "-".
+FileSource OpenInput(const std::string& input, std::size_t maxBytes = FileSource::kNoLimit);
 
 }  // namespace tobrin::cli

@@ -2,15 +2,15 @@
 
 #include <optional>
 
-#include "codec/decoding_source.h"
+#include "cli/diagnostics.h"
+#include "codec/decoded_lines.h"
 #include "engine/convert/conversion_run.h"
 #include "engine/convert/dest_addr.h"
-#include "engine/file_error.h"
+#include "engine/error.h"
 #include "engine/io/file_source.h"
 #include "engine/io/output_file.h"
 #include "engine/io/output_path.h"
 #include "engine/messages.h"
-#include "engine/text/program_text_reader.h"
 
 namespace tobrin::cli {
 
@@ -25,64 +25,53 @@ class StderrMessages : public MessageSink {
 
   void ShowMessage(std::string_view text) override { ShowLine(err_, text); }
   void ShowMessageAt(std::string_view text, const SourcePlace& place) override {
-    ShowLine(err_, Where(place) + " " + std::string(text));
+    ShowAt(err_, file_, place.row, {}, text);
   }
   void Warn(const Warning& warning) override {
     ++warnings_;
-    if (!quiet_) ShowLine(err_, Where(warning.place) + " warning: " + warning.text);
+    if (!quiet_) ShowAt(err_, file_, warning.place.row, "warning", warning.text);
   }
   void Note(std::string_view text) {
-    if (!quiet_) ShowLine(err_, file_ + ": note: " + std::string(text));
+    if (!quiet_) ShowAt(err_, file_, 0, "note", text);
   }
 
   std::size_t Warnings() const { return warnings_; }
+  const std::string& File() const { return file_; }
 
  private:
-  std::string Where(const SourcePlace& place) const {
-    return place.row == 0 ? file_ + ":" : file_ + ":" + std::to_string(place.row) + ":";
-  }
-
   std::ostream& err_;
   std::string file_;
   bool quiet_;
   std::size_t warnings_ = 0;
 };
 
-// One warning line per row with characters code page 932 lacks.
 }  // namespace
 
 int RunConvertCommand(const ConvertOptions& options, std::ostream& err) {
   StderrMessages messages(err, InputName(options.input), options.quiet);
-  const std::string address = options.address.value_or(DefaultAddressText(options.profile));
-  // Refused before anything is opened: any other text would stand for
-  // $10000, where the board does not look.
-  if (!ReadDestAddr(address)) {
-    ShowLine(err, UnreadableAddressMessage(address));
+  const CpuTraits& cpu = TraitsOf(options.profile);
+  const std::string addressText = options.address.value_or(cpu.defaultAddressText);
+  // Refused before anything is opened.
+  const std::optional<std::int32_t> address = ReadDestAddr(addressText);
+  if (!address) {
+    ShowLine(err, UnreadableAddressMessage(addressText));
     return kExitError;
   }
   try {
     // Read as the run goes: a large file is never held whole, unless it is
     // UTF-8, which is encoded whole.
-    FileSource file(InputPath(options.input));
-    std::optional<codec::DecodingSource> decoding;
-    if (options.encoding != InputEncoding::ShiftJis) {
-      decoding.emplace(file, options.encoding == InputEncoding::Utf8);
-    }
-    ProgramTextReader program(decoding ? static_cast<ByteSource&>(*decoding) : file);
+    FileSource file = OpenInput(options.input);
+    std::optional<codec::TextEncoding> encoding;
+    if (options.encoding == InputEncoding::ShiftJis) encoding = codec::TextEncoding::ShiftJis;
+    if (options.encoding == InputEncoding::Utf8) encoding = codec::TextEncoding::Utf8;
+    codec::DecodedLines program(file, encoding);
     OutputFile output = OutputFile::Open(options.output.value_or(OutputPathFor(options.input)),
-                                         InputPath(options.input), NonRegularFiles::Allow);
+                                         file, NonRegularFiles::Allow);
     RunResult result;
     WriteAndClose(output, [&](ByteSink& sink) {
-      result = RunConversion(program, options.profile, address, sink, messages);
+      result = RunConversion(cpu, *address, program, sink, messages);
     });
-    // Characters the code page lacks, found as the text was encoded.
-    if (decoding) {
-      for (const codec::MissingCharacters& row : decoding->Missing()) {
-        messages.Warn({{row.row, std::nullopt}, WarningKind::MissingCharacter,
-                       MissingCharactersMessage(row.characters)});
-      }
-    }
-    messages.Note(SummaryText(result, options.profile));
+    messages.Note(SummaryText(result, cpu));
     messages.ShowMessage(OutcomeText(result.outcome));
     if (result.outcome == Outcome::Invalid) return kExitInvalid;
     if (options.strict && messages.Warnings() > 0) {
@@ -93,8 +82,8 @@ int RunConvertCommand(const ConvertOptions& options, std::ostream& err) {
       return kExitInvalid;
     }
     return kExitDone;
-  } catch (const FileError& error) {
-    ShowError(err, error, options.input);
+  } catch (const Error& error) {
+    ShowError(err, error, messages.File());
     return kExitError;
   }
 }

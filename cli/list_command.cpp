@@ -4,10 +4,11 @@
 #include <optional>
 #include <string>
 
+#include "cli/diagnostics.h"
 #include "codec/text_codec.h"
 #include "engine/convert/dest_addr.h"
-#include "engine/convert/output_stream.h"
-#include "engine/file_error.h"
+#include "engine/output_stream.h"
+#include "engine/error.h"
 #include "engine/list/memory_image.h"
 #include "engine/messages.h"
 #include "engine/io/output_path.h"
@@ -25,19 +26,21 @@ void NoteWhatIsNotListed(const SRecordFile& file, const ProgramExtent& listing,
                          const std::string& input, std::ostream& err) {
   const std::size_t below = file.image.CountBetween(0, listing.start);
   if (below > 0) {
-    ShowLine(err, input + ": note: data below " + HexAddress(listing.start) +
-                      ", where the program starts, is not listed: " + std::to_string(below) +
-                      (below == 1 ? " byte" : " bytes"));
+    ShowAt(err, input, 0, "note",
+           "data below " + HexAddress(listing.start) +
+               ", where the program starts, is not listed: " + std::to_string(below) +
+               (below == 1 ? " byte" : " bytes"));
   }
   const std::size_t after = file.image.CountBetween(listing.end, 0x100000000u);
   if (after > 0) {
-    ShowLine(err, input + ": note: data after the end record is not listed: " +
-                      std::to_string(after) + (after == 1 ? " byte" : " bytes"));
+    ShowAt(err, input, 0, "note",
+           "data after the end record is not listed: " + std::to_string(after) +
+               (after == 1 ? " byte" : " bytes"));
   }
   if (file.linesAfterEnd > 0) {
-    ShowLine(err, input + ": note: lines after line " + std::to_string(file.endLine) +
-                      ", which ends the data, are not read: " +
-                      std::to_string(file.linesAfterEnd));
+    ShowAt(err, input, 0, "note",
+           "lines after line " + std::to_string(file.endLine) +
+               ", which ends the data, are not read: " + std::to_string(file.linesAfterEnd));
   }
 }
 
@@ -45,20 +48,55 @@ void NoteWhatIsNotListed(const SRecordFile& file, const ProgramExtent& listing,
 // width, so its length bytes are read from the wrong place: when the other
 // type lists the file, the error says to try it.
 std::string OtherCpuHint(const MemoryImage& image, CpuProfile profile, std::uint32_t start) {
-  const CpuProfile other =
-      profile == CpuProfile::H8_3664 ? CpuProfile::Others : CpuProfile::H8_3664;
-  try {
-    WalkProgram(image, other, start);
-  } catch (const BadProgram&) {
-    return {};
+  for (const CpuTraits& other : kCpuTraits) {
+    if (&other == &TraitsOf(profile)) continue;
+    try {
+      WalkProgram(image, other.profile, start);
+    } catch (const BadProgram&) {
+      continue;
+    }
+    switch (other.profile) {
+      case CpuProfile::H8_3664: return "; try --cpu h8-3664";
+      case CpuProfile::Others: return "; try --cpu others";
+    }
   }
-  return other == CpuProfile::H8_3664 ? "; try --cpu h8-3664" : "; try --cpu others";
+  return {};
 }
 
 }  // namespace
 
+bool Utf8Sink::Write(std::string_view bytes) {
+  const std::size_t lineEnd = bytes.rfind('\n');
+  if (lineEnd == std::string_view::npos) {
+    held_.append(bytes);
+    return true;
+  }
+  std::string_view whole = bytes.substr(0, lineEnd + 1);
+  if (!held_.empty()) {
+    const std::size_t first = whole.find('\n') + 1;
+    held_.append(whole.substr(0, first));
+    whole.remove_prefix(first);
+    if (!Put(held_)) return false;
+    held_.clear();
+  }
+  if (!Put(whole)) return false;
+  held_.assign(bytes.substr(lineEnd + 1));
+  return true;
+}
+
+void Utf8Sink::Finish() {
+  if (!Put(held_)) throw OutputFailed{};
+  held_.clear();
+}
+
+bool Utf8Sink::Put(std::string_view bytes) {
+  if (bytes.empty()) return true;
+  units_.resize(2 * bytes.size());
+  units_.resize(codec::DecodeShiftJis(bytes, units_.data()));
+  return sink_.Write(codec::EncodeUtf8(units_));
+}
+
 int RunListCommand(const ListOptions& options, std::ostream& err) {
-  const std::string path = InputPath(options.input);
   const std::string input = InputName(options.input);
   std::optional<std::int32_t> address;
   if (options.address) {
@@ -69,10 +107,10 @@ int RunListCommand(const ListOptions& options, std::ostream& err) {
     }
   }
   try {
-    FileSource source(path, kMaxListInputBytes);
+    FileSource source = OpenInput(options.input, kMaxListInputBytes);
     const SRecordFile file = ReadSRecords(source);
     if (file.image.Empty()) {
-      ShowLine(err, input + ": no data records");
+      ShowAt(err, input, 0, {}, "no data records");
       return kExitError;
     }
     const std::uint32_t start =
@@ -81,28 +119,23 @@ int RunListCommand(const ListOptions& options, std::ostream& err) {
     try {
       listing = WalkProgram(file.image, options.profile, start);
     } catch (const BadProgram& bad) {
-      ShowLine(err, input + ": at " + HexAddress(bad.address) + ": " + bad.reason +
-                        OtherCpuHint(file.image, options.profile, start));
-      return kExitError;
+      throw BadProgram(bad.address, bad.reason + OtherCpuHint(file.image, options.profile, start));
     }
     NoteWhatIsNotListed(file, listing, input, err);
 
-    OutputFile output = OutputFile::Open(options.output.value_or("-"), path, NonRegularFiles::Allow);
+    OutputFile output =
+        OutputFile::Open(options.output.value_or("-"), source, NonRegularFiles::Allow);
     WriteAndClose(output, [&](ByteSink& sink) {
       if (options.encoding == OutputEncoding::ShiftJis) {
         return WriteListing(file.image, options.profile, start, sink);
       }
-      // Bytes that are no Shift_JIS become private-use characters that
-      // convert reads back as the same bytes.
-      MemorySink text;
+      Utf8Sink text(sink);
       WriteListing(file.image, options.profile, start, text);
-      if (!sink.Write(codec::EncodeUtf8(codec::DecodeShiftJis(text.Text())))) throw OutputFailed{};
+      text.Finish();
     });
     return kExitDone;
-  } catch (const FileError& error) {
-    ShowError(err, error, options.input);
-  } catch (const BadRecord& bad) {
-    ShowLine(err, input + ":" + std::to_string(bad.line) + ": " + bad.reason);
+  } catch (const Error& error) {
+    ShowError(err, error, input);
   }
   return kExitError;
 }

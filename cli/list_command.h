@@ -2,8 +2,11 @@
 
 #include <cstddef>
 #include <ostream>
+#include <string>
+#include <string_view>
 
 #include "cli/command_line.h"
+#include "engine/output_stream.h"
 
 namespace tobrin::cli {
 
@@ -14,5 +17,26 @@ inline constexpr std::size_t kMaxListInputBytes = std::size_t{256} * 1024 * 1024
 // Writes the program text an S-record file carries; notes and errors go to
 // err, one line each. Returns kExitDone or kExitError.
 int RunListCommand(const ListOptions& options, std::ostream& err);
+
+// Shift_JIS bytes written on to sink as UTF-8 as they come, for list
+// --encoding utf-8. Bytes that are no Shift_JIS become private-use characters
+// that convert reads back as the same bytes. What is written is decoded up to
+// its last line end, which is never part of a double-byte character, so a
+// character cut between writes is decoded whole with the next.
+class Utf8Sink : public ByteSink {
+ public:
+  explicit Utf8Sink(ByteSink& sink) : sink_(sink) {}
+
+  bool Write(std::string_view bytes) override;
+  // Writes what is held after the last line end. Throws OutputFailed.
+  void Finish();
+
+ private:
+  bool Put(std::string_view bytes);
+
+  ByteSink& sink_;
+  std::string held_;      // bytes after the last line end written
+  std::u16string units_;  // room for a block's characters, kept from block to block
+};
 
 }  // namespace tobrin::cli

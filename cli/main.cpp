@@ -1,15 +1,15 @@
 #include <exception>
 #include <iostream>
-#include <new>
 #include <string>
 #include <variant>
 #include <vector>
 
 #include "cli/command_line.h"
 #include "cli/convert_command.h"
+#include "cli/diagnostics.h"
 #include "cli/list_command.h"
 #include "cli/platform.h"
-#include "engine/file_error.h"
+#include "engine/error.h"
 #include "engine/io/output_file.h"
 #include "engine/io/standard_descriptors.h"
 
@@ -25,7 +25,7 @@ int ShowOnStandardOutput(const std::string& text) {
     tobrin::WriteAndClose(output, [&](tobrin::ByteSink& sink) {
       if (!sink.Write(text)) throw tobrin::OutputFailed{};
     });
-  } catch (const tobrin::FileError& error) {
+  } catch (const tobrin::Error& error) {
     ShowError(std::cerr, error);
     return kExitError;
   }
@@ -40,8 +40,7 @@ int Run(const std::vector<std::string>& args) {
     return ShowOnStandardOutput(std::string(kProgramName) + " (Tobrin) " + kVersion + "\n");
   }
   if (const auto* usage = std::get_if<UsageError>(&command)) {
-    std::cerr << kProgramName << ": " << usage->message << '\n'
-              << UsageLines() << "Try 'tobrin-cli --help' for more.\n";
+    ShowError(std::cerr, *usage);
     return kExitError;
   }
   if (const auto* list = std::get_if<ListOptions>(&command)) {
@@ -63,10 +62,8 @@ int main(int argc, char** argv) {
   tobrin::RemoveNewFilesOnSignals();
   try {
     return Run(ProgramArguments(argc, argv));
-  } catch (const std::bad_alloc&) {
-    ShowLine(std::cerr, "not enough memory");
   } catch (const std::exception& error) {
-    ShowLine(std::cerr, error.what());
+    ShowError(std::cerr, error);
   }
   return kExitError;
 }

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "codec/text_codec.h"
-#include "engine/text/byte_source.h"
+#include "engine/byte_streams.h"
 
 namespace tobrin::codec {
 

@@ -1,19 +1,40 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+
 namespace tobrin {
 
 // The target's stored-program layout. "H8/3664" keeps 16-bit line numbers
 // and a 16-bit address space; "Others" keeps 32-bit line numbers.
 enum class CpuProfile { H8_3664, Others };
 
-// The window's selector offers index 0 for "H8/3664"; every other index is "Others".
-constexpr CpuProfile ProfileFromIndex(int index) {
-  return index == 0 ? CpuProfile::H8_3664 : CpuProfile::Others;
+// Everything that differs between the CPU types, in one table: every
+// decision that depends on the type reads it here.
+struct CpuTraits {
+  CpuProfile profile;
+  std::size_t numberBytes;            // a line number's bytes in a line record, big-endian
+  std::size_t firstRecordTextBytes;   // text bytes in a line's first record of 16
+  std::uint32_t addressLimit;         // the first address a record may not start at
+  std::uint32_t largestLineNumber;    // the largest line number stored
+  std::int32_t defaultAddress;        // where the program goes unless told otherwise
+  const char* defaultAddressText;     // the same, as the address field shows it
+  // The address limit is the CPU's own end of memory: the summary tells the
+  // room left below it, and an image past it is the CPU's to refuse (else the
+  // limit is where S2 records end).
+  bool limitIsMemoryEnd;
+};
+
+inline constexpr CpuTraits kCpuTraits[] = {
+    {CpuProfile::H8_3664, 2, 16 - 2 - 1, 0x10000, 65534, 0x4000, "$4000", true},
+    {CpuProfile::Others, 4, 16 - 4 - 1, 0x1000000, 2147483647, 0x10000, "$10000", false},
+};
+
+constexpr const CpuTraits& TraitsOf(CpuProfile profile) {
+  return kCpuTraits[static_cast<std::size_t>(profile)];
 }
 
-// The address the window puts into the address field when a profile is chosen.
-constexpr const char* DefaultAddressText(CpuProfile profile) {
-  return profile == CpuProfile::H8_3664 ? "$4000" : "$10000";
-}
+static_assert(TraitsOf(CpuProfile::H8_3664).profile == CpuProfile::H8_3664 &&
+              TraitsOf(CpuProfile::Others).profile == CpuProfile::Others);
 
 }  // namespace tobrin

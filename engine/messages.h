@@ -16,6 +16,8 @@ inline constexpr std::string_view kLineNumberMessage =
     "行番号が不正です。変換結果は正しくありません";
 inline constexpr std::string_view kAddressMessage =
     "アドレスが不正です。変換結果は正しくありません";
+// How messages name standard input when it is read as a file.
+inline constexpr std::string_view kStandardInputName = "(standard input)";
 inline constexpr std::string_view kSameFileMessage = "出力先が入力ファイルと同じです";
 
 // "アドレス「%s」を読めません": an address text that is not a number.

@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -11,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -61,6 +64,29 @@ pid_t StartCli(const std::vector<std::string>& args, const fs::path& dir, int ou
   return pid;
 }
 
+// Waits until the child pid has taken every byte written to the FIFO feed
+// and sleeps, which it only does in the next read: what it read is then
+// converted, and its records past the first output block written.
+::testing::AssertionResult WaitUntilReadAndWaiting(pid_t pid, int feed) {
+  const std::string statPath = "/proc/" + std::to_string(pid) + "/stat";
+  for (int tries = 0; tries < 60000; ++tries) {
+    int unread = -1;
+    if (::ioctl(feed, FIONREAD, &unread) != 0) {
+      return ::testing::AssertionFailure() << "FIONREAD: " << std::strerror(errno);
+    }
+    if (unread == 0) {
+      // "pid (comm) S ...": the state follows the last ")".
+      const std::string stat = ReadFile(statPath);
+      const std::size_t close = stat.rfind(')');
+      if (close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'S') {
+        return ::testing::AssertionSuccess();
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return ::testing::AssertionFailure() << "the child never waited for more input";
+}
+
 int Wait(pid_t pid) {
   int status = 0;
   ::waitpid(pid, &status, 0);
@@ -89,7 +115,7 @@ TEST_F(CliOutputTest, AStoppedRunLeavesThePreviousFileAsItWas) {
     // More than an output block's worth of records, so some are written.
     const std::string half = Program(20000);
     ASSERT_EQ(::write(feed, half.data(), half.size()), static_cast<ssize_t>(half.size()));
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_TRUE(WaitUntilReadAndWaiting(pid, feed));
     ::kill(pid, signal);
     const int status = Wait(pid);
     ::close(feed);

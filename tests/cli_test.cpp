@@ -9,9 +9,11 @@
 #endif
 
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "cli/command_line.h"
 #include "cli_process.h"
 #include "engine_support.h"
 #include "program_generator.h"
@@ -177,64 +179,37 @@ TEST_F(CliTest, WriteFailureIsAnErrorNotAnOutcome) {
   EXPECT_EQ(result.err, Lines({"ﾌｧｲﾙ /dev/full に書き込めません: No space left on device"}));
 }
 
+// Which arguments are refused, and why, is ParseCommandLine's table
+// (command_line_test.cpp); here the process's side of it.
 TEST_F(CliTest, UsageHelpAndVersion) {
-  for (const auto& args : {std::vector<std::string>{}, {"convert"}, {"convert", "a", "b"},
-                           {"convert", "--cpu", "z80", "a"}, {"convert", "--bogus", "a"},
-                           {"convert", "a", "--address"}, {"frobnicate"}, {"list"},
-                           {"list", "a.mot", "b.mot"}, {"list", "--cpu=z80", "a.mot"},
-                           {"list", "a.mot", "--output"}}) {
+  for (const auto& args : {std::vector<std::string>{}, {"convert", "--bogus", "a"}}) {
     const CliResult result = RunCli(args, dir);
     EXPECT_EQ(result.status, 2);
     EXPECT_EQ(result.err.rfind("tobrin-cli: ", 0), 0u) << result.err;
+    EXPECT_TRUE(result.err.ends_with("\n" + cli::UsageLines() + "Try 'tobrin-cli --help' for more.\n"))
+        << result.err;
     EXPECT_EQ(result.out, "");
   }
   const CliResult help = RunCli({"--help"}, dir);
   EXPECT_EQ(help.status, 0);
-  EXPECT_NE(help.out.find("tobrin-cli convert"), std::string::npos);
-  EXPECT_NE(help.out.find("tobrin-cli list"), std::string::npos);
+  EXPECT_EQ(help.out, cli::UsageText());
+  EXPECT_EQ(help.err, "");
   const CliResult version = RunCli({"--version"}, dir);
   EXPECT_EQ(version.status, 0);
   EXPECT_NE(version.out.find("1.02a"), std::string::npos);
+  EXPECT_EQ(version.err, "");
 }
 
-TEST_F(CliTest, ShortOptionsDoWhatTheLongOnesDo) {
+// The options' spellings are ParseCommandLine's table; here the files they name.
+TEST_F(CliTest, OptionsNameTheFilesWritten) {
   WriteFile(dir / "prog.txt", kProgram);
-  for (const auto& args :
-       {std::vector<std::string>{"convert", "--cpu", "h8-3664", "-o", "out.s", "prog.txt"},
-        {"convert", "-oout.s", "--cpu=h8-3664", "prog.txt"},
-        {"convert", "prog.txt", "--cpu", "h8-3664", "-o", "out.s"}}) {
-    std::filesystem::remove(dir / "out.s");
-    const CliResult result = RunCli(args, dir);
-    EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(ReadFile(dir / "out.s"), kH8Records);
-  }
+  const CliResult result = RunCli({"convert", "-oout.s", "--cpu=h8-3664", "prog.txt"}, dir);
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(ReadFile(dir / "out.s"), kH8Records);
   EXPECT_FALSE(std::filesystem::exists(dir / "prog.mot"));
   const CliResult listed = RunCli({"list", "--cpu", "h8-3664", "-o", "prog.lst", "out.s"}, dir);
   EXPECT_EQ(listed.status, 0) << listed.err;
   EXPECT_EQ(ReadFile(dir / "prog.lst"), "10 PRINT 1\r\n");
-
-  const CliResult help = RunCli({"--help"}, dir);
-  const CliResult version = RunCli({"--version"}, dir);
-  ASSERT_EQ(help.status, 0);
-  ASSERT_EQ(version.status, 0);
-  for (const auto& args : {std::vector<std::string>{"-h"},
-                           {"convert", "-h"},
-                           {"list", "--help"},
-                           {"list", "prog.lst", "-h"}}) {
-    const CliResult result = RunCli(args, dir);
-    EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.out, help.out) << args.front();
-    EXPECT_EQ(result.err, "");
-  }
-  for (const auto& args :
-       {std::vector<std::string>{"-V"}, {"convert", "-V"}, {"list", "--version"}}) {
-    const CliResult result = RunCli(args, dir);
-    EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.out, version.out) << args.front();
-  }
-  const CliResult noValue = RunCli({"convert", "prog.txt", "-o"}, dir);
-  EXPECT_EQ(noValue.status, 2);
-  EXPECT_EQ(noValue.err.rfind("tobrin-cli: -o needs a value\n", 0), 0u) << noValue.err;
 }
 
 TEST_F(CliTest, DashReadsStandardInput) {
@@ -294,27 +269,6 @@ TEST_F(CliTest, DashReadsStandardInput) {
     EXPECT_EQ(result.out, "");
   }
   EXPECT_EQ(ReadFile(dir / "out.mot"), kH8Records) << "the input is untouched";
-}
-
-// Options and commands are told apart in the message.
-TEST_F(CliTest, UnknownOptionsAreCalledOptions) {
-  const struct {
-    std::vector<std::string> args;
-    std::string firstLine;
-  } cases[] = {
-      {{"--bogus"}, "tobrin-cli: unknown option --bogus"},
-      {{"-x", "convert"}, "tobrin-cli: unknown option -x"},
-      {{"convert", "--bogus", "a"}, "tobrin-cli: unknown option --bogus"},
-      {{"list", "-q", "a.mot"}, "tobrin-cli: unknown option -q"},
-      {{"frobnicate"}, "tobrin-cli: unknown command frobnicate"},
-      {{"-"}, "tobrin-cli: unknown command -"},
-  };
-  for (const auto& c : cases) {
-    const CliResult result = RunCli(c.args, dir);
-    EXPECT_EQ(result.status, 2);
-    EXPECT_EQ(result.err.substr(0, result.err.find('\n')), c.firstLine);
-    EXPECT_NE(result.err.find("Try 'tobrin-cli --help' for more."), std::string::npos);
-  }
 }
 
 // The worked example of the README, listed back.
@@ -486,7 +440,11 @@ TEST_F(CliTest, ListingConvertsBackToTheSameFile) {
   }
 
   for (const Program& program : programs) {
-    const std::string cpu = program.profile == CpuProfile::H8_3664 ? "h8-3664" : "others";
+    std::string cpu;
+    switch (program.profile) {
+      case CpuProfile::H8_3664: cpu = "h8-3664"; break;
+      case CpuProfile::Others: cpu = "others"; break;
+    }
     WriteFile(dir / "prog.txt", program.text);
     const CliResult first =
         RunCli({"convert", "--cpu", cpu, "--address", program.address, "prog.txt"}, dir);
@@ -591,29 +549,15 @@ class CliInputTest : public ::testing::Test {
 };
 
 // An address that is no number would stand for $10000: refused before
-// anything is opened, and the previous output stays as it was.
+// anything is opened (every form and text: command_line_test.cpp), with
+// exit status 2, one line and nothing on standard output.
 TEST_F(CliInputTest, AddressThatIsNoNumberIsRefusedAndNothingIsWritten) {
   WriteFile(dir / "prog.txt", "10 print 1\r\n");
-  WriteFile(dir / "old.mot", "previous");
-  const auto oldTime = std::filesystem::last_write_time(dir / "old.mot");
-  for (const std::string address : {"zz", "0x4000", "$4O00", "", "   ", "$4000 "}) {
-    for (const auto& args : {std::vector<std::string>{"convert", "--address", address, "prog.txt"},
-                             {"convert", "--address=" + address, "-o", "old.mot", "prog.txt"},
-                             {"convert", "--address", address, "-o", "-", "prog.txt"},
-                             {"list", "--address", address, "-o", "old.mot", "old.mot"}}) {
-      const CliResult result = Run(args);
-      EXPECT_EQ(result.status, 2) << args[0] << " [" << address << "]";
-      EXPECT_EQ(result.err, "tobrin-cli: アドレス「" + address + "」を読めません\n");
-      EXPECT_EQ(result.out, "");
-    }
-  }
-  EXPECT_FALSE(std::filesystem::exists(dir / "prog.mot"));
-  EXPECT_EQ(ReadFile(dir / "old.mot"), "previous");
-  EXPECT_EQ(std::filesystem::last_write_time(dir / "old.mot"), oldTime);
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
-                          std::filesystem::directory_iterator()),
-            2)
-      << "only prog.txt and old.mot";
+  const CliResult result = Run({"convert", "--address", "$4O00", "-o", "-", "prog.txt"});
+  EXPECT_EQ(result.status, 2);
+  EXPECT_EQ(result.err, "tobrin-cli: アドレス「$4O00」を読めません\n");
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(testing::NamesIn(dir.path()), std::set<std::string>{"prog.txt"});
   // A number out of the CPU type's range is no refusal: the run says why.
   EXPECT_EQ(Run({"convert", "--cpu", "h8-3664", "--address", "$10000", "prog.txt"}).status, 1);
 }

@@ -2,6 +2,7 @@
 // twins of characters, the rows reported for characters it lacks, and the
 // streamed reading of the command line agreeing with reading a text whole.
 
+#include "codec/decoded_lines.h"
 #include "codec/decoding_source.h"
 #include "codec/text_codec.h"
 
@@ -12,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/text/byte_source.h"
+#include "engine/byte_streams.h"
 #include "engine_support.h"
 
 namespace tobrin::codec {
@@ -186,6 +187,38 @@ TEST(DecodingSource, ForcedUtf8ReadsAnyText) {
   EXPECT_EQ(source.Encoding(), TextEncoding::Utf8);
   ASSERT_EQ(source.Missing().size(), 1u);
   EXPECT_EQ(source.Missing()[0].characters, "\xEF\xBF\xBD");
+}
+
+// The characters code page 932 lacks are told as the run converts their
+// row, among the run's own warnings in row order; a row the run does not
+// convert (after a Ctrl-Z) brings none. The same from a file and from the
+// window's text in memory.
+TEST(DecodedLines, TellsMissingCharactersAsTheRunConvertsTheirRow) {
+  const std::string utf8 = "10 a\r\n20 \xC3\xA9\r\nno number\r\n40 \xC3\xA9\xC3\xB1\r\n50 b\x1A" "c\r\n60 \xC3\xA9\r\n";
+  const std::vector<std::string> expected = {
+      ":2: warning: " + MissingCharactersMessage("\xC3\xA9"),
+      ":3: warning: " + NoLineNumberWarning(),
+      ":4: warning: " + MissingCharactersMessage("\xC3\xA9\xC3\xB1"),
+      ":5: warning: " + StoppedAtCtrlZWarning(1),
+  };
+  for (const std::size_t piece : {std::size_t{1} << 30, std::size_t{3}}) {
+    PiecesSource pieced(utf8, {piece});
+    DecodedLines lines(pieced);
+    EXPECT_EQ(testing::ConvertFrom(lines, CpuProfile::Others, "$10000").told, expected)
+        << "pieces of " << piece;
+  }
+  const std::u16string units = DecodeUtf8(utf8);
+  const std::string shiftJis = EncodeShiftJis(units);
+  DecodedLines inMemory(shiftJis, FindMissingCharacters(units));
+  EXPECT_EQ(testing::ConvertFrom(inMemory, CpuProfile::Others, "$10000").told, expected);
+}
+
+TEST(DecodedLines, ReadsForcedShiftJisAsItIs) {
+  PiecesSource pieced("10 \xC3\xA9\r\n", {1 << 30});
+  DecodedLines lines(pieced, TextEncoding::ShiftJis);
+  const testing::ConversionResult result = testing::ConvertFrom(lines, CpuProfile::Others, "$10000");
+  EXPECT_TRUE(result.told.empty());
+  EXPECT_NE(result.records.find("C3A9"), std::string::npos);
 }
 
 // A NUL ends a UTF-8 text as it ends a Shift_JIS one: the conversion warns

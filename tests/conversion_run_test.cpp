@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/file_error.h"
+#include "engine/error.h"
 #include "engine/io/output_file.h"
 #include "engine/messages.h"
 #include "engine_support.h"
@@ -39,16 +39,16 @@ TEST(RunConversion, PreparesEncodesAndClosesTheImage) {
   EXPECT_EQ(result.outcome, "convert done.");
 }
 
-TEST(RunConversion, UnreadableAddressUnderH8StopsAfterTheFirstLine) {
-  const ConversionResult result = Convert(kH8, "", kThreeLines);
+TEST(RunConversion, AddressPastH8StopsAfterTheFirstLine) {
+  const ConversionResult result = Convert(kH8, "$10000", kThreeLines);
   EXPECT_EQ(result.messages, std::vector<std::string>(2, std::string(kAddressMessage)));
   EXPECT_EQ(result.records.find("S2"), 0u);
   EXPECT_EQ(result.records.find("474F544F"), std::string::npos) << "line 20 is not written";
   EXPECT_EQ(result.outcome, "convert result is invalid.");
 }
 
-TEST(RunConversion, UnreadableAddressUnderOthersIsItsUsualAddress) {
-  const ConversionResult result = Convert(kOthers, "", kThreeLines);
+TEST(RunConversion, AddressPastH8IsAnUsualOneUnderOthers) {
+  const ConversionResult result = Convert(kOthers, "$10000", kThreeLines);
   EXPECT_TRUE(result.messages.empty());
   EXPECT_EQ(result.records.substr(0, 10), "S214010000");
   EXPECT_EQ(result.outcome, "convert done.");

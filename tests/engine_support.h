@@ -2,16 +2,21 @@
 
 // Runs the engine into memory and records what the user would see.
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
+#include <optional>
 #include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/convert/conversion_run.h"
+#include "engine/convert/dest_addr.h"
 #include "engine/cpu_profile.h"
 #include "engine/messages.h"
-#include "engine/convert/output_stream.h"
+#include "memory_sink.h"
+#include "engine/output_stream.h"
 #include "engine/convert/run_state.h"
 #include "engine/io/output_file.h"
 #include "engine/text/line_source.h"
@@ -56,15 +61,24 @@ struct ConversionResult {
   std::string summary;
 };
 
+// The start address of a text as the front ends read it; a text they refuse
+// fails the test.
+inline std::int32_t AddressOf(std::string_view addressText) {
+  const std::optional<std::int32_t> address = ReadDestAddr(addressText);
+  if (!address) ADD_FAILURE() << "no address: \"" << addressText << '"';
+  return address.value_or(0);
+}
+
 inline ConversionResult ConvertFrom(LineSource& source, CpuProfile profile,
                                     std::string_view addressText) {
   MemorySink sink;
   RecordedMessages messages;
-  const RunResult run = RunConversion(source, profile, addressText, sink, messages);
+  const RunResult run =
+      RunConversion(TraitsOf(profile), AddressOf(addressText), source, sink, messages);
   return {sink.Text(),   messages.shown,
           run.DestAddr,  run.AbortRun,
           run.outcome == Outcome::Invalid, std::string(OutcomeText(run.outcome)),
-          messages.warnings, messages.places, messages.told, SummaryText(run, profile)};
+          messages.warnings, messages.places, messages.told, SummaryText(run, TraitsOf(profile))};
 }
 
 inline ConversionResult Convert(CpuProfile profile, std::string_view addressText,
@@ -89,7 +103,8 @@ inline std::string ConvertToFile(std::vector<std::string_view> lines, const std:
   LinesInMemory source(lines);
   Outcome outcome = Outcome::Done;
   WriteAndClose(output, [&](ByteSink& sink) {
-    outcome = RunConversion(source, profile, addressText, sink, messages).outcome;
+    outcome =
+        RunConversion(TraitsOf(profile), AddressOf(addressText), source, sink, messages).outcome;
   });
   return std::string(OutcomeText(outcome));
 }

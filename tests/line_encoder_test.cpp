@@ -29,7 +29,7 @@ Encoded EncodeLine(CpuProfile profile, std::string_view text, bool final = false
   MemorySink sink;
   OutputStream out(sink);
   RecordedMessages messages;
-  RunState state(out, messages, profile);
+  RunState state(out, messages, TraitsOf(profile));
   state.DestAddr = destAddr;
   ConvertLine(state, text, final);
   out.Flush();

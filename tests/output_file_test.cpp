@@ -16,7 +16,7 @@
 #include <set>
 #include <string>
 
-#include "engine/file_error.h"
+#include "engine/error.h"
 #include "engine/messages.h"
 #include "temp_dir.h"
 

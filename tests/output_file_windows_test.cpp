@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/file_error.h"
+#include "engine/error.h"
 #include "engine/io/file_source.h"
 #include "engine/io/output_file.h"
 #include "engine/io/windows/wide_text.h"

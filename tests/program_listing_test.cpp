@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/convert/dest_addr.h"
+#include "memory_sink.h"
 #include "engine/text/program_text.h"
 #include "engine/list/srecord_reader.h"
 #include "engine_support.h"
@@ -228,7 +229,7 @@ TEST(RoundTrip, GeneratedPrograms) {
       ASSERT_EQ(first.outcome, kOutcomeDone) << "seed " << seed;
 
       const SRecordFile file = ReadSRecords(first.records);
-      const auto start = static_cast<std::uint32_t>(ParseDestAddr(address));
+      const auto start = static_cast<std::uint32_t>(testing::AddressOf(address));
       ASSERT_EQ(file.image.LowestAddress(), start);
       EXPECT_EQ(LinesOf(file.image, setting.profile, start), program.records) << "seed " << seed;
       EXPECT_EQ(Reconvert(ListingText(file.image, setting.profile, start), setting.profile,

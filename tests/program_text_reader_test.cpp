@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/convert/conversion_run.h"
-#include "engine/file_error.h"
+#include "engine/error.h"
 #include "engine/io/file_source.h"
 #include "engine/io/output_file.h"
 #include "engine_support.h"
@@ -155,7 +155,7 @@ TEST(ProgramTextReader, AReadFailureDuringARunDeletesThePartialFile) {
   RecordedMessages messages;
   EXPECT_THROW(WriteAndClose(output,
                              [&](ByteSink& sink) {
-                               RunConversion(lines, CpuProfile::Others, "$0", sink, messages);
+                               RunConversion(TraitsOf(CpuProfile::Others), 0, lines, sink, messages);
                              }),
                FileError);
   EXPECT_FALSE(std::filesystem::exists(dir / "p.mot"));

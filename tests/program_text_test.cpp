@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/file_error.h"
+#include "engine/error.h"
 #include "engine/io/file_source.h"
 #include "temp_dir.h"
 

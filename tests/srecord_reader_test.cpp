@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/convert/srecord_writer.h"
-#include "engine/file_error.h"
+#include "engine/error.h"
 #include "engine_support.h"
 
 namespace tobrin {

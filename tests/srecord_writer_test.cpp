@@ -18,22 +18,12 @@ using testing::Records;
 constexpr CpuProfile kH8 = CpuProfile::H8_3664;
 constexpr CpuProfile kOthers = CpuProfile::Others;
 
-TEST(HexDigit, TakesTheLowFourBits) {
-  EXPECT_EQ(HexDigit(0), '0');
-  EXPECT_EQ(HexDigit(16), '0');
-  EXPECT_EQ(HexDigit(256), '0');
-  EXPECT_EQ(HexDigit(9), '9');
-  EXPECT_EQ(HexDigit(10), 'A');
-  EXPECT_EQ(HexDigit(15), 'F');
-  EXPECT_EQ(HexDigit(255), 'F');
-}
-
 // A single record written directly through the writer.
 std::string WriteRecord(std::int32_t address, const std::vector<std::uint8_t>& data) {
   MemorySink sink;
   OutputStream out(sink);
   testing::RecordedMessages messages;
-  RunState state(out, messages, kOthers);
+  RunState state(out, messages, TraitsOf(kOthers));
   state.DestAddr = address;
   OpenRecordText record = OpenRecord(state, static_cast<int>(data.size()), true);
   for (const std::uint8_t b : data) PutByte(state, record, b);
@@ -47,6 +37,8 @@ TEST(Checksum, IsTheOnesComplementOfTheSum) {
   EXPECT_EQ(WriteRecord(0, {0xFB}), "S1040000FB00\r\n");
   // count 4 + 0xFC = 0x100, low byte 0: checksum FF.
   EXPECT_EQ(WriteRecord(0, {0xFC}), "S1040000FCFF\r\n");
+  // Byte by byte, the sum carried between them.
+  EXPECT_EQ(WriteRecord(0, {0x80, 0x80, 0x7B}), "S106000080807B7E\r\n");
 }
 
 struct FileCase {

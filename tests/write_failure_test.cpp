@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/convert/conversion_run.h"
-#include "engine/file_error.h"
+#include "engine/error.h"
 #include "engine_support.h"
 #include "temp_dir.h"
 
@@ -92,7 +92,7 @@ TEST(WriteFailure, StreamReportsTheFirstRefusedBlock) {
     FailingSink sink(capacity);
     testing::RecordedMessages messages;
     LinesInMemory source(lines);
-    EXPECT_THROW(RunConversion(source, CpuProfile::Others, "$0", sink, messages), OutputFailed)
+    EXPECT_THROW(RunConversion(TraitsOf(CpuProfile::Others), 0, source, sink, messages), OutputFailed)
         << capacity;
   }
 }

@@ -6,16 +6,18 @@
 #include <QShortcut>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "codec/decoded_lines.h"
 #include "engine/convert/conversion_run.h"
 #include "engine/convert/dest_addr.h"
 #include "engine/cpu_profile.h"
 #include "engine/io/output_file.h"
 #include "engine/io/output_path.h"
 #include "engine/messages.h"
-#include "engine/text/program_text_reader.h"
+#include "ui/cpu_choice.h"
 #include "ui/file_names.h"
 #include "ui/platform.h"
 #include "ui/window_input.h"
@@ -316,36 +318,30 @@ void TForm1::Button1Click(QObject* /*Sender*/) {
     Ask(kSameFileMessage.data(), MessageButtons::Ok);
     return;
   }
-  // Any other text would stand for $10000, where the board does not look.
-  const std::string address = Edit2->text().toStdString();
-  if (!ReadDestAddr(address)) {
-    Ask(UnreadableAddressMessage(address).c_str(), MessageButtons::Ok);
+  const std::string addressText = Edit2->text().toStdString();
+  const std::optional<std::int32_t> address = ReadDestAddr(addressText);
+  if (!address) {
+    Ask(UnreadableAddressMessage(addressText).c_str(), MessageButtons::Ok);
     Edit2->setFocus();
     return;
   }
   if (Ask(kConfirmMessage, MessageButtons::OkCancel) != MessageAnswer::Ok) return;
 
-  ProgramTextReader lines(program.Text());
+  // Characters the code page lacks were written as "?": the run tells their
+  // rows as it converts them.
+  codec::DecodedLines lines(program.Text(), Memo1->MissingCharacters());
   WindowMessages messages;
   OutputFile output = OutputFile::Open(FileSystemPath(OutFileName), FileSystemPath(SourceFileName),
                                        NonRegularFiles::Refuse);
-  const CpuProfile profile = ProfileFromIndex(RadioGroup1->ItemIndex());
+  const CpuTraits& cpu = TraitsOf(ProfileFromIndex(RadioGroup1->ItemIndex()));
   RunResult result;
   WriteAndClose(output, [&](ByteSink& sink) {
-    result = RunConversion(lines, profile, address, sink, messages);
+    result = RunConversion(cpu, *address, lines, sink, messages);
   });
-  // Characters the code page lacks were written as "?": warnings of their rows.
-  for (const codec::MissingCharacters& row : Memo1->MissingCharacters()) {
-    messages.Warn({{row.row, std::nullopt}, WarningKind::MissingCharacter,
-                   MissingCharactersMessage(row.characters)});
-  }
 
   // The report keeps what the pane, emptied below, showed of each line, in
-  // the order of the rows (the end record last).
-  std::stable_sort(messages.entries.begin(), messages.entries.end(), [](const auto& a, const auto& b) {
-    return (a.place.row == 0 ? SIZE_MAX : a.place.row) < (b.place.row == 0 ? SIZE_MAX : b.place.row);
-  });
-  QStringList report{FromUtf8(SummaryText(result, profile))};
+  // the order of the rows the run told them in (the end record last).
+  QStringList report{FromUtf8(SummaryText(result, cpu))};
   std::vector<std::size_t> rows;
   for (const WindowMessages::Entry& entry : messages.entries) rows.push_back(entry.place.row);
   const std::vector<QString> lineTexts = Memo1->RowTexts(rows);
@@ -361,5 +357,5 @@ void TForm1::Button1Click(QObject* /*Sender*/) {
 }
 
 void TForm1::RadioGroup1Click(QObject* /*Sender*/) {
-  Edit2->setText(QString::fromUtf8(DefaultAddressText(ProfileFromIndex(RadioGroup1->ItemIndex()))));
+  Edit2->setText(QString::fromUtf8(TraitsOf(ProfileFromIndex(RadioGroup1->ItemIndex())).defaultAddressText));
 }

@@ -46,7 +46,7 @@ class TForm1 : public QWidget {
   void LayOutControls();
   void ConnectHandlers();
   void ConnectKeys();
-  // The open command's steps after the dialog; throws PlatformError.
+  // The open command's steps after the dialog; throws tobrin::Error.
   void OpenFile(const QString& path);
 
   tobrin::ui::OpenDialog openDialog_;

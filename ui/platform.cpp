@@ -79,11 +79,19 @@ Dialogs& CurrentDialogs() { return currentDialogs ? *currentDialogs : QtOwnDialo
 
 void UseDialogs(Dialogs* dialogs) { currentDialogs = dialogs; }
 
+QString ErrorText(const std::exception& error) {
+  const auto* known = dynamic_cast<const Error*>(&error);
+  if (known && known->Kind() == ErrorKind::TooLarge) {
+    return QString::fromUtf8(kTextTooLargeMessage) + u'.';
+  }
+  return QString::fromUtf8(error.what()) + u'.';
+}
+
 void RunHandler(QWidget* owner, const std::function<void()>& handler) {
   try {
     handler();
   } catch (const std::exception& error) {
-    CurrentDialogs().ShowErrorBox(owner, QString::fromUtf8(error.what()) + u'.');
+    CurrentDialogs().ShowErrorBox(owner, ErrorText(error));
   }
 }
 

@@ -3,7 +3,10 @@
 #include <QString>
 
 #include <functional>
-#include <stdexcept>
+#include <exception>
+#include <string>
+
+#include "engine/error.h"
 
 class QWidget;
 
@@ -14,12 +17,15 @@ namespace tobrin::ui {
 // The application title: the caption of every message box and error box.
 inline constexpr char kApplicationTitle[] = "Tobrin";
 
-// A failure of the platform inside a handler (a file that cannot be opened,
-// a text too large for the pane). The message is UTF-8, without full stop.
-class PlatformError : public std::runtime_error {
+// A failure of the window's own inside a handler (a text too large for the
+// pane). The message is UTF-8, without full stop.
+class PlatformError : public Error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit PlatformError(const std::string& message) : Error(ErrorKind::Platform, message) {}
 };
+
+// "文字列の大きさが ﾒﾓ の制限を越えました": a text larger than the pane takes.
+inline constexpr char kTextTooLargeMessage[] = "文字列の大きさが ﾒﾓ の制限を越えました";
 
 enum class MessageButtons { Ok, OkCancel };
 enum class MessageAnswer { Ok, Cancel };
@@ -45,8 +51,13 @@ Dialogs& CurrentDialogs();
 // Puts dialogs in place (nullptr: Qt's own again).
 void UseDialogs(Dialogs* dialogs);
 
-// Runs an event handler. A platform error ends it and shows the error box
-// with the error's message and a full stop; the program goes on.
+// The error box's text for a failure: its message and a full stop. A file
+// too large to read is one too large for the pane, the only file the window
+// reads with a limit.
+QString ErrorText(const std::exception& error);
+
+// Runs an event handler. A failure ends it and shows the error box with
+// ErrorText; the program goes on.
 void RunHandler(QWidget* owner, const std::function<void()>& handler);
 
 }  // namespace tobrin::ui

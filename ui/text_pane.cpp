@@ -8,7 +8,7 @@
 #include <string_view>
 #include <utility>
 
-#include "engine/file_error.h"
+#include "engine/error.h"
 #include "engine/io/file_source.h"
 #include "ui/file_names.h"
 #include "ui/platform.h"
@@ -17,8 +17,6 @@
 namespace tobrin::ui {
 
 namespace {
-
-constexpr char kTextTooLargeMessage[] = "文字列の大きさが ﾒﾓ の制限を越えました";
 
 // The size of text once each CR LF is one "\n", as the pane holds it.
 std::size_t TextBytesWithNewlines(std::string_view text) {
@@ -73,15 +71,8 @@ void TextPane::LoadFromFile(const QString& path) {
   // Bounded before anything is read: a CR LF text shrinks by at most half
   // when its line ends become "\n", so a larger file cannot fit the pane. A
   // device or FIFO is refused: the window must not block on one.
-  std::string bytes;
-  try {
-    bytes = ReadWholeFile(FileSystemPath(path), 2 * kMaxTextBytes,
-                          NonRegularFiles::Refuse);
-  } catch (const FileTooLarge&) {
-    throw PlatformError(kTextTooLargeMessage);
-  } catch (const FileError& error) {
-    throw PlatformError(error.what());
-  }
+  const std::string bytes =
+      ReadWholeFile(FileSystemPath(path), 2 * kMaxTextBytes, NonRegularFiles::Refuse);
   // The document splits lines at CR LF, CR and LF as the program-text rules
   // do, so the bytes up to the first NUL are decoded as they are: a pass and
   // a copy of the whole text fewer than forming ProgramText's "\n" text first.

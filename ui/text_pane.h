@@ -31,7 +31,7 @@ class TextPane : public QPlainTextEdit {
   explicit TextPane(QWidget* parent = nullptr);
 
   // Replaces the text with the file's, read by the program-text rules in the
-  // encoding codec::DetectEncoding finds. Throws PlatformError and changes
+  // encoding codec::DetectEncoding finds. Throws an Error (see ErrorText) and changes
   // nothing when the file cannot be read or is too large.
   void LoadFromFile(const QString& path);
   // What the last load read: its size, and the lines the conversion will not

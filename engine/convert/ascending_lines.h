@@ -22,6 +22,11 @@ class AscendingLines {
   void Append(std::uint32_t number, std::size_t row) {
     if (count_ % kStride == 0) {
       checkpoints_.push_back({number, row, bytes_.size()});
+    } else if (number - lastNumber_ < 0x80 && row - lastRow_ < 0x80) {
+      // Most lines: numbered in tens, a row apart; both in a byte each.
+      const std::uint8_t both[2] = {static_cast<std::uint8_t>(number - lastNumber_),
+                                    static_cast<std::uint8_t>(row - lastRow_)};
+      bytes_.insert(bytes_.end(), both, both + 2);
     } else {
       PutVarint(number - lastNumber_);
       PutVarint(row - lastRow_);

@@ -1,6 +1,5 @@
 #include "engine/convert/conversion_run.h"
 
-#include "engine/convert/dest_addr.h"
 #include "engine/convert/line_checks.h"
 #include "engine/convert/line_encoder.h"
 #include "engine/convert/line_preparation.h"
@@ -22,7 +21,7 @@ std::string WrittenAddress(std::uint32_t address) {
 
 }  // namespace
 
-std::string SummaryText(const RunResult& result, CpuProfile profile) {
+std::string SummaryText(const RunResult& result, const CpuTraits& cpu) {
   const auto end = static_cast<std::uint32_t>(result.DestAddr);
   const std::uint32_t size = end - result.firstAddress;
   std::string text = std::to_string(result.linesStored) +
@@ -31,27 +30,29 @@ std::string SummaryText(const RunResult& result, CpuProfile profile) {
   if (size == 0) return text + "no bytes written";
   text += std::to_string(size) + " bytes at " + WrittenAddress(result.firstAddress) + "-" +
           WrittenAddress(end - 1);
-  if (profile == CpuProfile::H8_3664) {
-    const std::uint32_t left = end <= 0x10000 && end >= result.firstAddress ? 0x10000 - end : 0;
-    text += ", " + std::to_string(left) + " bytes left below $10000";
+  if (cpu.limitIsMemoryEnd) {
+    const std::uint32_t limit = cpu.addressLimit;
+    const std::uint32_t left = end <= limit && end >= result.firstAddress ? limit - end : 0;
+    text += ", " + std::to_string(left) + " bytes left below " + DollarHex(limit);
   }
   return text;
 }
 
-RunResult RunConversion(LineSource& lines, CpuProfile profile, std::string_view addressText,
+RunResult RunConversion(const CpuTraits& cpu, std::int32_t startAddress, LineSource& lines,
                         ByteSink& output, MessageSink& messages) {
   OutputStream out(output);
-  RunState state(out, messages, profile);
-  state.DestAddr = ParseDestAddr(addressText);
+  RunState state(out, messages, cpu);
+  state.DestAddr = startAddress;
   const auto firstAddress = static_cast<std::uint32_t>(state.DestAddr);
 
   LineChecks checks(messages);
   PreparedLineBuffer prepared;
   std::size_t row = 0;
   while (const std::optional<std::string_view> line = lines.NextLine()) {
+    lines.TellRow(++row, messages);
     const std::string_view trimmed = TrimLine(*line);
     const std::string_view text = NormalizeLine(trimmed, prepared);
-    state.Place = checks.Check(++row, trimmed, text, lines.CutBytes());
+    state.Place = checks.Check(row, trimmed, text, lines.CutBytes());
     ConvertLine(state, text, false);
     if (state.LineStored) {
       checks.Stored(state.Place);
@@ -74,11 +75,10 @@ RunResult RunConversion(LineSource& lines, CpuProfile profile, std::string_view 
   out.Flush();
   // A record that begins below the CPU type's limit may run past it: kept,
   // as boards load it so, but told.
-  const std::int64_t limit = profile == CpuProfile::H8_3664 ? 0x10000 : 0x1000000;
+  const std::int64_t limit = cpu.addressLimit;
   if (!state.AddressRefused && state.DestAddr > limit) {
-    checks.RunsPastLimit(static_cast<std::uint32_t>(limit),
-                         static_cast<std::uint32_t>(state.DestAddr - 1),
-                         profile == CpuProfile::H8_3664);
+    checks.RunsPastLimit(cpu.addressLimit, static_cast<std::uint32_t>(state.DestAddr - 1),
+                         cpu.limitIsMemoryEnd);
   }
   return {state.ResultInvalid ? Outcome::Invalid : Outcome::Done, state.DestAddr, state.AbortRun,
           checks.LinesStored(), firstAddress};

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/convert/output_stream.h"
+#include "engine/output_stream.h"
 #include "engine/cpu_profile.h"
 #include "engine/messages.h"
 #include "engine/text/line_source.h"
@@ -30,17 +30,18 @@ struct RunResult {
 // H8/3664 the room left below $10000: "3 lines stored, 60 bytes at
 // $4000-$403B, 49092 bytes left below $10000"; "0 lines stored, no bytes
 // written" when no record could be written.
-std::string SummaryText(const RunResult& result, CpuProfile profile);
+std::string SummaryText(const RunResult& result, const CpuTraits& cpu);
 
-// A whole run, the one entry point of the conversion: reads the address text
-// into DestAddr, prepares and encodes every line (stopping after the first
-// that sets AbortRun), then writes the end record and the S9 record, and
-// hands everything to output. Messages go to messages as they arise, with
-// the place of the line that brought them, and so do the warnings about
-// what the stored program does not keep of the text.
+// A whole run, the one entry point of the conversion: from startAddress on
+// (the address field's number, ReadDestAddr), prepares and encodes every
+// line of lines (stopping after the first that sets AbortRun), then writes
+// the end record and the S9 record, and hands everything to output.
+// Messages go to messages as they arise, in the order of the rows: what
+// lines tells of a row (LineSource::TellRow) first, then the messages and
+// warnings of the run about it, with the place of the line that brought them.
 // Throws OutputFailed when output refuses a write; whatever lines throws
 // (a file that fails to read) passes through.
-RunResult RunConversion(LineSource& lines, CpuProfile profile, std::string_view addressText,
+RunResult RunConversion(const CpuTraits& cpu, std::int32_t startAddress, LineSource& lines,
                         ByteSink& output, MessageSink& messages);
 
 }  // namespace tobrin

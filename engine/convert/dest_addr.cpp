@@ -38,10 +38,6 @@ std::optional<std::uint64_t> ParseDigits(std::string_view digits, unsigned base,
 
 }  // namespace
 
-std::int32_t ParseDestAddr(std::string_view text) {
-  return ReadDestAddr(text).value_or(kFallbackDestAddr);
-}
-
 std::optional<std::int32_t> ReadDestAddr(std::string_view text) {
   while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
 

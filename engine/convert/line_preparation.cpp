@@ -7,10 +7,15 @@
 
 #include "engine/text/byte_search.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace tobrin {
 
 namespace {
 
+#if !defined(__SSE2__)
 char RaisedLetter(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // Copies count characters with small letters raised, eight at a time where
@@ -43,9 +48,12 @@ void CopyRaised(const char* from, char* to, std::size_t count) {
   for (; i < count; ++i) to[i] = RaisedLetter(from[i]);
 }
 
+#endif
+
 bool IsShiftJisLead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 bool IsShiftJisTrail(unsigned char c) { return (c >= 0x40 && c <= 0x7E) || (c >= 0x80 && c <= 0xFC); }
 
+#if !defined(__SSE2__)
 // Puts back the second byte of every Shift_JIS double-byte character in
 // from[0, count): it may look like a small letter, but is half of a Japanese
 // character, which raising would turn into another one.
@@ -62,6 +70,8 @@ void KeepDoubleByteCharacters(const char* from, char* to, std::size_t count) {
     }
   }
 }
+
+#endif
 
 }  // namespace
 
@@ -84,24 +94,139 @@ std::size_t LongLinePreparedLimit(std::string_view line) {
 
 std::string_view NormalizeLine(std::string_view line, PreparedLineBuffer& buffer) {
   line = line.substr(0, PreparedLimit(line));
-  // Nothing is left out before the cut, so each character keeps its place.
+  // Nothing is left out before the cut, so each character keeps its place:
+  // the line is copied whole, then its small letters outside strings raised
+  // in place.
   char* const prepared = buffer.data();
+  const std::size_t size = std::min(line.size(), kMaxPreparedLine);  // as PreparedLimit keeps
+#if defined(__SSE2__)
+  // Sixteen bytes at a time, on the short lines of a program a few passes of
+  // a few instructions: the bytes behind the line are zeros, which are none
+  // of the characters sought.
+  const std::size_t chunks = (size + 15) / 16;
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(prepared + 16 * (chunks == 0 ? 0 : chunks - 1)),
+                   _mm_setzero_si128());
+  if (size > 0) std::memcpy(prepared, line.data(), size);
+  const auto masksOf = [](const char* at) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    return std::array<std::uint64_t, 3>{
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')))),
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\'')))),
+        static_cast<unsigned>(_mm_movemask_epi8(bytes))};
+  };
+  const auto prefixParity = [](std::uint64_t bits) {
+    bits ^= bits << 1;
+    bits ^= bits << 2;
+    bits ^= bits << 4;
+    bits ^= bits << 8;
+    bits ^= bits << 16;
+    return bits ^ (bits << 32);
+  };
+  // Raises the small letters of sixteen bytes but those whose bit is in keep.
+  const auto raise = [](char* at, std::uint64_t keep) {
+    const __m128i bitOfByte =
+        _mm_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128);
+    const __m128i keepBits = _mm_unpacklo_epi64(_mm_set1_epi8(static_cast<char>(keep)),
+                                                _mm_set1_epi8(static_cast<char>(keep >> 8)));
+    const __m128i keepBytes = _mm_cmpeq_epi8(_mm_and_si128(keepBits, bitOfByte), bitOfByte);
+    auto* const chunk = reinterpret_cast<__m128i*>(at);
+    const __m128i bytes = _mm_loadu_si128(chunk);
+    // Signed comparisons: a byte of 128 or more is below 'a'.
+    const __m128i small = _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8('a' - 1)),
+                                        _mm_cmplt_epi8(bytes, _mm_set1_epi8('z' + 1)));
+    _mm_storeu_si128(chunk, _mm_sub_epi8(bytes, _mm_and_si128(_mm_andnot_si128(keepBytes, small),
+                                                              _mm_set1_epi8(0x20))));
+  };
+  // The trail byte of a double-byte character outside a string is kept.
+  // Characters are counted from the first byte of 128 or more outside a
+  // string: the bytes before it in its stretch are single-byte ones, and a
+  // pair never spans a quote, which is no trail byte, so the count agrees
+  // with one from the stretch's start.
+  const auto keepTrailBytes = [prepared](std::size_t from, std::size_t cut, std::uint64_t* kept) {
+    for (std::size_t j = from; j + 1 < cut;) {
+      if (IsShiftJisLead(static_cast<unsigned char>(prepared[j])) &&
+          IsShiftJisTrail(static_cast<unsigned char>(prepared[j + 1]))) {
+        kept[(j + 1) / 64] |= std::uint64_t{1} << ((j + 1) % 64);
+        j += 2;
+      } else {
+        ++j;
+      }
+    }
+  };
+  if (size <= 64) {
+    // Most lines: one word of bits.
+    std::uint64_t quotes = 0, apostrophes = 0, highs = 0;
+    for (std::size_t c = 0; c < chunks; ++c) {
+      const auto masks = masksOf(prepared + 16 * c);
+      quotes |= masks[0] << (16 * c);
+      apostrophes |= masks[1] << (16 * c);
+      highs |= masks[2] << (16 * c);
+    }
+    const std::uint64_t strings = prefixParity(quotes);
+    std::size_t cut = size;
+    if (const std::uint64_t comments = apostrophes & ~strings) {
+      cut = static_cast<std::size_t>(std::countr_zero(comments));
+      highs &= (std::uint64_t{1} << cut) - 1;
+    }
+    highs &= ~strings;
+    std::uint64_t keep = strings;
+    if (highs != 0) keepTrailBytes(static_cast<std::size_t>(std::countr_zero(highs)), cut, &keep);
+    for (std::size_t c = 0; 16 * c < cut; ++c) raise(prepared + 16 * c, keep >> (16 * c));
+    return std::string_view(prepared, cut);
+  }
+  // Per byte, a bit: quotes, apostrophes, bytes of 128 or more, 64 to a word.
+  std::array<std::uint64_t, kPreparedChunks / 4> inString{};
+  std::array<std::uint64_t, kPreparedChunks / 4> kept{};
+  std::size_t cut = size;
+  bool parity = false;  // an odd number of quotes so far
+  std::size_t firstHigh = size;
+  for (std::size_t word = 0; word * 64 < size && cut == size; ++word) {
+    std::uint64_t quotes = 0, apostrophes = 0, highs = 0;
+    for (std::size_t c = 0; c < 4 && (4 * word + c) < chunks; ++c) {
+      const auto masks = masksOf(prepared + 64 * word + 16 * c);
+      quotes |= masks[0] << (16 * c);
+      apostrophes |= masks[1] << (16 * c);
+      highs |= masks[2] << (16 * c);
+    }
+    // Inside a string: an odd number of quotes up to here (a quote itself
+    // is no letter, so counting it in does no harm).
+    std::uint64_t strings = prefixParity(quotes);
+    if (parity) strings = ~strings;
+    parity = (strings >> 63) != 0;
+    inString[word] = strings;
+    // A comment begins at the first apostrophe outside a string.
+    if (const std::uint64_t comments = apostrophes & ~strings) {
+      cut = 64 * word + static_cast<std::size_t>(std::countr_zero(comments));
+      highs &= (std::uint64_t{1} << (cut - 64 * word)) - 1;
+    }
+    highs &= ~strings;
+    if (highs != 0 && firstHigh == size) {
+      firstHigh = 64 * word + static_cast<std::size_t>(std::countr_zero(highs));
+    }
+  }
+  keepTrailBytes(firstHigh, cut, kept.data());
+  for (std::size_t c = 0; 16 * c < cut; ++c) {
+    raise(prepared + 16 * c, (inString[c / 4] | kept[c / 4]) >> (16 * (c % 4)));
+  }
+  return std::string_view(prepared, cut);
+#else
   std::size_t i = 0;
-  while (i < line.size()) {
+  while (i < size) {
     // Outside a string letters are raised, up to the next quote or apostrophe:
     // both are sought in one pass, since most lines hold neither.
     const std::size_t end = FindEither(line, i, '"', '\'');
     CopyRaised(line.data() + i, prepared + i, end - i);
     KeepDoubleByteCharacters(line.data() + i, prepared + i, end - i);
     i = end;
-    if (i == line.size() || line[i] == '\'') break;  // a comment: nothing of it reaches the image
+    if (i == size || line[i] == '\'') break;  // a comment: nothing of it reaches the image
     // A string literal is kept as written, up to and with its closing quote.
     const std::size_t close = line.find('"', i + 1);
-    const std::size_t stringEnd = close == std::string_view::npos ? line.size() : close + 1;
+    const std::size_t stringEnd = close == std::string_view::npos ? size : close + 1;
     std::copy(line.begin() + i, line.begin() + stringEnd, prepared + i);
     i = stringEnd;
   }
   return std::string_view(prepared, i);
+#endif
 }
 
 }  // namespace tobrin

@@ -4,10 +4,10 @@
 #include <cstddef>
 #include <string_view>
 
+#include "engine/prepared_line.h"
+
 // Turning a line of the program text into the prepared line that is encoded.
 namespace tobrin {
-
-inline constexpr std::size_t kMaxPreparedLine = 255;
 
 // The line without characters of code 0 to 32 at either end. Inline: it
 // runs for every line, and does little.
@@ -36,7 +36,9 @@ inline std::size_t PreparedLimit(std::string_view line) {
 // or 0x80-0xFC) is kept as it is: its trail byte is never raised. Formed in a buffer the
 // caller keeps, so that a run needs no allocation per line; the view is into
 // buffer.
-using PreparedLineBuffer = std::array<char, kMaxPreparedLine>;
+// The buffer holds whole blocks of sixteen bytes, as it is worked on so.
+inline constexpr std::size_t kPreparedChunks = (kMaxPreparedLine + 16) / 16;
+using PreparedLineBuffer = std::array<char, 16 * kPreparedChunks>;
 std::string_view NormalizeLine(std::string_view line, PreparedLineBuffer& buffer);
 
 }  // namespace tobrin

@@ -4,19 +4,19 @@
 
 #include "engine/cpu_profile.h"
 #include "engine/messages.h"
-#include "engine/convert/output_stream.h"
+#include "engine/output_stream.h"
 
 namespace tobrin {
 
 // Everything one conversion run shares between its routines. It lives from
 // the creation of the output to its close.
 struct RunState {
-  RunState(OutputStream& out, MessageSink& messages, CpuProfile profile)
-      : OutStream(out), Messages(messages), Profile(profile) {}
+  RunState(OutputStream& out, MessageSink& messages, const CpuTraits& cpu)
+      : OutStream(out), Messages(messages), Cpu(cpu) {}
 
   OutputStream& OutStream;
   MessageSink& Messages;  // the owner of the run's messages
-  CpuProfile Profile;     // fixed for the whole run
+  const CpuTraits& Cpu;   // fixed for the whole run
 
   std::int32_t DestAddr = 0;  // load address of the next image byte
   bool AbortRun = false;      // stop after the current line

@@ -13,6 +13,6 @@ void RefuseAddress(RunState& state) {
 
 }  // namespace detail
 
-void WriteTermination(RunState& state) { state.OutStream.Put("S9030100FB\r\n"); }
+void WriteTermination(RunState& state) { state.OutStream.Put(kTerminationRecord); }
 
 }  // namespace tobrin

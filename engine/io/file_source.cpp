@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "engine/file_error.h"
+#include "engine/error.h"
 #include "engine/messages.h"
 
 namespace tobrin {

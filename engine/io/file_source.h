@@ -3,18 +3,12 @@
 #include <cstddef>
 #include <string>
 
-#include "engine/file_error.h"
+#include "engine/error.h"
 #include "engine/io/file_handle.h"
 #include "engine/io/non_regular_files.h"
-#include "engine/text/byte_source.h"
+#include "engine/byte_streams.h"
 
 namespace tobrin {
-
-// A file that holds more than a reader takes.
-class FileTooLarge : public FileError {
- public:
-  using FileError::FileError;
-};
 
 // A file read a block at a time.
 class FileSource : public ByteSource {
@@ -23,13 +17,23 @@ class FileSource : public ByteSource {
 
   // Opens the file. Throws FileError "cannot be opened" naming path, also for
   // a file that is not a regular one when nonRegular is Refuse, and
-  // FileTooLarge for a regular file of more than maxBytes. The path
-  // /dev/stdin is the standard input the process holds, on every system.
+  // FileTooLarge for a regular file of more than maxBytes.
   explicit FileSource(const std::string& path, std::size_t maxBytes = kNoLimit,
                       NonRegularFiles nonRegular = NonRegularFiles::Allow);
   FileSource(const FileSource&) = delete;
   FileSource& operator=(const FileSource&) = delete;
   ~FileSource() override;
+
+  // The process's standard input, read through the descriptor it holds as it
+  // is (a pipe, a socket, a terminal); messages name it kStandardInputName.
+  // Reads fail with EBADF when it was closed at start, rather than reading
+  // the empty /dev/null put in its place (on Windows: when the process was
+  // started without one).
+  static FileSource StandardInput(std::size_t maxBytes = kNoLimit);
+
+  // The descriptor (on Windows the HANDLE) read, for telling whether an
+  // output is this same file.
+  FileHandle Handle() const { return handle_; }
 
   // Throws FileError "cannot be opened" when the read fails (a folder too),
   // and FileTooLarge once more than maxBytes have come: a pipe or a device
@@ -39,6 +43,10 @@ class FileSource : public ByteSource {
   std::size_t BytesLeft() const override;
 
  private:
+  // Takes handle, or throws FileError with error (errno, a Win32 error code
+  // on Windows) when there is none.
+  FileSource(FileHandle handle, int error, std::string name, std::size_t maxBytes);
+
   FileHandle handle_;
   std::string path_;
   std::size_t maxBytes_;

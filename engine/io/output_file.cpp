@@ -1,6 +1,6 @@
 #include "engine/io/output_file.h"
 
-#include "engine/file_error.h"
+#include "engine/error.h"
 #include "engine/io/system_error.h"
 #include "engine/messages.h"
 

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
-#include "engine/convert/output_stream.h"
+#include "engine/byte_streams.h"
 #include "engine/io/file_handle.h"
+#include "engine/io/file_source.h"
 #include "engine/io/non_regular_files.h"
 
 // The output policy: the one place that decides how an output replaces what
@@ -28,8 +30,12 @@ class OutputFile : public ByteSink {
   // and devices (NUL, CON, COM1...) are written in place.
   static OutputFile Open(const std::string& destination, const std::string& input,
                          NonRegularFiles nonRegular);
+  // The same for an input already open (standard input among them).
+  static OutputFile Open(const std::string& destination, const FileSource& input,
+                         NonRegularFiles nonRegular);
   // The process's standard output ("-"), written but never closed or
-  // removed. Every write fails with EBADF when it was closed at start.
+  // removed. Every write fails with EBADF when it was closed at start (on
+  // Windows: when the process was started without one).
   static OutputFile StandardOutput();
 
   OutputFile(OutputFile&& other) noexcept;
@@ -53,6 +59,8 @@ class OutputFile : public ByteSink {
 
  private:
   OutputFile(FileHandle handle, std::string path, bool owned);
+  static OutputFile Open(const std::string& destination, const std::optional<FileIdentity>& input,
+                         NonRegularFiles nonRegular);
   // A descriptor the process holds, written in place.
   static OutputFile Held(FileHandle handle, const std::string& path);
 

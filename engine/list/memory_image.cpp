@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "engine/convert/srecord_writer.h"
+#include "engine/srecord/hex_digits.h"
 
 namespace tobrin {
 

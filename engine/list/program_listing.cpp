@@ -5,7 +5,8 @@
 #include <optional>
 #include <string_view>
 
-#include "engine/convert/line_preparation.h"
+#include "engine/output_stream.h"
+#include "engine/prepared_line.h"
 #include "engine/messages.h"
 
 namespace tobrin {
@@ -29,7 +30,7 @@ bool EndsInsideString(std::string_view text) {
 }  // namespace
 
 ProgramWalk::ProgramWalk(const MemoryImage& image, CpuProfile profile, std::uint32_t start)
-    : image_(image), numberBytes_(profile == CpuProfile::H8_3664 ? 2 : 4), address_(start) {}
+    : image_(image), numberBytes_(static_cast<int>(TraitsOf(profile).numberBytes)), address_(start) {}
 
 std::optional<ProgramWalk::Line> ProgramWalk::Next() {
   const std::uint64_t recordAddress = address_;

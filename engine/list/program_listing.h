@@ -6,8 +6,9 @@
 #include <string_view>
 
 #include "engine/cpu_profile.h"
+#include "engine/error.h"
 #include "engine/list/memory_image.h"
-#include "engine/convert/output_stream.h"
+#include "engine/byte_streams.h"
 
 // Walking the program image of an S-record file back into numbered lines.
 namespace tobrin {
@@ -18,12 +19,6 @@ struct ListedLine {
   std::string text;
 
   bool operator==(const ListedLine&) const = default;
-};
-
-// A line record the walk cannot read: where it starts, and why.
-struct BadProgram {
-  std::uint64_t address;
-  std::string reason;
 };
 
 // Reads line records from start on: the line number (2 bytes big-endian

@@ -4,17 +4,13 @@
 #include <string>
 #include <string_view>
 
+#include "engine/error.h"
 #include "engine/list/memory_image.h"
-#include "engine/text/byte_source.h"
+#include "engine/srecord/record_check.h"
+#include "engine/byte_streams.h"
 
 // Reading a Motorola S-record file back into the bytes it places.
 namespace tobrin {
-
-// The first record the reader refuses: its line in the file (from 1) and why.
-struct BadRecord {
-  std::size_t line;
-  std::string reason;
-};
 
 struct SRecordFile {
   MemoryImage image;          // the data of every S1, S2 and S3 record

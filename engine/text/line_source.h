@@ -7,6 +7,8 @@
 
 namespace tobrin {
 
+class MessageSink;
+
 // The lines of a program text, handed over one after the other, so that a
 // run can read a file as it goes.
 class LineSource {
@@ -20,6 +22,12 @@ class LineSource {
   // Once NextLine has given nothing: how many bytes followed the NUL byte
   // that ended the text.
   virtual std::size_t BytesAfterNul() const { return 0; }
+  // Tells messages what the source knows of the row it last handed over
+  // (counted from 1), before the run's own messages about that row: a
+  // decoder's characters the code page lacks. The run tells every row it
+  // converts; rows it only counts after a stop are not converted, and bring
+  // nothing.
+  virtual void TellRow(std::size_t /*row*/, MessageSink& /*messages*/) {}
 };
 
 // Lines already in memory.

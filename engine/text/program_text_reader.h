@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-#include "engine/text/byte_source.h"
+#include "engine/byte_streams.h"
 #include "engine/text/line_source.h"
 
 namespace tobrin {

@@ -6,11 +6,10 @@
 
 #include <charconv>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace tobrin::fuzz {
-
-inline constexpr std::int32_t kOracleFallback = 0x10000;
 
 inline bool AllOf(std::string_view digits, std::string_view allowed) {
   return !digits.empty() && digits.find_first_not_of(allowed) == std::string_view::npos;
@@ -21,15 +20,16 @@ inline std::string_view WithoutLeadingZeros(std::string_view digits) {
   return first == std::string_view::npos ? std::string_view("0") : digits.substr(first);
 }
 
-inline std::int32_t OracleDestAddr(std::string_view text) {
+// The number the text is; nothing for a text that is none.
+inline std::optional<std::int32_t> OracleDestAddr(std::string_view text) {
   const std::size_t start = text.find_first_not_of(' ');
   text = start == std::string_view::npos ? std::string_view() : text.substr(start);
 
   if (text.starts_with('$')) {
     const std::string_view digits = text.substr(1);
-    if (!AllOf(digits, "0123456789abcdefABCDEF")) return kOracleFallback;
+    if (!AllOf(digits, "0123456789abcdefABCDEF")) return std::nullopt;
     const std::string_view significant = WithoutLeadingZeros(digits);
-    if (significant.size() > 8) return kOracleFallback;
+    if (significant.size() > 8) return std::nullopt;
     std::uint32_t value = 0;
     std::from_chars(significant.data(), significant.data() + significant.size(), value, 16);
     // Eight hex digits are the 32 bits of a two's-complement number.
@@ -42,10 +42,10 @@ inline std::int32_t OracleDestAddr(std::string_view text) {
     negative = text.front() == '-';
     text.remove_prefix(1);
   }
-  if (!AllOf(text, "0123456789")) return kOracleFallback;
+  if (!AllOf(text, "0123456789")) return std::nullopt;
   const std::string_view significant = WithoutLeadingZeros(text);
   if (significant.size() > 10 || (significant.size() == 10 && significant > "2147483647")) {
-    return kOracleFallback;
+    return std::nullopt;
   }
   std::int64_t value = 0;
   std::from_chars(significant.data(), significant.data() + significant.size(), value);

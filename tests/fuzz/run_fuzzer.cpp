@@ -36,7 +36,8 @@
 #include "address_oracle.h"
 #include "engine/convert/conversion_run.h"
 #include "engine/messages.h"
-#include "engine/convert/output_stream.h"
+#include "../memory_sink.h"
+#include "engine/output_stream.h"
 #include "engine/text/program_text_reader.h"
 #include "engine/convert/run_state.h"
 #include "fuzz_check.h"
@@ -58,7 +59,7 @@ bool Writable(std::uint32_t address) { return static_cast<std::int32_t>(address)
 
 bool InRange(std::uint32_t address, CpuProfile profile) {
   const auto signedAddress = static_cast<std::int32_t>(address);
-  return signedAddress >= 0 && signedAddress < (profile == CpuProfile::H8_3664 ? 0x10000 : 0x1000000);
+  return signedAddress >= 0 && static_cast<std::uint32_t>(signedAddress) < TraitsOf(profile).addressLimit;
 }
 
 // What the rules say the run writes: data bytes cut into records, messages, flags.
@@ -196,7 +197,7 @@ void CheckImageReadsBack(const std::vector<WrittenRecord>& written, CpuProfile p
                          const std::vector<OracleLine>& lines) {
   std::string image;
   for (const WrittenRecord& record : written) image += record.data;
-  const std::size_t numberBytes = profile == CpuProfile::H8_3664 ? 2 : 4;
+  const std::size_t numberBytes = TraitsOf(profile).numberBytes;
   std::size_t at = 0;
   const auto byteAt = [&](std::size_t i) {
     FUZZ_CHECK(i < image.size(), "the image ends inside a line record at %zu", i);
@@ -247,12 +248,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   MemorySink sink;
   RecordedMessages messages;
   LinesInMemory source(lines);
-  const RunResult run = RunConversion(source, profile, addressText, sink, messages);
+  // A text the front ends refuse still starts a run, at $10000: the seeds'
+  // texts keep their meaning.
+  const auto start = static_cast<std::uint32_t>(OracleDestAddr(addressText).value_or(0x10000));
+  const RunResult run = RunConversion(TraitsOf(profile), static_cast<std::int32_t>(start), source,
+                                      sink, messages);
   const bool resultInvalid = run.outcome == Outcome::Invalid;
 
   std::vector<OracleLine> prepared;
   for (std::string_view line : lines) prepared.push_back(PrepareLine(line));
-  const auto start = static_cast<std::uint32_t>(OracleDestAddr(addressText));
   const ModelRun model = Model(profile, start).Run(prepared);
 
   const std::vector<WrittenRecord> written = ReadRecords(sink.Text());
@@ -271,7 +275,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
              "the warning of nothing stored disagrees");
   bool addressMessage = false;
   for (const std::string& message : messages.shown) addressMessage |= message == kAddressMessage;
-  const std::int64_t limit = profile == CpuProfile::H8_3664 ? 0x10000 : 0x1000000;
+  const std::int64_t limit = TraitsOf(profile).addressLimit;
   FUZZ_CHECK(warned(WarningKind::PastAddressLimit) ==
                  (!addressMessage && static_cast<std::int32_t>(end) > limit),
              "the warning of an image past %llX disagrees", static_cast<long long>(limit));

@@ -60,6 +60,13 @@ struct OddInputCase {
   std::vector<std::string> wrote{};
   // Rows the report holds after the run, besides others.
   std::vector<std::string> reportRowsAfterRun{};
+  // Texts that some row of the report holds after the run.
+  std::vector<std::string> reportMentions{};
+  // The CPU type chosen (the selector's index and what it means) and the
+  // address typed before the run.
+  int cpuIndex = 1;
+  CpuProfile profile = CpuProfile::Others;
+  std::string address = "$10000";
 };
 
 void PrintTo(const OddInputCase& c, std::ostream* os) { *os << c.name; }
@@ -249,6 +256,79 @@ const OddInputCase kCases[] = {
      .previousOutput = "old bytes",
      .outcome = "convert done.",
      .wrote = {Japanese83() + ".mot"}},
+    // A file with rows but no numbered line says that only the end record was written.
+    {.name = "NoNumberedLine",
+     .file = "blank.txt",
+     .bytes = "\r\n  \r\n\x01\x02\r\n",
+     .reportAfterOpen = {"blank.txt: 10 bytes, 3 rows, read as Shift_JIS"},
+     .output = "blank.mot",
+     .outcome = "convert done.",
+     .wrote = {"blank.mot"},
+     .reportMentions = {NothingStoredWarning()}},
+    // A refused line number ends the run and the rows behind it are counted.
+    {.name = "RowsAfterARefusedLineNumber",
+     .file = "refused.txt",
+     .bytes = "10 a\r\n65535 b\r\n30 c\r\n40 d\r\n",
+     .reportAfterOpen = {"refused.txt: 27 bytes, 4 rows, read as Shift_JIS"},
+     .output = "refused.mot",
+     .previousOutput = "old bytes",
+     .runMessages = {std::string(kLineNumberMessage)},
+     .outcome = "convert result is invalid.",
+     .wrote = {"refused.mot"},
+     .reportMentions = {StoppedAtErrorWarning(2)},
+     .cpuIndex = 0,
+     .profile = CpuProfile::H8_3664,
+     .address = "$4000"},
+    // The cut at 255 bytes keeps a double-byte character whole.
+    {.name = "CutInFrontOfADoubleByteCharacter",
+     .file = "cut.txt",
+     .bytes = "10 " + std::string(251, 'A') + "\x83\x65xyz\r\n",
+     .reportAfterOpen = {"cut.txt: 261 bytes, 1 row, read as Shift_JIS"},
+     .output = "cut.mot",
+     .outcome = "convert done.",
+     .wrote = {"cut.mot"},
+     .reportMentions = {"line cut at 254 bytes"}},
+    // Under Others nothing is written at or above 0x1000000.
+    {.name = "ImageReachingTheTopOf24Bits",
+     .file = "top.txt",
+     .bytes = "10 print 1\r\n20 print 2\r\n",
+     .reportAfterOpen = {"top.txt: 24 bytes, 2 rows, read as Shift_JIS"},
+     .output = "top.mot",
+     .previousOutput = "old bytes",
+     .runMessages = {std::string(kAddressMessage)},
+     .outcome = "convert result is invalid.",
+     .wrote = {"top.mot"},
+     .address = "$FFFFF0"},
+    // Under H8/3664 an image running past $FFFF keeps its bytes and is warned of.
+    {.name = "ImagePastTheLastH8Address",
+     .file = "past.txt",
+     .bytes = "10 a\r\n",
+     .reportAfterOpen = {"past.txt: 6 bytes, 1 row, read as Shift_JIS"},
+     .output = "past.mot",
+     .outcome = "convert done.",
+     .wrote = {"past.mot"},
+     .reportMentions = {"the image runs past $FFFF"},
+     .cpuIndex = 0,
+     .profile = CpuProfile::H8_3664,
+     .address = "$FFF8"},
+    // A number beyond 32 bits is refused and left out of the ordering check.
+    {.name = "LineNumberBeyond32Bits",
+     .file = "wide.txt",
+     .bytes = "10 a\r\n4294967296 b\r\n",
+     .reportAfterOpen = {"wide.txt: 20 bytes, 2 rows, read as Shift_JIS"},
+     .output = "wide.mot",
+     .runMessages = {std::string(kLineNumberMessage)},
+     .outcome = "convert result is invalid.",
+     .wrote = {"wide.mot"}},
+    // A row of a number alone, and a tab in a string, each get a word.
+    {.name = "NumberOnlyRowAndTabInString",
+     .file = "odd.txt",
+     .bytes = "10 print \"a\tb\"\r\n20\r\n",
+     .reportAfterOpen = {"odd.txt: 20 bytes, 2 rows, read as Shift_JIS"},
+     .output = "odd.mot",
+     .outcome = "convert done.",
+     .wrote = {"odd.mot"},
+     .reportMentions = {NumberOnlyWarning(), TabInStringWarning(1)}},
     {.name = "OutputThatIsAHardLinkToTheInput",
      .file = "prog.txt",
      .bytes = "10 print 1\r\n",
@@ -296,9 +376,11 @@ TEST_P(WindowOddInputTest, OpensConvertsAndTellsWhatItDid) {
   std::map<std::string, std::string> expected = Snapshot(dir.path());
   if (!c.wrote.empty()) {
     const std::string records =
-        testing::ConvertText(CpuProfile::Others, "$10000", c.pane.value_or(c.bytes)).records;
+        testing::ConvertText(c.profile, c.address, c.pane.value_or(c.bytes)).records;
     for (const std::string& name : c.wrote) expected[name] = records;
   }
+  if (c.cpuIndex != form.RadioGroup1->ItemIndex()) form.RadioGroup1->Button(c.cpuIndex)->click();
+  form.Edit2->setText(QString::fromStdString(c.address));
   Convert();
   std::vector<QString> boxes;
   if (c.confirmed) boxes.push_back(kConfirm);
@@ -321,6 +403,10 @@ TEST_P(WindowOddInputTest, OpensConvertsAndTellsWhatItDid) {
   const QStringList report = Report();
   for (const std::string& row : c.reportRowsAfterRun) {
     EXPECT_TRUE(report.contains(FromBytes(row))) << row << "\nin\n" << report.join('\n').toStdString();
+  }
+  for (const std::string& text : c.reportMentions) {
+    EXPECT_TRUE(report.join('\n').contains(QString::fromStdString(text)))
+        << text << "\nin\n" << report.join('\n').toStdString();
   }
 }
 

@@ -7,27 +7,13 @@
 #include <cerrno>
 #include <cstring>
 
-#include "engine/file_error.h"
+#include "engine/error.h"
 #include "engine/io/standard_descriptors.h"
 #include "engine/messages.h"
 
 namespace tobrin {
 
 namespace {
-
-// Opens path for reading. /dev/stdin is the descriptor the process holds,
-// which reads as it is whatever it is (a pipe, a socket, a terminal); when it
-// was closed at start it is not read as the empty /dev/null put in its place.
-int OpenToRead(const std::string& path, int flags) {
-  if (path == "/dev/stdin") {
-    if (WasClosedAtStart(STDIN_FILENO)) {
-      errno = EBADF;
-      return -1;
-    }
-    return ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
-  }
-  return ::open(path.c_str(), flags);
-}
 
 FileTooLarge TooLarge(const std::string& path, std::size_t maxBytes) {
   return FileTooLarge(CannotOpenMessage(path), "larger than " + std::to_string(maxBytes) + " bytes");
@@ -38,8 +24,8 @@ FileTooLarge TooLarge(const std::string& path, std::size_t maxBytes) {
 FileSource::FileSource(const std::string& path, std::size_t maxBytes, NonRegularFiles nonRegular)
     // Opened without waiting where such files are refused: a FIFO with no
     // writer would block the open.
-    : handle_(OpenToRead(path, O_RDONLY | O_CLOEXEC |
-                               (nonRegular == NonRegularFiles::Refuse ? O_NONBLOCK : 0))),
+    : handle_(::open(path.c_str(), O_RDONLY | O_CLOEXEC |
+                                   (nonRegular == NonRegularFiles::Refuse ? O_NONBLOCK : 0))),
       path_(path),
       maxBytes_(maxBytes) {
   if (handle_ < 0) throw FileError(CannotOpenMessage(path), std::strerror(errno));
@@ -58,7 +44,26 @@ FileSource::FileSource(const std::string& path, std::size_t maxBytes, NonRegular
   }
 }
 
-FileSource::~FileSource() { ::close(handle_); }
+FileSource::FileSource(FileHandle fd, int error, std::string name, std::size_t maxBytes)
+    : handle_(fd), path_(std::move(name)), maxBytes_(maxBytes) {
+  if (handle_ < 0) throw FileError(CannotOpenMessage(path_), std::strerror(error));
+  if (maxBytes_ != kNoLimit && BytesLeft() > maxBytes_) {
+    ::close(handle_);
+    throw TooLarge(path_, maxBytes_);
+  }
+}
+
+FileSource FileSource::StandardInput(std::size_t maxBytes) {
+  if (WasClosedAtStart(STDIN_FILENO)) {
+    return FileSource(-1, EBADF, std::string(kStandardInputName), maxBytes);
+  }
+  const int fd = ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
+  return FileSource(fd, errno, std::string(kStandardInputName), maxBytes);
+}
+
+FileSource::~FileSource() {
+  if (handle_ >= 0) ::close(handle_);
+}
 
 std::size_t FileSource::Read(char* buffer, std::size_t count) {
   ssize_t read;

@@ -9,12 +9,13 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <utility>
 
-#include "engine/file_error.h"
+#include "engine/error.h"
 #include "engine/io/standard_descriptors.h"
 #include "engine/io/system_error.h"
 #include "engine/messages.h"
@@ -93,14 +94,31 @@ std::string FollowLinks(std::string path) {
 // read, a terminal, a FIFO or a socket loses nothing.
 bool HoldsBytes(const struct stat& info) { return S_ISREG(info.st_mode) || S_ISBLK(info.st_mode); }
 
-// Refuses to write the file described by written when it is the input: the
-// input would be emptied or added to before it is read.
-void RefuseInput(const struct stat& written, const std::string& input, const std::string& destination) {
-  struct stat read {};
-  if (input.empty() || ::stat(input.c_str(), &read) != 0) return;
-  if (written.st_dev == read.st_dev && written.st_ino == read.st_ino && HoldsBytes(written)) {
+FileIdentity IdentityOf(const struct stat& info) {
+  return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+}
+
+// Refuses to write the file described by written when it is the input (read,
+// when known): the input would be emptied or added to before it is read.
+void RefuseInput(const struct stat& written, const std::optional<FileIdentity>& read,
+                 const std::string& destination) {
+  if (read && IdentityOf(written) == *read && HoldsBytes(written)) {
     throw SameFileError(std::string(kSameFileMessage) + ": " + destination);
   }
+}
+
+// What the input named path is, when there is one.
+std::optional<FileIdentity> InputNamed(const std::string& input) {
+  struct stat read {};
+  if (input.empty() || ::stat(input.c_str(), &read) != 0) return std::nullopt;
+  return IdentityOf(read);
+}
+
+// What the input being read is.
+std::optional<FileIdentity> InputOpen(const FileSource& input) {
+  struct stat read {};
+  if (::fstat(input.Handle(), &read) != 0) return std::nullopt;
+  return IdentityOf(read);
 }
 
 // A short name, of the same length whatever the output is called, for the
@@ -155,6 +173,16 @@ OutputFile OutputFile::Held(FileHandle fd, const std::string& path) {
 }
 
 OutputFile OutputFile::Open(const std::string& destination, const std::string& input,
+                            NonRegularFiles nonRegular) {
+  return Open(destination, InputNamed(input), nonRegular);
+}
+
+OutputFile OutputFile::Open(const std::string& destination, const FileSource& input,
+                            NonRegularFiles nonRegular) {
+  return Open(destination, InputOpen(input), nonRegular);
+}
+
+OutputFile OutputFile::Open(const std::string& destination, const std::optional<FileIdentity>& input,
                             NonRegularFiles nonRegular) {
   const auto cannotCreate = [&](int error) {
     return FileError(CannotCreateMessage(destination), Reason(error));

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "engine/file_error.h"
+#include "engine/error.h"
 #include "engine/io/standard_descriptors.h"
 #include "engine/io/system_error.h"
 #include "engine/io/windows/wide_text.h"
@@ -19,20 +19,9 @@ FileError CannotOpen(const std::string& path, DWORD error) {
   return FileError(CannotOpenMessage(path), SystemErrorText(static_cast<int>(error)));
 }
 
-// Opens path for reading. /dev/stdin is the standard input the process
-// holds, whatever it is (a file, a pipe, the console). Others may write or
-// remove the file meanwhile, as on POSIX systems. Throws FileError.
+// Opens path for reading; others may write or remove the file meanwhile,
+// as on POSIX systems. Throws FileError.
 HANDLE OpenToRead(const std::string& path) {
-  if (path == "/dev/stdin") {
-    const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
-    HANDLE copy = nullptr;
-    if (WasClosedAtStart(0) || input == nullptr || input == INVALID_HANDLE_VALUE ||
-        !DuplicateHandle(GetCurrentProcess(), input, GetCurrentProcess(), &copy, 0, FALSE,
-                         DUPLICATE_SAME_ACCESS)) {
-      throw CannotOpen(path, ERROR_INVALID_HANDLE);
-    }
-    return copy;
-  }
   const std::wstring name = windows::SystemPath(path);
   if (name.empty()) throw CannotOpen(path, GetLastError());
   const HANDLE file =
@@ -70,7 +59,31 @@ FileSource::FileSource(const std::string& path, std::size_t maxBytes, NonRegular
   }
 }
 
-FileSource::~FileSource() { CloseHandle(handle_); }
+FileSource::FileSource(FileHandle handle, int error, std::string name, std::size_t maxBytes)
+    : handle_(handle), path_(std::move(name)), maxBytes_(maxBytes) {
+  if (handle_ == nullptr) throw CannotOpen(path_, static_cast<DWORD>(error));
+  if (maxBytes_ != kNoLimit && BytesLeft() > maxBytes_) {
+    CloseHandle(handle_);
+    throw TooLarge(path_, maxBytes_);
+  }
+}
+
+FileSource FileSource::StandardInput(std::size_t maxBytes) {
+  // Whatever it is (a file, a pipe, the console), read through a handle of
+  // our own.
+  const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+  HANDLE copy = nullptr;
+  if (WasClosedAtStart(0) || input == nullptr || input == INVALID_HANDLE_VALUE ||
+      !DuplicateHandle(GetCurrentProcess(), input, GetCurrentProcess(), &copy, 0, FALSE,
+                       DUPLICATE_SAME_ACCESS)) {
+    return FileSource(nullptr, ERROR_INVALID_HANDLE, std::string(kStandardInputName), maxBytes);
+  }
+  return FileSource(copy, 0, std::string(kStandardInputName), maxBytes);
+}
+
+FileSource::~FileSource() {
+  if (handle_ != nullptr) CloseHandle(handle_);
+}
 
 std::size_t FileSource::Read(char* buffer, std::size_t count) {
   DWORD read = 0;

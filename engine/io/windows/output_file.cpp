@@ -4,12 +4,13 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdint>
 #include <cwchar>
 #include <functional>
 #include <optional>
 #include <utility>
 
-#include "engine/file_error.h"
+#include "engine/error.h"
 #include "engine/io/standard_descriptors.h"
 #include "engine/io/system_error.h"
 #include "engine/io/windows/wide_text.h"
@@ -53,20 +54,15 @@ BOOL WINAPI RemoveNewFileAndStop(DWORD) {
   ExitProcess(STATUS_CONTROL_C_EXIT);
 }
 
-// What makes a file the same file under any name: the volume and the
-// file's index on it.
-struct FileIdentity {
-  DWORD volume = 0;
-  DWORD indexHigh = 0;
-  DWORD indexLow = 0;
-  bool holdsBytes = false;  // a file on disk, not a folder, a pipe or a device
-
-  bool SameFileAs(const FileIdentity& other) const {
-    return volume == other.volume && indexHigh == other.indexHigh && indexLow == other.indexLow;
-  }
+// A file on disk as the identity check sees it: the volume and the file's
+// index on it, and whether writing it would lose bytes (a folder would not
+// be written, a pipe or a device loses nothing).
+struct DiskFile {
+  FileIdentity identity;
+  bool holdsBytes = false;
 };
 
-std::optional<FileIdentity> IdentityOf(HANDLE handle) {
+std::optional<DiskFile> DiskFileOf(HANDLE handle) {
   if (!Valid(handle) || GetFileType(handle) != FILE_TYPE_DISK) return std::nullopt;
   BY_HANDLE_FILE_INFORMATION info{};
   if (!GetFileInformationByHandle(handle, &info)) {
@@ -78,8 +74,9 @@ std::optional<FileIdentity> IdentityOf(HANDLE handle) {
     CloseHandle(again);
     if (!known) return std::nullopt;
   }
-  return FileIdentity{info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow,
-                      (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0};
+  const FileIdentity identity{info.dwVolumeSerialNumber,
+                              std::uint64_t{info.nFileIndexHigh} << 32 | info.nFileIndexLow};
+  return DiskFile{identity, (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0};
 }
 
 // Opened to be looked at, not read or written: links are followed, a
@@ -89,10 +86,14 @@ HANDLE OpenToLookAt(const std::wstring& path) {
                      FILE_FLAG_BACKUP_SEMANTICS, nullptr);
 }
 
-// The input's identity: /dev/stdin is the standard input the process holds.
-std::optional<FileIdentity> InputIdentity(const std::string& input) {
+std::optional<FileIdentity> IdentityOf(HANDLE handle) {
+  const std::optional<DiskFile> file = DiskFileOf(handle);
+  return file ? std::optional<FileIdentity>(file->identity) : std::nullopt;
+}
+
+// What the input named path is, when there is one.
+std::optional<FileIdentity> InputNamed(const std::string& input) {
   if (input.empty()) return std::nullopt;
-  if (input == "/dev/stdin") return IdentityOf(GetStdHandle(STD_INPUT_HANDLE));
   const std::wstring path = SystemPath(input);
   if (path.empty()) return std::nullopt;
   const HANDLE handle = OpenToLookAt(path);
@@ -101,13 +102,11 @@ std::optional<FileIdentity> InputIdentity(const std::string& input) {
   return identity;
 }
 
-// Refuses to write the file with identity written when it is the input: the
-// input would be emptied or added to before it is read.
-void RefuseInput(const std::optional<FileIdentity>& written, const std::string& input,
+// Refuses to write the file written when it is the input (read, when
+// known): the input would be emptied or added to before it is read.
+void RefuseInput(const std::optional<DiskFile>& written, const std::optional<FileIdentity>& read,
                  const std::string& destination) {
-  if (!written || !written->holdsBytes) return;
-  const std::optional<FileIdentity> read = InputIdentity(input);
-  if (read && written->SameFileAs(*read)) {
+  if (written && written->holdsBytes && read && written->identity == *read) {
     throw SameFileError(std::string(kSameFileMessage) + ": " + destination);
   }
 }
@@ -192,6 +191,16 @@ OutputFile OutputFile::Held(FileHandle handle, const std::string& path) {
 
 OutputFile OutputFile::Open(const std::string& destination, const std::string& input,
                             NonRegularFiles nonRegular) {
+  return Open(destination, InputNamed(input), nonRegular);
+}
+
+OutputFile OutputFile::Open(const std::string& destination, const FileSource& input,
+                            NonRegularFiles nonRegular) {
+  return Open(destination, IdentityOf(input.Handle()), nonRegular);
+}
+
+OutputFile OutputFile::Open(const std::string& destination, const std::optional<FileIdentity>& input,
+                            NonRegularFiles nonRegular) {
   const auto cannotCreate = [&](DWORD error) {
     return FileError(CannotCreateMessage(destination), Reason(error));
   };
@@ -201,7 +210,7 @@ OutputFile OutputFile::Open(const std::string& destination, const std::string& i
   if (destination == "-") {
     // Whatever the shell opened there, the input included (>>p.txt).
     const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
-    RefuseInput(IdentityOf(output), input, destination);
+    RefuseInput(DiskFileOf(output), input, destination);
     return Held(output, destination);
   }
 
@@ -226,7 +235,7 @@ OutputFile OutputFile::Open(const std::string& destination, const std::string& i
   const bool exists = Valid(existing);
   std::wstring target = path;
   if (exists) {
-    const std::optional<FileIdentity> identity = IdentityOf(existing);
+    const std::optional<DiskFile> file = DiskFileOf(existing);
     const DWORD type = GetFileType(existing);
     BY_HANDLE_FILE_INFORMATION info{};
     const bool haveInfo = GetFileInformationByHandle(existing, &info);
@@ -237,7 +246,7 @@ OutputFile OutputFile::Open(const std::string& destination, const std::string& i
       if (std::wstring final = FinalPath(existing); !final.empty()) target = std::move(final);
     }
     CloseHandle(existing);
-    RefuseInput(identity, input, destination);
+    RefuseInput(file, input, destination);
     if (haveInfo && (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
       throw cannotCreate(windows::kErrorIsAFolder);
     }

@@ -1,10 +1,11 @@
 #pragma once
 
 #include <cstddef>
+#include <string_view>
 
 namespace tobrin {
 
-// Where the bytes of a program text come from, a block at a time.
+// Where bytes come from, a block at a time: a program text, an S-record file.
 class ByteSource {
  public:
   virtual ~ByteSource() = default;
@@ -14,6 +15,14 @@ class ByteSource {
   // How many bytes are still to be read, where that is known without reading
   // them; 0 where it is not.
   virtual std::size_t BytesLeft() const { return 0; }
+};
+
+// Where bytes go: the record text, a listing. Write returns false when the
+// bytes could not all be written.
+class ByteSink {
+ public:
+  virtual ~ByteSink() = default;
+  virtual bool Write(std::string_view bytes) = 0;
 };
 
 }  // namespace tobrin

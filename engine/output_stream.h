@@ -6,35 +6,13 @@
 #include <string>
 #include <string_view>
 
+#include "engine/byte_streams.h"
+#include "engine/error.h"
+
 namespace tobrin {
 
-// Where the record text finally goes. Write returns false when the bytes
-// could not all be written.
-class ByteSink {
- public:
-  virtual ~ByteSink() = default;
-  virtual bool Write(std::string_view bytes) = 0;
-};
-
-// Collects the records in memory: for tests, fuzzing and benchmarks.
-class MemorySink : public ByteSink {
- public:
-  bool Write(std::string_view bytes) override {
-    text_.append(bytes);
-    return true;
-  }
-  const std::string& Text() const { return text_; }
-
- private:
-  std::string text_;
-};
-
-// Thrown by OutputStream when its sink refuses a write; the run turns it into
-// the user's "cannot be written" error.
-struct OutputFailed {};
-
-// The run's OutStream: record text is formed here and handed to the sink in
-// large blocks, never a piece at a time.
+// The run's OutStream, and the listing's: text is formed here and handed to
+// the sink in large blocks, never a piece at a time.
 class OutputStream {
  public:
   static constexpr std::size_t kBlockSize = 256 * 1024;

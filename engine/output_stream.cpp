@@ -1,4 +1,4 @@
-#include "engine/convert/output_stream.h"
+#include "engine/output_stream.h"
 
 #include <cstring>
 

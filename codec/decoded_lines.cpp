@@ -1,0 +1,33 @@
+#include "codec/decoded_lines.h"
+
+#include <utility>
+
+#include "engine/messages.h"
+
+namespace tobrin::codec {
+
+DecodedLines::DecodedLines(ByteSource& source, std::optional<TextEncoding> encoding) {
+  if (encoding == TextEncoding::ShiftJis) {
+    reader_.emplace(source);
+    return;
+  }
+  decoding_.emplace(source, encoding == TextEncoding::Utf8);
+  reader_.emplace(*decoding_);
+}
+
+DecodedLines::DecodedLines(std::string_view text, std::vector<MissingCharacters> missing)
+    : missing_(std::move(missing)) {
+  reader_.emplace(text);
+}
+
+void DecodedLines::TellRow(std::size_t row, MessageSink& messages) {
+  const std::vector<MissingCharacters>& missing = Missing();
+  // Rows the run did not convert are passed over.
+  while (next_ < missing.size() && missing[next_].row < row) ++next_;
+  if (next_ == missing.size() || missing[next_].row != row) return;
+  messages.Warn({{row, std::nullopt}, WarningKind::MissingCharacter,
+                 MissingCharactersMessage(missing[next_].characters)});
+  ++next_;
+}
+
+}  // namespace tobrin::codec

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "codec/decoding_source.h"
+#include "codec/text_codec.h"
+#include "engine/byte_streams.h"
+#include "engine/text/line_source.h"
+#include "engine/text/program_text_reader.h"
+
+namespace tobrin::codec {
+
+// The lines of a program text for a run, read by ProgramTextReader behind
+// the decoding. Each row that holds characters code page 932 lacks (written
+// as "?") is told as the run converts it (TellRow): one warning a row, in row
+// order among the run's own messages.
+class DecodedLines final : public LineSource {
+ public:
+  // A text read from source through DecodingSource, in the encoding
+  // DetectEncoding finds, or in encoding when one is given (Shift_JIS: the
+  // bytes as they are, not decoded). Throws what source throws.
+  explicit DecodedLines(ByteSource& source,
+                        std::optional<TextEncoding> encoding = std::nullopt);
+  // Code page 932 text already in memory, which must outlive the lines, with
+  // the rows found to lack characters when it was encoded.
+  DecodedLines(std::string_view text, std::vector<MissingCharacters> missing);
+  DecodedLines(const DecodedLines&) = delete;
+  DecodedLines& operator=(const DecodedLines&) = delete;
+
+  std::optional<std::string_view> NextLine() override {
+    return reader_->ProgramTextReader::NextLine();
+  }
+  std::size_t CutBytes() const override { return reader_->CutBytes(); }
+  std::size_t BytesAfterNul() const override { return reader_->BytesAfterNul(); }
+  void TellRow(std::size_t row, MessageSink& messages) override;
+
+ private:
+  // Complete once the rows they name are read: a decoder finds them when it
+  // meets the text's first character beyond ASCII, before that row is handed on.
+  const std::vector<MissingCharacters>& Missing() const {
+    return decoding_ ? decoding_->Missing() : missing_;
+  }
+
+  std::optional<DecodingSource> decoding_;
+  std::optional<ProgramTextReader> reader_;
+  std::vector<MissingCharacters> missing_;  // of a text in memory
+  std::size_t next_ = 0;                    // the first of Missing() not yet told
+};
+
+}  // namespace tobrin::codec

@@ -1,0 +1,77 @@
+#include "engine/srecord/record_check.h"
+
+#include <algorithm>
+#include <optional>
+#include <utility>
+
+namespace tobrin {
+
+namespace {
+
+struct RecordType {
+  std::size_t addressBytes;
+  RecordRole role;
+};
+
+std::optional<RecordType> TypeOf(char digit) {
+  switch (digit) {
+    case '0': return RecordType{2, RecordRole::Ignored};
+    case '1': return RecordType{2, RecordRole::Data};
+    case '2': return RecordType{3, RecordRole::Data};
+    case '3': return RecordType{4, RecordRole::Data};
+    case '5': return RecordType{2, RecordRole::Ignored};
+    case '6': return RecordType{3, RecordRole::Ignored};
+    case '7': return RecordType{4, RecordRole::EndOfData};
+    case '8': return RecordType{3, RecordRole::EndOfData};
+    case '9': return RecordType{2, RecordRole::EndOfData};
+    default: return std::nullopt;
+  }
+}
+
+}  // namespace
+
+RecordDigits::RecordDigits(std::string_view first, std::size_t lineNumber, RecordBytes& bytes)
+    : lineNumber_(lineNumber), bytes_(bytes) {
+  if (first.size() < 2 || first[0] != 'S' || first[1] < '0' || first[1] > '9') {
+    throw Refuse("not an S-record");
+  }
+  typeDigit_ = first[1];
+  const std::optional<RecordType> type = TypeOf(typeDigit_);
+  if (!type) throw Refuse("unknown record type S" + std::string(1, typeDigit_));
+  addressBytes_ = type->addressBytes;
+  role_ = type->role;
+  column_ = 2;
+  Add(first.substr(2));
+}
+
+BadRecord RecordDigits::BadDigit(std::size_t index) const {
+  return Refuse("bad hex digit in column " + std::to_string(index + 1));
+}
+
+Record RecordDigits::Finish() {
+  if (high_ != kNotHex) throw Refuse("odd number of hex digits");
+  if (size_ == 0) throw Refuse("no byte count");
+  const std::string_view bytes(bytes_.data(), std::min(size_, bytes_.size()));
+
+  const auto count = static_cast<std::uint8_t>(bytes[0]);
+  if (count != size_ - 1) {
+    throw Refuse("byte count " + std::to_string(count) + " does not match the " +
+                 std::to_string(size_ - 1) + " bytes that follow");
+  }
+  if (count < addressBytes_ + 1) {
+    throw Refuse("byte count " + std::to_string(count) + " is too small for an S" +
+                 std::string(1, typeDigit_) + " record");
+  }
+  unsigned sum = 0;
+  for (char b : bytes) sum += static_cast<std::uint8_t>(b);
+  if (sum % 256 != 0xFF) throw Refuse("bad checksum");
+
+  Record record{role_, 0, {}};
+  for (std::size_t i = 1; i <= addressBytes_; ++i) {
+    record.address = record.address << 8 | static_cast<std::uint8_t>(bytes[i]);
+  }
+  record.data = bytes.substr(1 + addressBytes_, count - addressBytes_ - 1);
+  return record;
+}
+
+}  // namespace tobrin

@@ -1,0 +1,103 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "engine/srecord/hex_digits.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+// Forming Motorola S-record text: S1 below 0x10000, S2 above, and the
+// closing S9. Upper-case hex, CR LF after every record. A record is formed
+// in place, in three inline steps the compiler joins into one loop: on the
+// short lines of a real program its set-up weighs as much as its hex.
+namespace tobrin {
+
+inline constexpr std::size_t kMaxRecordData = 16;
+inline constexpr std::int32_t kFirstS2Address = 0x10000;
+// An S2 record's address holds 24 bits.
+inline constexpr std::int32_t kRecordAddressEnd = 0x1000000;
+// The longest record: "S2", count, three address bytes, 16 data bytes, the
+// checksum and CR LF.
+inline constexpr std::size_t kMaxRecordText = 2 + 2 * (1 + 3 + kMaxRecordData + 1) + 2;
+// The record that closes every file: S9 with start address 0x0100.
+inline constexpr std::string_view kTerminationRecord = "S9030100FB\r\n";
+
+// Whether a record can be written at address at all: one at 0x1000000 or
+// above would land at a wrapped address.
+constexpr bool AddressWritable(std::int32_t address) { return address < kRecordAddressEnd; }
+
+// The type, count and address of a record of dataCount (1 to 16) bytes at a
+// writable address, at out; returns what follows them. sum gets the count
+// and address bytes, for the checksum.
+inline char* PutRecordHead(char* out, std::int32_t address, std::size_t dataCount,
+                           unsigned& sum) {
+  const bool s2 = address >= kFirstS2Address;
+  const auto bits = static_cast<std::uint32_t>(address);
+  const auto count = static_cast<std::uint8_t>(dataCount + (s2 ? 3 : 2) + 1);
+  const auto high = static_cast<std::uint8_t>(bits >> 16);
+  const auto middle = static_cast<std::uint8_t>(bits >> 8);
+  const auto low = static_cast<std::uint8_t>(bits);
+  *out++ = 'S';
+  *out++ = s2 ? '2' : '1';
+  out = PutHexPair(out, count);
+  sum = count + middle + low;
+  if (s2) {
+    out = PutHexPair(out, high);
+    sum += high;
+  }
+  out = PutHexPair(out, middle);
+  return PutHexPair(out, low);
+}
+
+// The hex of data at out; returns what follows it. sum gets the bytes.
+inline char* PutDataHex(char* out, std::span<const std::uint8_t> data, unsigned& sum) {
+  char* next = out;
+  unsigned total = sum;  // in locals: the characters written could otherwise alias it
+  const auto put = [&](std::uint8_t b) {
+    next = PutHexPair(next, b);
+    total += b;
+  };
+  if (data.size() == kMaxRecordData) {
+    // A whole record's data, most records: sixteen bytes at once (SSE2, which
+    // every x86-64 has), else a loop of fixed length, unrolled.
+#if defined(__SSE2__)
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data.data()));
+    const __m128i nibble = _mm_set1_epi8(0x0F);
+    const __m128i high = _mm_and_si128(_mm_srli_epi16(bytes, 4), nibble);
+    const __m128i low = _mm_and_si128(bytes, nibble);
+    // "0".."9" for 0 to 9, and 7 more for "A".."F".
+    const auto digits = [](__m128i values) {
+      const __m128i letters = _mm_and_si128(_mm_cmpgt_epi8(values, _mm_set1_epi8(9)),
+                                            _mm_set1_epi8('A' - '0' - 10));
+      return _mm_add_epi8(_mm_add_epi8(values, _mm_set1_epi8('0')), letters);
+    };
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(next), digits(_mm_unpacklo_epi8(high, low)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(next + 16), digits(_mm_unpackhi_epi8(high, low)));
+    next += 2 * kMaxRecordData;
+    const __m128i sums = _mm_sad_epu8(bytes, _mm_setzero_si128());  // of each eight bytes
+    total += static_cast<unsigned>(_mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4));
+#else
+    for (std::size_t i = 0; i < kMaxRecordData; ++i) put(data[i]);
+#endif
+  } else {
+    for (const std::uint8_t b : data) put(b);
+  }
+  sum = total;
+  return next;
+}
+
+// The checksum of a record whose bytes sum to sum, and CR LF, at out;
+// returns what follows them.
+inline char* PutRecordEnd(char* out, unsigned sum) {
+  out = PutHexPair(out, static_cast<std::uint8_t>(0xFF - (sum & 0xFF)));
+  *out++ = '\r';
+  *out++ = '\n';
+  return out;
+}
+
+}  // namespace tobrin
