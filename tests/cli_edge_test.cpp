@@ -428,7 +428,8 @@ TEST(CliEdgeTest, EachCaseEndsAsItShould) {
     const std::map<std::string, std::string> before = Snapshot(dir.path());
 
 #if defined(_WIN32)
-    const testing::CliResult run = testing::RunCliProcess(c.args, dir.path(), captures.path(), c.streams);
+    const testing::CliResult run =
+        testing::RunCliProcess(c.args, dir.path(), captures.path(), c.streams);
 #else
     const testing::CliResult run =
         testing::RunCliProcess(c.args, dir.path(), captures.path(), c.streams, c.inChild);

@@ -39,7 +39,9 @@ class TempDir {
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
 
-  std::string operator/(std::string_view name) const { return Utf8FromPath(path_ / PathFromUtf8(name)); }
+  std::string operator/(std::string_view name) const {
+    return Utf8FromPath(path_ / PathFromUtf8(name));
+  }
   const std::filesystem::path& path() const { return path_; }
 
  private:

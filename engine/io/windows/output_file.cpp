@@ -119,8 +119,8 @@ bool IsDevicePath(const std::wstring& path) { return path.rfind(L"\\\\.\\", 0) =
 std::wstring FinalPath(HANDLE handle) {
   std::wstring path(MAX_PATH, L'\0');
   for (;;) {
-    const DWORD length =
-        GetFinalPathNameByHandleW(handle, path.data(), static_cast<DWORD>(path.size()), FILE_NAME_NORMALIZED);
+    const DWORD length = GetFinalPathNameByHandleW(handle, path.data(),
+                                                   static_cast<DWORD>(path.size()), FILE_NAME_NORMALIZED);
     if (length == 0) return {};
     if (length < path.size()) {
       path.resize(length);
@@ -242,7 +242,8 @@ OutputFile OutputFile::Open(const std::string& destination, const std::optional<
     // A link keeps pointing at its target, which is what gets replaced. The
     // handle is the target's; the name's own attributes tell a link.
     const DWORD nameAttributes = GetFileAttributesW(path.c_str());
-    if (nameAttributes != INVALID_FILE_ATTRIBUTES && (nameAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+    if (nameAttributes != INVALID_FILE_ATTRIBUTES &&
+        (nameAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
       if (std::wstring final = FinalPath(existing); !final.empty()) target = std::move(final);
     }
     CloseHandle(existing);
@@ -315,11 +316,13 @@ void OutputFile::Commit() {
   DWORD error = GetLastError();
   if (!replaced && (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)) {
     // None there: the new file takes the name.
-    replaced = MoveFileExW(name.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    replaced = MoveFileExW(name.c_str(), target.c_str(),
+                           MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
     error = GetLastError();
     // The new file's dot name made it hidden under Wine, and the move kept that.
     const DWORD attributes = GetFileAttributesW(target.c_str());
-    if (replaced && attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_HIDDEN) != 0) {
+    if (replaced && attributes != INVALID_FILE_ATTRIBUTES &&
+        (attributes & FILE_ATTRIBUTE_HIDDEN) != 0) {
       SetFileAttributesW(target.c_str(), attributes & ~FILE_ATTRIBUTE_HIDDEN);
     }
   }
