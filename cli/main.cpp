@@ -1,4 +1,3 @@
-#include <csignal>
 #include <exception>
 #include <iostream>
 #include <string>
@@ -9,6 +8,7 @@
 #include "cli/convert_command.h"
 #include "cli/diagnostics.h"
 #include "cli/list_command.h"
+#include "cli/platform.h"
 #include "engine/error.h"
 #include "engine/io/output_file.h"
 #include "engine/io/standard_descriptors.h"
@@ -32,8 +32,8 @@ int ShowOnStandardOutput(const std::string& text) {
   return kExitDone;
 }
 
-int Run(int argc, char** argv) {
-  const Command command = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+int Run(const std::vector<std::string>& args) {
+  const Command command = ParseCommandLine(args);
 
   if (std::holds_alternative<ShowHelp>(command)) return ShowOnStandardOutput(UsageText());
   if (std::holds_alternative<ShowVersion>(command)) {
@@ -57,11 +57,11 @@ int main(int argc, char** argv) {
   if (!tobrin::OpenClosedStandardDescriptors()) return kExitError;
   // A reader that goes away (| head) is a failed write with a message and
   // exit status 2, not a silent death by SIGPIPE.
-  std::signal(SIGPIPE, SIG_IGN);
+  PrepareStandardStreams();
   // Ctrl-C, a closed terminal or kill leave the previous output as it was.
   tobrin::RemoveNewFilesOnSignals();
   try {
-    return Run(argc, argv);
+    return Run(ProgramArguments(argc, argv));
   } catch (const std::exception& error) {
     ShowError(std::cerr, error);
   }

@@ -4,11 +4,15 @@
 // status, a line of standard error, the files written, and that every other
 // file (the previous output first of all) is byte for byte as it was.
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
+
+#if defined(_WIN32)
+#include <windows.h>
+
+#include "engine/io/windows/wide_text.h"
+#else
+#include <sys/stat.h>
+#endif
 
 #include <filesystem>
 #include <functional>
@@ -41,21 +45,18 @@ const std::string kWarnedRecords =
     Records({"S10F4000000A095052494E5420310000BF", "S10F400C0005095052494E5420330000B6",
              "S1074018000001009F", "S9030100FB"});
 
-// In the child, before tobrin-cli starts (its folder is the current one).
-void Close(std::initializer_list<int> fds) {
-  for (const int fd : fds) ::close(fd);
-}
-void OpenAs(int fd, const char* path, int flags) {
-  const int opened = ::open(path, flags);
-  ::dup2(opened, fd);
-  ::close(opened);
-}
+using testing::ChildStream;
+const ChildStream kClosed{ChildStream::Closed};
+ChildStream AppendTo(const std::string& path) { return {ChildStream::Append, path}; }
 
 struct EdgeCase {
   std::string name = {};
   std::vector<std::string> args = {};
   std::function<void(const TempDir&)> setUp = {};  // files beyond the usual three
-  std::function<void()> inChild = {};              // descriptors, umask
+  testing::ChildStreams streams = {};              // as a shell would set them up
+#if !defined(_WIN32)
+  std::function<void()> inChild = {};  // the umask
+#endif
   int status = 0;
   std::string errLine = {};  // a line standard error holds; "" when it must be empty
   bool errLast = false;      // errLine must be the last line
@@ -74,11 +75,11 @@ std::string LastLine(std::string text) {
 std::map<std::string, std::string> Snapshot(const fs::path& folder) {
   std::map<std::string, std::string> entries;
   for (const auto& entry : fs::directory_iterator(folder)) {
-    const std::string name = entry.path().filename();
+    const std::string name = Utf8FromPath(entry.path().filename());
     if (entry.is_symlink()) {
       entries[name] = "-> " + fs::read_symlink(entry.path()).string();
     } else if (entry.is_regular_file()) {
-      entries[name] = ReadFile(entry.path());
+      entries[name] = ReadFile(Utf8FromPath(entry.path()));
     } else {
       entries[name] = "(folder)";
     }
@@ -86,11 +87,18 @@ std::map<std::string, std::string> Snapshot(const fs::path& folder) {
   return entries;
 }
 
+#if defined(_WIN32)
+void SetReadOnly(const std::string& path, bool readOnly) {
+  SetFileAttributesW(windows::WideFromUtf8(path).c_str(),
+                     readOnly ? FILE_ATTRIBUTE_READONLY : FILE_ATTRIBUTE_NORMAL);
+}
+#else
 unsigned Mode(const std::string& path) {
   struct stat info {};
   ::stat(path.c_str(), &info);
   return info.st_mode & 07777;
 }
+#endif
 
 const std::string kLongName = std::string(251, 'a');  // with ".txt" or ".mot", 255 bytes
 std::string JapaneseName() {
@@ -134,6 +142,7 @@ std::vector<EdgeCase> Cases() {
       {.name = "empty --output=", .args = {"convert", "--output=", "p.txt"}, .status = 2, .errLine = kUsageLine},
       {.name = "list with empty -o", .args = {"list", "-o", "", "p.mot"}, .status = 2, .errLine = kUsageLine},
 
+#if !defined(_WIN32)  // links and the umask as POSIX systems have them
       // A dangling link: its target is made, as the shell's > makes it.
       {.name = "dangling link",
        .args = {"convert", "--cpu", "h8-3664", "-o", "out.mot", "p.txt"},
@@ -151,27 +160,28 @@ std::vector<EdgeCase> Cases() {
        .errLine = "tobrin-cli: ﾌｧｲﾙ missing/target.mot を作成できません: No such file or directory "
                   "(the link out.mot points there)",
        .check = [](const TempDir& dir) { EXPECT_FALSE(fs::exists(dir / "missing")); }},
+#endif
 
       // Closed standard descriptors: no file takes their place.
       // The input would take 1 and the new file 2, and the warnings go there.
       {.name = "1 and 2 closed",
        .args = {"convert", "--cpu", "h8-3664", "w.txt"},
-       .inChild = [] { Close({1, 2}); },
+       .streams = {.out = kClosed, .err = kClosed},
        .wrote = {{"w.mot", kWarnedRecords}}},
       {.name = "0, 1 and 2 closed",
        .args = {"convert", "--cpu", "h8-3664", "w.txt"},
-       .inChild = [] { Close({0, 1, 2}); },
+       .streams = {.in = kClosed, .out = kClosed, .err = kClosed},
        .wrote = {{"w.mot", kWarnedRecords}}},
       {.name = "standard output closed, -o -",
        .args = {"convert", "-o", "-", "p.txt"},
-       .inChild = [] { Close({1}); },
+       .streams = {.out = kClosed},
        .status = 2,
        .errLine = "tobrin-cli: ﾌｧｲﾙ - に書き込めません: Bad file descriptor",
        .errLast = true},
       {.name = "standard output closed, list",
        .args = {"list", "--cpu", "h8-3664", "p.mot"},
        .setUp = [](const TempDir& dir) { WriteFile(dir / "p.mot", kCleanRecords); },
-       .inChild = [] { Close({1}); },
+       .streams = {.out = kClosed},
        .status = 2,
        .errLine = "tobrin-cli: ﾌｧｲﾙ - に書き込めません: Bad file descriptor",
        .errLast = true},
@@ -194,36 +204,40 @@ std::vector<EdgeCase> Cases() {
        .wrote = {{JapaneseName(), kCleanRecords}}},
 
       // The input as the descriptor written: refused, nothing written.
+#if !defined(_WIN32)  // /dev/stdout
       {.name = "-o /dev/stdout 1<>p.txt",
        .args = {"convert", "-o", "/dev/stdout", "p.txt"},
-       .inChild = [] { OpenAs(1, "p.txt", O_RDWR); },
+       .streams = {.out = {ChildStream::ReadWrite, "p.txt"}},
        .status = 2,
        .errLine = kSameFile + "/dev/stdout",
        .errLast = true},
+#endif
       {.name = "-o - >>p.txt",
        .args = {"convert", "-o", "-", "p.txt"},
-       .inChild = [] { OpenAs(1, "p.txt", O_WRONLY | O_APPEND); },
+       .streams = {.out = AppendTo("p.txt")},
        .status = 2,
        .errLine = kSameFile + "-",
        .errLast = true},
       {.name = "list >>p.mot",
        .args = {"list", "--cpu", "h8-3664", "p.mot"},
        .setUp = [](const TempDir& dir) { WriteFile(dir / "p.mot", kCleanRecords); },
-       .inChild = [] { OpenAs(1, "p.mot", O_WRONLY | O_APPEND); },
+       .streams = {.out = AppendTo("p.mot")},
        .status = 2,
        .errLine = kSameFile + "-",
        .errLast = true},
 
       // --help and --version report a write that fails.
+#if !defined(_WIN32)  // /dev/full
       {.name = "--help >/dev/full",
        .args = {"--help"},
-       .inChild = [] { OpenAs(1, "/dev/full", O_WRONLY); },
+       .streams = {.out = {ChildStream::Write, "/dev/full"}},
        .status = 2,
        .errLine = "tobrin-cli: ﾌｧｲﾙ - に書き込めません: No space left on device",
        .errLast = true},
+#endif
       {.name = "--version >&-",
        .args = {"--version"},
-       .inChild = [] { Close({1}); },
+       .streams = {.out = kClosed},
        .status = 2,
        .errLine = "tobrin-cli: ﾌｧｲﾙ - に書き込めません: Bad file descriptor",
        .errLast = true},
@@ -276,11 +290,13 @@ std::vector<EdgeCase> Cases() {
        .setUp = File("e.txt", ""),
        .errLine = "tobrin-cli: e.txt: warning: " + kNothingStored,
        .wrote = {{"e.mot", kEndRecordH8}}},
+#if !defined(_WIN32)  // /dev/null
       {.name = "/dev/null, --strict",
        .args = {"convert", "--strict", "--cpu", "h8-3664", "-o", "n.mot", "/dev/null"},
        .status = 1,
        .errLine = "tobrin-cli: /dev/null: warning: " + kNothingStored,
        .wrote = {{"n.mot", kEndRecordH8}}},
+#endif
       {.name = "binary file",
        .args = {"convert", "--cpu", "h8-3664", "b.bin"},
        .setUp = File("b.bin", std::string("\x7F" "ELF\x02\x01\x01\0\0\0\x03\0>\0", 15)),
@@ -362,6 +378,41 @@ std::vector<EdgeCase> Cases() {
        .errLine = "tobrin-cli: p.txt: note: 1 line stored, 20 bytes at $FFFE-$0011",
        .wrote = {{"p.mot", Records({"S111FFFE0000000A095052494E542031000000",
                                     "S109000C000000000100E9", "S9030100FB"})}}},
+
+#if defined(_WIN32)
+      // Windows' own: devices by name from any folder, names without case,
+      // the read-only attribute, characters beyond the ANSI code page.
+      {.name = "-o NUL",
+       .args = {"convert", "-o", "NUL", "p.txt"},
+       .errLine = "tobrin-cli: convert done.",
+       .errLast = true},
+      {.name = "NUL, --strict",
+       .args = {"convert", "--strict", "--cpu", "h8-3664", "-o", "n.mot", "NUL"},
+       .status = 1,
+       .errLine = "tobrin-cli: NUL: warning: " + kNothingStored,
+       .wrote = {{"n.mot", kEndRecordH8}}},
+      {.name = "list -o nul",
+       .args = {"list", "--cpu", "h8-3664", "-o", "nul", "p.mot"},
+       .setUp = [](const TempDir& dir) { WriteFile(dir / "p.mot", kCleanRecords); }},
+      {.name = "-o P.TXT, the input",
+       .args = {"convert", "-o", "P.TXT", "p.txt"},
+       .status = 2,
+       .errLine = kSameFile + "P.TXT",
+       .errLast = true},
+      {.name = "read-only output",
+       .args = {"convert", "p.txt"},
+       .setUp = [](const TempDir& dir) { SetReadOnly(dir / "p.mot", true); },
+       .status = 2,
+       .errLine = "tobrin-cli: ﾌｧｲﾙ p.mot を作成できません: Permission denied",
+       .errLast = true,
+       .check = [](const TempDir& dir) { SetReadOnly(dir / "p.mot", false); }},
+      {.name = "a name beyond the ANSI code page",
+       .args = {"convert", "--cpu", "h8-3664", "表\xF0\x9F\x98\x80.txt"},
+       .setUp = [](const TempDir& dir) { WriteFile(dir / "表\xF0\x9F\x98\x80.txt", kClean); },
+       .errLine = "tobrin-cli: convert done.",
+       .errLast = true,
+       .wrote = {{"表\xF0\x9F\x98\x80.mot", kCleanRecords}}},
+#endif
   };
 }
 
@@ -376,8 +427,13 @@ TEST(CliEdgeTest, EachCaseEndsAsItShould) {
     if (c.setUp) c.setUp(dir);
     const std::map<std::string, std::string> before = Snapshot(dir.path());
 
+#if defined(_WIN32)
     const testing::CliResult run =
-        testing::RunCliProcess(c.args, dir.path(), captures.path(), c.inChild);
+        testing::RunCliProcess(c.args, dir.path(), captures.path(), c.streams);
+#else
+    const testing::CliResult run =
+        testing::RunCliProcess(c.args, dir.path(), captures.path(), c.streams, c.inChild);
+#endif
 
     EXPECT_EQ(run.status, c.status) << run.err;
     if (c.errLine.empty()) {

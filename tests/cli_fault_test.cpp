@@ -2,8 +2,11 @@
 // or, for any input it can read, exactly the conversion of that input.
 
 #include <gtest/gtest.h>
+
+#if !defined(_WIN32)
 #include <linux/capability.h>
 #include <sys/prctl.h>
+#endif
 
 #include <filesystem>
 #include <string>
@@ -33,6 +36,10 @@ class CliFaultTest : public ::testing::Test {
   // Runs tobrin-cli in dir, its output captured elsewhere so that dir may be
   // read-only or full.
   CliResult Run(const std::vector<std::string>& args, Bits bits = Bits::MayBeOverridden) {
+#if defined(_WIN32)
+    static_cast<void>(bits);  // no root to pass over them there
+    return testing::RunCliProcess(args, dir.path(), captures.path());
+#else
     return testing::RunCliProcess(args, dir.path(), captures.path(), [bits] {
       if (bits == Bits::Apply) {
         // Root keeps its uid but, from exec on, can no longer pass over permission bits.
@@ -40,6 +47,7 @@ class CliFaultTest : public ::testing::Test {
         ::prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH, 0, 0, 0);
       }
     });
+#endif
   }
 
   static std::string Said(std::string_view line) { return "tobrin-cli: " + std::string(line) + "\n"; }
@@ -81,6 +89,7 @@ class CliFaultTest : public ::testing::Test {
 
 const std::string kProgram = "10 print 1\r\n";
 
+#if !defined(_WIN32)  // faults made by mounts, permission bits and capabilities
 TEST_F(CliFaultTest, OutputFolderNotWritable) {
   WriteFile(dir / "prog.txt", kProgram);
   fs::create_directory(dir / "ro");
@@ -127,6 +136,7 @@ TEST_F(CliFaultTest, UnreadableInput) {
   fs::permissions(dir / "prog.txt", fs::perms::owner_read);
   EXPECT_EQ(Run({"convert", "prog.txt"}, Bits::Apply).status, 0) << "the bits were the cause";
 }
+#endif
 
 // Megabytes of random bytes, with NUL bytes (the text ends at the first) and
 // without: whatever lines they make are converted, exactly.

@@ -1,11 +1,13 @@
 // tobrin-cli run as a process: exit status, stderr lines, files written.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
+
+#if !defined(_WIN32)
 #include <sys/resource.h>
-#include <unistd.h>
 
 #include <csignal>
+#endif
+
 #include <filesystem>
 #include <set>
 #include <string>
@@ -27,27 +29,20 @@ using testing::WriteFile;
 
 using testing::CliResult;
 
-// Runs tobrin-cli in folder. A fileSizeLimit above 0 makes larger writes
-// fail, as on a full disk.
-CliResult RunCli(const std::vector<std::string>& args, const TempDir& folder,
-                 rlim_t fileSizeLimit = 0) {
-  return testing::RunCliProcess(args, folder.path(), folder.path(), [fileSizeLimit] {
-    if (fileSizeLimit > 0) {
-      std::signal(SIGXFSZ, SIG_IGN);  // a failed write, not a signal
-      const rlimit limit{fileSizeLimit, fileSizeLimit};
-      ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-  });
+using testing::ChildStream;
+
+// Runs tobrin-cli in folder.
+CliResult RunCli(const std::vector<std::string>& args, const TempDir& folder) {
+  return testing::RunCliProcess(args, folder.path(), folder.path());
 }
 
 // Runs tobrin-cli in folder with standard input read from the file stdinPath
 // there, or closed when stdinPath is empty.
 CliResult RunCliWithInput(const std::vector<std::string>& args, const TempDir& folder,
                           const std::string& stdinPath) {
-  return testing::RunCliProcess(args, folder.path(), folder.path(), [stdinPath] {
-    ::close(0);
-    if (!stdinPath.empty()) ::open(stdinPath.c_str(), O_RDONLY);  // takes fd 0
-  });
+  const ChildStream in = stdinPath.empty() ? ChildStream{ChildStream::Closed}
+                                           : ChildStream{ChildStream::Read, stdinPath};
+  return testing::RunCliProcess(args, folder.path(), folder.path(), {.in = in});
 }
 
 std::string Lines(std::initializer_list<std::string_view> lines) {
@@ -380,13 +375,20 @@ TEST_F(CliTest, ListHintsAtTheOtherCpu) {
   }
 }
 
+#if !defined(_WIN32)  // a file size limit: POSIX only
 TEST_F(CliTest, ListWriteFailureDeletesThePartialFile) {
   std::string text;
   for (int n = 1; n <= 200; ++n) text += std::to_string(n) + " PRINT \"" + std::string(40, 'x') + "\"\r\n";
   WriteFile(dir / "big.txt", text);
   ASSERT_EQ(RunCli({"convert", "big.txt"}, dir).status, 0);
 
-  const CliResult result = RunCli({"list", "--output", "big.lst", "big.mot"}, dir, 4096);
+  // Writes beyond 4096 bytes fail, as on a full disk.
+  const CliResult result =
+      testing::RunCliProcess({"list", "--output", "big.lst", "big.mot"}, dir.path(), dir.path(), [] {
+        std::signal(SIGXFSZ, SIG_IGN);  // a failed write, not a signal
+        const rlimit limit{4096, 4096};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+      });
   EXPECT_EQ(result.status, 2);
   EXPECT_EQ(result.err, Lines({"ﾌｧｲﾙ big.lst に書き込めません: File too large"}));
   EXPECT_FALSE(std::filesystem::exists(dir / "big.lst"));
@@ -396,6 +398,7 @@ TEST_F(CliTest, ListWriteFailureDeletesThePartialFile) {
   EXPECT_EQ(full.status, 2);
   EXPECT_EQ(full.err, Lines({"ﾌｧｲﾙ /dev/full に書き込めません: No space left on device"}));
 }
+#endif
 
 // Data the program does not reach is listed nowhere, and said so.
 TEST_F(CliTest, ListNotesWhatItDoesNotList) {
@@ -592,11 +595,8 @@ TEST_F(CliInputTest, Utf8ProgramGivesTheSameFileAsItsShiftJisTwin) {
                      "20 GOTO 10\r\n") << "the UTF-8 bytes as they are";
 
   // Standard input, streamed, is read by the same rule.
-  const CliResult piped = testing::RunCliProcess(
-      {"convert", "-o", "-", "-"}, dir.path(), dir.path(), [path = dir / "utf8.txt"] {
-        ::close(0);
-        ::open(path.c_str(), O_RDONLY);
-      });
+  const CliResult piped = testing::RunCliProcess({"convert", "-o", "-", "-"}, dir.path(), dir.path(),
+                                                 {.in = {testing::ChildStream::Read, "utf8.txt"}});
   EXPECT_EQ(piped.out, expected);
 }
 

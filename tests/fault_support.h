@@ -5,9 +5,11 @@
 // (a read-only bind mount, a small tmpfs) or from acting as user "nobody".
 // Each helper says why it cannot work here, for GTEST_SKIP.
 
+#if !defined(_WIN32)
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <cstring>
@@ -17,6 +19,7 @@
 
 namespace tobrin::testing {
 
+#if !defined(_WIN32)
 inline bool RunningAsRoot() { return ::geteuid() == 0; }
 
 inline constexpr uid_t kNobody = 65534;
@@ -120,6 +123,8 @@ class PermissionBitsApply {
   bool switched_ = false;
   std::string unavailable_;
 };
+
+#endif  // !defined(_WIN32)
 
 // count random bytes, the same for the same seed; with noNul, none is 0.
 inline std::string RandomBytes(std::size_t count, unsigned seed, bool noNul) {

@@ -4,11 +4,13 @@
 
 #include "engine/io/output_file.h"
 
+#include <gtest/gtest.h>
+
+#if !defined(_WIN32)
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
+#endif
 
 #include <filesystem>
 #include <set>
@@ -26,11 +28,13 @@ using testing::TempDir;
 using testing::WriteFile;
 namespace fs = std::filesystem;
 
+#if !defined(_WIN32)
 unsigned Mode(const std::string& path) {
   struct stat info {};
   ::stat(path.c_str(), &info);
   return info.st_mode & 07777;
 }
+#endif
 
 class OutputFileTest : public ::testing::Test {
  protected:
@@ -67,6 +71,7 @@ TEST_F(OutputFileTest, WhatIsNotCommittedLeavesNothingBehind) {
   EXPECT_EQ(testing::NamesIn(dir.path()), std::set<std::string>{"prog.mot"});
 }
 
+#if !defined(_WIN32)  // symbolic links as POSIX systems have them
 TEST_F(OutputFileTest, ALinkKeepsPointingAtItsReplacedTarget) {
   fs::create_directory(dir / "real");
   WriteFile(dir / "real/prog.mot", "old bytes");
@@ -123,6 +128,8 @@ TEST_F(OutputFileTest, ADanglingLinkIntoAMissingFolderIsRefused) {
   EXPECT_EQ(testing::NamesIn(dir.path()), std::set<std::string>{"out.mot"});
 }
 
+#endif
+
 TEST_F(OutputFileTest, AnEmptyNameIsRefused) {
   EXPECT_THROW(OutputFile::Open("", dir / "prog.txt", NonRegularFiles::Allow), FileError);
   EXPECT_THROW(OutputFile::Open("", "", NonRegularFiles::Refuse), FileError);
@@ -154,6 +161,7 @@ TEST_F(OutputFileTest, AHardLinkKeepsTheOldBytesUnderItsOtherName) {
   EXPECT_EQ(ReadFile(dir / "copy.mot"), "old bytes");
 }
 
+#if !defined(_WIN32)  // modes, links, descriptors, FIFOs and devices of POSIX systems
 TEST_F(OutputFileTest, PermissionBitsAreKeptOrComeFromTheUmask) {
   WriteFile(dir / "prog.mot", "old bytes");
   fs::permissions(dir / "prog.mot", static_cast<fs::perms>(0640));
@@ -244,6 +252,8 @@ TEST_F(OutputFileTest, ADescriptorNameIsWrittenThroughTheDescriptor) {
   ::close(fd);
   EXPECT_EQ(ReadFile(dir / "log.mot"), "first\nmore\nmore\n");
 }
+
+#endif
 
 TEST_F(OutputFileTest, AFailedWriteIsReportedAndTheOldFileKept) {
   WriteFile(dir / "prog.mot", "old bytes");

@@ -1,8 +1,12 @@
 #include "engine/io/output_path.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
+#if !defined(_WIN32)
+#include <unistd.h>
+#endif
+
+#include <filesystem>
 #include <string>
 
 #include "temp_dir.h"
@@ -32,11 +36,33 @@ TEST(OutputPathFor, ReplacesTheExtensionOfTheLastComponent) {
   for (const auto& c : cases) EXPECT_EQ(OutputPathFor(c.source), c.output) << c.source;
 }
 
+#if defined(_WIN32)
+TEST(OutputPathFor, ReadsBackslashesAsWindowsDoes) {
+  const struct {
+    std::string source, output;
+  } cases[] = {
+      {"C:\\work\\prog.txt", "C:\\work\\prog.mot"},
+      {"C:\\work.d\\prog", "C:\\work.d\\prog.mot"},
+      {"C:\\work\\.hidden", "C:\\work\\.hidden.mot"},
+      {"C:\\work.d/prog", "C:\\work.d/prog.mot"},
+      {"\\\\server\\share\\プログラム.txt", "\\\\server\\share\\プログラム.mot"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(OutputPathFor(c.source), c.output) << c.source;
+}
+#endif
+
 TEST(NamesSameFile, SeesThroughSpellingsAndLinks) {
   testing::TempDir dir;
   testing::WriteFile(dir / "prog.mot", "x");
   testing::WriteFile(dir / "other.mot", "x");
+#if defined(_WIN32)
+  std::filesystem::create_hard_link(dir.path() / "prog.mot", dir.path() / "link.mot");
+  testing::WriteFile(dir / "プログラム.mot", "x");
+  EXPECT_TRUE(NamesSameFile(dir / "プログラム.mot", dir / ".\\プログラム.mot"));
+  EXPECT_TRUE(NamesSameFile(dir / "prog.mot", dir / "PROG.MOT")) << "whatever the case of its letters";
+#else
   ASSERT_EQ(::symlink((dir / "prog.mot").c_str(), (dir / "link.mot").c_str()), 0);
+#endif
 
   EXPECT_TRUE(NamesSameFile(dir / "prog.mot", dir / "./prog.mot"));
   EXPECT_TRUE(NamesSameFile(dir / "prog.mot", dir / "link.mot"));

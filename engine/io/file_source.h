@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/error.h"
+#include "engine/io/file_handle.h"
 #include "engine/io/non_regular_files.h"
 #include "engine/byte_streams.h"
 
@@ -26,11 +27,13 @@ class FileSource : public ByteSource {
   // The process's standard input, read through the descriptor it holds as it
   // is (a pipe, a socket, a terminal); messages name it kStandardInputName.
   // Reads fail with EBADF when it was closed at start, rather than reading
-  // the empty /dev/null put in its place.
+  // the empty /dev/null put in its place (on Windows: when the process was
+  // started without one).
   static FileSource StandardInput(std::size_t maxBytes = kNoLimit);
 
-  // The descriptor read, for telling whether an output is this same file.
-  int Descriptor() const { return fd_; }
+  // The descriptor (on Windows the HANDLE) read, for telling whether an
+  // output is this same file.
+  FileHandle Handle() const { return handle_; }
 
   // Throws FileError "cannot be opened" when the read fails (a folder too),
   // and FileTooLarge once more than maxBytes have come: a pipe or a device
@@ -40,10 +43,11 @@ class FileSource : public ByteSource {
   std::size_t BytesLeft() const override;
 
  private:
-  // Takes fd, or throws FileError with error when fd is -1.
-  FileSource(int fd, int error, std::string name, std::size_t maxBytes);
+  // Takes handle, or throws FileError with error (errno, a Win32 error code
+  // on Windows) when there is none.
+  FileSource(FileHandle handle, int error, std::string name, std::size_t maxBytes);
 
-  int fd_;
+  FileHandle handle_;
   std::string path_;
   std::size_t maxBytes_;
   std::size_t bytesRead_ = 0;

@@ -1,13 +1,12 @@
 #pragma once
 
-#include <sys/stat.h>
-
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "engine/byte_streams.h"
+#include "engine/io/file_handle.h"
 #include "engine/io/file_source.h"
 #include "engine/io/non_regular_files.h"
 
@@ -27,14 +26,16 @@ class OutputFile : public ByteSink {
   // target is replaced, or made when missing; when the target's folder is
   // missing, the error names the target. The names /dev/stdout, /dev/stderr,
   // /dev/fd/N and /proc/self/fd/N are written through the descriptor the
-  // process already holds, as "-" is.
+  // process already holds, as "-" is. On Windows links are followed too,
+  // and devices (NUL, CON, COM1...) are written in place.
   static OutputFile Open(const std::string& destination, const std::string& input,
                          NonRegularFiles nonRegular);
   // The same for an input already open (standard input among them).
   static OutputFile Open(const std::string& destination, const FileSource& input,
                          NonRegularFiles nonRegular);
   // The process's standard output ("-"), written but never closed or
-  // removed. Every write fails with EBADF when it was closed at start.
+  // removed. Every write fails with EBADF when it was closed at start (on
+  // Windows: when the process was started without one).
   static OutputFile StandardOutput();
 
   OutputFile(OutputFile&& other) noexcept;
@@ -52,17 +53,18 @@ class OutputFile : public ByteSink {
   // Forgets what was written: the new file is removed and the destination
   // left as it was. Output written in place cannot be taken back.
   void Discard() noexcept;
-  // The system's error number of the first write that failed; 0 when none did.
+  // The system's error number (a Win32 error code on Windows) of the first
+  // write that failed; 0 when none did.
   int WriteError() const { return error_; }
 
  private:
-  OutputFile(int fd, std::string path, bool owned);
-  static OutputFile Open(const std::string& destination, const std::optional<struct stat>& input,
+  OutputFile(FileHandle handle, std::string path, bool owned);
+  static OutputFile Open(const std::string& destination, const std::optional<FileIdentity>& input,
                          NonRegularFiles nonRegular);
   // A descriptor the process holds, written in place.
-  static OutputFile Held(int fd, const std::string& path);
+  static OutputFile Held(FileHandle handle, const std::string& path);
 
-  int fd_;
+  FileHandle handle_;
   std::string path_;   // as the user named it
   bool owned_;         // ours to close
   std::string target_;    // the regular file to replace; empty when written in place
@@ -77,7 +79,8 @@ class OutputFile : public ByteSink {
 void WriteAndClose(OutputFile& output, const std::function<void(ByteSink&)>& write);
 
 // Removes a new file that is not yet in place when the process is stopped
-// by SIGINT, SIGTERM or SIGHUP, then lets the signal end it. For programs
+// by SIGINT, SIGTERM or SIGHUP (on Windows: Ctrl+C, Ctrl+Break, the console
+// closed, logoff, shutdown), then lets the signal end it. For programs
 // that may be interrupted part way (the command line).
 void RemoveNewFilesOnSignals();
 

@@ -3,16 +3,19 @@
 #include <filesystem>
 #include <system_error>
 
+#include "engine/io/utf8_path.h"
+
 namespace tobrin {
 
 std::string OutputPathFor(std::string_view sourcePath) {
   // Byte by byte is safe for UTF-8 paths: no byte of a multi-byte character
-  // is "." or "/". Dots that start a name are part of it, so that .prog
-  // gives .prog.mot and not a .mot shared by every dotfile.
+  // is ".", "/" or "\\" (Windows' own separator). Dots that start a name are
+  // part of it, so that .prog gives .prog.mot and not a .mot shared by every
+  // dotfile.
   std::size_t extension = sourcePath.size();
   bool nameStart = true;
   for (std::size_t i = 0; i < sourcePath.size(); ++i) {
-    if (sourcePath[i] == '/') {
+    if (sourcePath[i] == '/' || sourcePath[i] == std::filesystem::path::preferred_separator) {
       extension = sourcePath.size();
       nameStart = true;
     } else if (sourcePath[i] != '.') {
@@ -28,7 +31,7 @@ std::string OutputPathFor(std::string_view sourcePath) {
 
 bool NamesSameFile(const std::string& first, const std::string& second) {
   std::error_code error;
-  return std::filesystem::equivalent(first, second, error) && !error;
+  return std::filesystem::equivalent(PathFromUtf8(first), PathFromUtf8(second), error) && !error;
 }
 
 }  // namespace tobrin

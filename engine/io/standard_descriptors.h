@@ -5,7 +5,9 @@ namespace tobrin {
 // Opens each of descriptors 0 to 2 that is closed on /dev/null, so that no
 // file the program opens later takes its number and receives the messages or
 // the output meant for it. To be called first thing in main. False when
-// /dev/null could not be opened; the program should then stop.
+// /dev/null could not be opened; the program should then stop. On Windows,
+// where a new file never takes a standard handle's place, it only notes
+// which standard handles the process was started without.
 bool OpenClosedStandardDescriptors();
 
 // Whether descriptor fd (0 to 2) was closed when OpenClosedStandardDescriptors
