@@ -9,6 +9,12 @@ namespace tobrin::cli {
 
 namespace {
 
+std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+
+std::string MissingValue(std::string_view name) {
+  return Format("option %s requires an argument", {Quoted(name)});
+}
+
 // "--name VALUE" or "--name=VALUE". The value is taken as it stands, even
 // when it is empty or starts with "-".
 bool TakeValue(std::string_view name, const std::vector<std::string>& args, std::size_t& i,
@@ -16,7 +22,7 @@ bool TakeValue(std::string_view name, const std::vector<std::string>& args, std:
   const std::string& arg = args[i];
   if (arg == name) {
     if (i + 1 >= args.size()) {
-      error = std::string(name) + " needs a value";
+      error = MissingValue(name);
       return true;
     }
     value = args[++i];
@@ -40,11 +46,16 @@ bool TakeShortValue(std::string_view name, const std::vector<std::string>& args,
     return true;
   }
   if (i + 1 >= args.size()) {
-    error = std::string(name) + " needs a value";
+    error = MissingValue(name);
     return true;
   }
   value = args[++i];
   return true;
+}
+
+std::string InvalidValue(std::string_view value, std::string_view option,
+                         std::string_view choices) {
+  return Format("invalid argument %s for %s (%s)", {Quoted(value), Quoted(option), choices});
 }
 
 bool ReadEncoding(const std::string& name, InputEncoding& encoding) {
@@ -60,7 +71,7 @@ bool ReadEncoding(const std::string& name, InputEncoding& encoding) {
   return true;
 }
 
-bool ReadEncoding(const std::string& name, OutputEncoding& encoding) {
+bool ReadEncoding(const std::string& name, std::optional<OutputEncoding>& encoding) {
   if (name == "shift_jis") {
     encoding = OutputEncoding::ShiftJis;
   } else if (name == "utf-8") {
@@ -69,6 +80,35 @@ bool ReadEncoding(const std::string& name, OutputEncoding& encoding) {
     return false;
   }
   return true;
+}
+
+// The options that only one command takes, so that the other can say where
+// they belong.
+constexpr std::string_view kConvertOnly[] = {"--strict", "--quiet"};
+constexpr std::string_view kListOnly[] = {"--crlf", "--lf"};
+constexpr std::string_view kFlags[] = {"--strict", "--quiet", "--crlf", "--lf", "--help",
+                                       "--version"};
+
+// The option's name without "=VALUE".
+std::string_view OptionName(std::string_view arg) {
+  return arg.starts_with("--") ? arg.substr(0, arg.find('=')) : arg;
+}
+
+// Why arg is not an option of command.
+std::string UnknownOption(std::string_view arg, std::string_view command) {
+  const std::string_view name = OptionName(arg);
+  const std::string_view other = command == "convert" ? "list" : "convert";
+  for (const std::string_view option : command == "convert" ? kListOnly : kConvertOnly) {
+    if (name == option) {
+      return Format("option %s belongs to %s, not %s", {Quoted(name), other, command});
+    }
+  }
+  for (const std::string_view flag : kFlags) {
+    if (name == flag && name.size() < arg.size()) {
+      return Format("option %s doesn't allow an argument", {Quoted(name)});
+    }
+  }
+  return Format("unrecognized option %s", {Quoted(arg)});
 }
 
 // The options convert and list share; name is the command's for messages.
@@ -94,30 +134,29 @@ Command ParseFileCommand(const std::vector<std::string>& args, const std::string
         (arg == "--strict" ? options.strict : options.quiet) = true;
         continue;
       }
+    } else {
+      if (arg == "--crlf" || arg == "--lf") {
+        options.lineEnds = arg == "--crlf" ? LineEnds::CrLf : LineEnds::Lf;
+        continue;
+      }
     }
     std::string error;
     std::optional<std::string> cpu;
     if (TakeValue("--cpu", args, i, cpu, error)) {
       if (!error.empty()) return UsageError{error};
-      if (*cpu == "h8-3664") {
-        options.profile = CpuProfile::H8_3664;
-      } else if (*cpu == "others") {
-        options.profile = CpuProfile::Others;
-      } else {
-        return UsageError{"--cpu must be h8-3664 or others, not \"" + *cpu + "\""};
-      }
+      const std::optional<CpuProfile> profile = CpuProfileNamed(*cpu);
+      if (!profile) return UsageError{InvalidValue(*cpu, "--cpu", "h8-3664 or others")};
+      options.profile = *profile;
       continue;
     }
     std::optional<std::string> encoding;
     if (TakeValue("--encoding", args, i, encoding, error)) {
       if (!error.empty()) return UsageError{error};
       if (!ReadEncoding(*encoding, options.encoding)) {
-        if constexpr (std::is_same_v<Options, ConvertOptions>) {
-          return UsageError{"--encoding must be auto, shift_jis or utf-8, not \"" + *encoding +
-                            "\""};
-        } else {
-          return UsageError{"--encoding must be shift_jis or utf-8, not \"" + *encoding + "\""};
-        }
+        return UsageError{InvalidValue(*encoding, "--encoding",
+                                       std::is_same_v<Options, ConvertOptions>
+                                           ? "auto, shift_jis or utf-8"
+                                           : "shift_jis or utf-8")};
       }
       continue;
     }
@@ -127,44 +166,73 @@ Command ParseFileCommand(const std::vector<std::string>& args, const std::string
       if (!error.empty()) return UsageError{error};
       continue;
     }
-    return UsageError{"unknown option " + arg};
+    return UsageError{UnknownOption(arg, name)};
   }
   // An empty name (a script's unset variable) names no file: it must not
   // stand for the default, nor lose the output.
   if (options.output && options.output->empty()) {
-    return UsageError{"--output must name a file (or - for standard output), not \"\""};
+    return UsageError{"--output must name a file (or - for standard output), not ''"};
   }
-  if (inputs.size() != 1) {
-    return UsageError{name + (inputs.empty() ? " needs an INPUT file" : " takes one INPUT file")};
+  if (inputs.empty()) return UsageError{Format("%s needs an INPUT file", {name})};
+  if (inputs.size() > 1) {
+    return UsageError{
+        Format("extra operand %s: %s takes one INPUT file", {Quoted(inputs[1]), name})};
   }
   options.input = inputs.front();
   if constexpr (std::is_same_v<Options, ConvertOptions>) {
     // The default output is named after the input, and standard input has no name.
     if (options.input == kStandardInput && !options.output) {
-      return UsageError{name + " needs --output when INPUT is - (standard input)"};
+      return UsageError{Format("%s needs --output when INPUT is - (standard input)", {name})};
     }
   }
   return options;
 }
 
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (Lower(a[i]) != Lower(b[i])) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
+std::optional<CpuProfile> CpuProfileNamed(std::string_view name) {
+  for (const std::string_view h8 : {"h8-3664", "h8/3664", "h8"}) {
+    if (SameIgnoringCase(name, h8)) return CpuProfile::H8_3664;
+  }
+  if (SameIgnoringCase(name, "others")) return CpuProfile::Others;
+  return std::nullopt;
+}
+
+ListingForm ListingFormForCodeset(std::string_view codeset) {
+  for (const std::string_view utf8 : {"UTF-8", "utf8"}) {
+    if (SameIgnoringCase(codeset, utf8)) return {OutputEncoding::Utf8, LineEnds::Lf};
+  }
+  return {OutputEncoding::ShiftJis, LineEnds::CrLf};
+}
+
 Command ParseCommandLine(const std::vector<std::string>& args) {
-  if (args.empty()) return UsageError{"no command given"};
+  if (args.empty()) return UsageError{"missing command: convert or list"};
   const std::string& command = args.front();
   if (command == "--help" || command == "-h" || command == "help") return ShowHelp{};
   if (command == "--version" || command == "-V") return ShowVersion{};
   if (command == "convert") return ParseFileCommand<ConvertOptions>(args, command);
   if (command == "list") return ParseFileCommand<ListOptions>(args, command);
-  if (command.size() > 1 && command[0] == '-') return UsageError{"unknown option " + command};
-  return UsageError{"unknown command " + command};
+  if (command.size() > 1 && command[0] == '-') {
+    return UsageError{Format("unrecognized option %s", {Quoted(command)})};
+  }
+  return UsageError{Format("unknown command %s: convert or list", {Quoted(command)})};
 }
 
 std::string UsageLines() {
-  return "Usage: tobrin-cli convert [--cpu h8-3664|others] [--address TEXT] [--output FILE]\n"
+  return "Usage: tobrin-cli convert [--cpu h8-3664|others] [--address ADDR] [--output FILE]\n"
          "                          [--strict] [--quiet] [--encoding auto|shift_jis|utf-8] INPUT\n"
-         "       tobrin-cli list [--cpu h8-3664|others] [--address TEXT] [--output FILE]\n"
-         "                       [--encoding shift_jis|utf-8] INPUT.mot\n"
+         "       tobrin-cli list [--cpu h8-3664|others] [--address ADDR] [--output FILE]\n"
+         "                       [--encoding shift_jis|utf-8] [--crlf|--lf] INPUT.mot\n"
          "       tobrin-cli --help | --version\n";
 }
 
@@ -175,11 +243,13 @@ std::string UsageText() {
          "list writes the program text that an S-record file carries.\n"
          "An INPUT of - reads standard input; convert then needs --output.\n"
          "\n"
-         "  --cpu h8-3664|others  the target's CPU type (default: others)\n"
-         "  --address TEXT        load address, decimal or $hex (quote it: '$4000');\n"
-         "                        any other text is refused. convert's default is\n"
-         "                        $4000 for h8-3664, $10000 for others, list's the\n"
-         "                        lowest address in the file\n"
+         "  --cpu h8-3664|others  the target's CPU type (default: others); any letter\n"
+         "                        case, and H8/3664 or h8 for h8-3664\n"
+         "  --address ADDR        load address: hexadecimal after 0x or $ (0x4000,\n"
+         "                        '$4000'), or decimal (16384); blanks around it are\n"
+         "                        ignored, any other text is refused. convert's\n"
+         "                        default is 0x4000 for h8-3664, 0x10000 for others,\n"
+         "                        list's the lowest address in the file\n"
          "  -o, --output FILE     convert: the S-record file (default: INPUT with the\n"
          "                        extension .mot); list: the program text (default:\n"
          "                        standard output); - writes to standard output\n"
@@ -188,7 +258,10 @@ std::string UsageText() {
          "  --encoding NAME       convert: how INPUT is read, auto (default: UTF-8 when\n"
          "                        it is valid UTF-8 beyond ASCII or starts with a BOM,\n"
          "                        else Shift_JIS), shift_jis or utf-8; list: how the\n"
-         "                        text is written, shift_jis (default) or utf-8\n"
+         "                        text is written, shift_jis or utf-8 (default: utf-8\n"
+         "                        under a UTF-8 locale, else shift_jis)\n"
+         "  --crlf, --lf          list: the line ends written (default: LF under a UTF-8\n"
+         "                        locale, else CR LF); convert reads either back\n"
          "  -h, --help            show this text\n"
          "  -V, --version         show the version\n"
          "\n"

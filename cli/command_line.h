@@ -13,15 +13,28 @@
 namespace tobrin::cli {
 
 inline constexpr const char* kProgramName = "tobrin-cli";
-inline constexpr const char* kVersion = "1.02a'";
 // An INPUT of "-" is standard input.
 inline constexpr std::string_view kStandardInput = "-";
 
 // How convert reads its INPUT: auto takes UTF-8 when the text starts with a
 // byte order mark or is valid UTF-8 with a character beyond ASCII.
 enum class InputEncoding { Auto, ShiftJis, Utf8 };
-// How list writes the program text.
+// How list writes the program text: its encoding and its line ends.
 enum class OutputEncoding { ShiftJis, Utf8 };
+enum class LineEnds { CrLf, Lf };
+
+struct ListingForm {
+  OutputEncoding encoding;
+  LineEnds lineEnds;
+
+  bool operator==(const ListingForm&) const = default;
+};
+
+// list's default for a locale whose character set is named codeset (as
+// nl_langinfo(CODESET) names it): UTF-8 and LF under UTF-8; otherwise, a
+// Shift_JIS locale and the C locale alike, the bytes as stored, Shift_JIS
+// with CR LF.
+ListingForm ListingFormForCodeset(std::string_view codeset);
 
 enum ExitStatus { kExitDone = 0, kExitInvalid = 1, kExitError = 2 };
 
@@ -41,7 +54,9 @@ struct ListOptions {
   CpuProfile profile = CpuProfile::Others;
   std::optional<std::string> address;  // as typed; the file's lowest address when absent
   std::optional<std::string> output;   // standard output when absent or "-"
-  OutputEncoding encoding = OutputEncoding::ShiftJis;
+  // The locale's form where absent (LocaleListingForm).
+  std::optional<OutputEncoding> encoding;
+  std::optional<LineEnds> lineEnds;
   std::string input;
 
   bool operator==(const ListOptions&) const = default;
@@ -60,9 +75,15 @@ using Command = std::variant<ConvertOptions, ListOptions, ShowHelp, ShowVersion,
 // Reads the arguments after the program name.
 Command ParseCommandLine(const std::vector<std::string>& args);
 
+// The CPU type a --cpu value names, in any letter case: "h8-3664",
+// "H8/3664" (as the window shows it) or "h8"; "others".
+std::optional<CpuProfile> CpuProfileNamed(std::string_view name);
+
 // The lines that show how each command is called.
 std::string UsageLines();
 std::string UsageText();
+// The second line of every usage error.
+inline constexpr std::string_view kTryHelp = "Try 'tobrin-cli --help' for more information.";
 
 // How messages name an INPUT: "(standard input)" for "-".
 std::string InputName(const std::string& input);

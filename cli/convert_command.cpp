@@ -45,6 +45,38 @@ class StderrMessages : public MessageSink {
   std::size_t warnings_ = 0;
 };
 
+// Watches the bytes of a text as they are read: whether every byte beyond
+// ASCII, up to the first NUL, is one Shift_JIS keeps for a half-width
+// katakana. Such a text can be valid UTF-8 by chance (ﾃｽ, C3 BD, reads as
+// "ý"), where a UTF-8 Japanese text has the bytes of three-byte sequences.
+class KatakanaWatch : public ByteSource {
+ public:
+  explicit KatakanaWatch(ByteSource& source) : source_(source) {}
+
+  std::size_t Read(char* buffer, std::size_t count) override {
+    const std::size_t read = source_.Read(buffer, count);
+    for (std::size_t i = 0; i < read && !ended_; ++i) {
+      const auto byte = static_cast<unsigned char>(buffer[i]);
+      if (byte == 0) {
+        ended_ = true;
+      } else if (byte >= 0x80) {
+        beyondAscii_ = true;
+        if (byte < 0xA1 || byte > 0xDF) other_ = true;
+      }
+    }
+    return read;
+  }
+  std::size_t BytesLeft() const override { return source_.BytesLeft(); }
+
+  bool OnlyKatakana() const { return beyondAscii_ && !other_; }
+
+ private:
+  ByteSource& source_;
+  bool ended_ = false;
+  bool beyondAscii_ = false;
+  bool other_ = false;
+};
+
 }  // namespace
 
 int RunConvertCommand(const ConvertOptions& options, std::ostream& err) {
@@ -64,14 +96,20 @@ int RunConvertCommand(const ConvertOptions& options, std::ostream& err) {
     std::optional<codec::TextEncoding> encoding;
     if (options.encoding == InputEncoding::ShiftJis) encoding = codec::TextEncoding::ShiftJis;
     if (options.encoding == InputEncoding::Utf8) encoding = codec::TextEncoding::Utf8;
-    codec::DecodedLines program(file, encoding);
+    KatakanaWatch watch(file);
+    codec::DecodedLines program(watch, encoding);
     OutputFile output = OutputFile::Open(options.output.value_or(OutputPathFor(options.input)),
                                          file, NonRegularFiles::Allow);
     RunResult result;
     WriteAndClose(output, [&](ByteSink& sink) {
       result = RunConversion(cpu, *address, program, sink, messages);
     });
-    messages.Note(SummaryText(result, cpu));
+    const codec::TextEncoding read = program.Encoding();
+    // Chosen by the rule, not by the user: the rule may have guessed wrong.
+    if (read == codec::TextEncoding::Utf8 && !encoding && watch.OnlyKatakana()) {
+      messages.Warn({{}, WarningKind::MaybeShiftJis, MaybeShiftJisWarning()});
+    }
+    messages.Note(ReadAsNote(codec::EncodingName(read)) + "; " + SummaryText(result, cpu));
     messages.ShowMessage(OutcomeText(result.outcome));
     if (result.outcome == Outcome::Invalid) return kExitInvalid;
     if (options.strict && messages.Warnings() > 0) {

@@ -45,8 +45,7 @@ void ShowError(std::ostream& err, const std::exception& error, std::string_view 
       return ShowAt(err, file, 0, {}, "at " + HexAddress(bad.address) + ": " + bad.reason);
     }
     case ErrorKind::Usage:
-      err << kProgramName << ": " << known->what() << '\n'
-          << UsageLines() << "Try 'tobrin-cli --help' for more.\n";
+      err << kProgramName << ": " << known->what() << '\n' << kTryHelp << std::endl;
       return;
     case ErrorKind::OutputFailed:
       break;

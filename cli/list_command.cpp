@@ -5,6 +5,7 @@
 #include <string>
 
 #include "cli/diagnostics.h"
+#include "cli/platform.h"
 #include "codec/text_codec.h"
 #include "engine/convert/dest_addr.h"
 #include "engine/output_stream.h"
@@ -123,14 +124,18 @@ int RunListCommand(const ListOptions& options, std::ostream& err) {
     }
     NoteWhatIsNotListed(file, listing, input, err);
 
+    const ListingForm usual = LocaleListingForm();
+    const OutputEncoding encoding = options.encoding.value_or(usual.encoding);
+    const std::string_view lineEnd =
+        options.lineEnds.value_or(usual.lineEnds) == LineEnds::CrLf ? "\r\n" : "\n";
     OutputFile output =
         OutputFile::Open(options.output.value_or("-"), source, NonRegularFiles::Allow);
     WriteAndClose(output, [&](ByteSink& sink) {
-      if (options.encoding == OutputEncoding::ShiftJis) {
-        return WriteListing(file.image, options.profile, start, sink);
+      if (encoding == OutputEncoding::ShiftJis) {
+        return WriteListing(file.image, options.profile, start, sink, lineEnd);
       }
       Utf8Sink text(sink);
-      WriteListing(file.image, options.profile, start, text);
+      WriteListing(file.image, options.profile, start, text, lineEnd);
       text.Finish();
     });
     return kExitDone;

@@ -1,3 +1,4 @@
+#include <clocale>
 #include <exception>
 #include <iostream>
 #include <string>
@@ -12,6 +13,7 @@
 #include "engine/error.h"
 #include "engine/io/output_file.h"
 #include "engine/io/standard_descriptors.h"
+#include "tobrin/version.h"
 
 using namespace tobrin::cli;
 
@@ -37,7 +39,7 @@ int Run(const std::vector<std::string>& args) {
 
   if (std::holds_alternative<ShowHelp>(command)) return ShowOnStandardOutput(UsageText());
   if (std::holds_alternative<ShowVersion>(command)) {
-    return ShowOnStandardOutput(std::string(kProgramName) + " (Tobrin) " + kVersion + "\n");
+    return ShowOnStandardOutput(std::string(kProgramName) + " (Tobrin) " + tobrin::kVersion + "\n");
   }
   if (const auto* usage = std::get_if<UsageError>(&command)) {
     ShowError(std::cerr, *usage);
@@ -58,6 +60,8 @@ int main(int argc, char** argv) {
   // A reader that goes away (| head) is a failed write with a message and
   // exit status 2, not a silent death by SIGPIPE.
   PrepareStandardStreams();
+  // The locale's character set chooses list's default form.
+  std::setlocale(LC_CTYPE, "");
   // Ctrl-C, a closed terminal or kill leave the previous output as it was.
   tobrin::RemoveNewFilesOnSignals();
   try {

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "cli/command_line.h"
+
 // What the command line needs of the system it runs on; cli/posix/ and
 // cli/windows/ each hold one implementation.
 namespace tobrin::cli {
@@ -14,5 +16,9 @@ std::vector<std::string> ProgramArguments(int argc, char** argv);
 // reader that goes away (| more) makes a write fail with a message and exit
 // status 2, rather than ending the process without a word.
 void PrepareStandardStreams();
+
+// How list writes by default: the locale's character set (after
+// setlocale) on POSIX systems, code page 932 with CR LF on Windows.
+ListingForm LocaleListingForm();
 
 }  // namespace tobrin::cli

@@ -37,6 +37,11 @@ class DecodedLines final : public LineSource {
   std::size_t BytesAfterNul() const override { return reader_->BytesAfterNul(); }
   void TellRow(std::size_t row, MessageSink& messages) override;
 
+  // The encoding the text was read in, once it is read.
+  TextEncoding Encoding() const {
+    return decoding_ ? decoding_->Encoding() : TextEncoding::ShiftJis;
+  }
+
  private:
   // Complete once the rows they name are read: a decoder finds them when it
   // meets the text's first character beyond ASCII, before that row is handed on.

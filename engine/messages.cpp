@@ -94,9 +94,35 @@ std::string StoppedAtErrorWarning(std::size_t rowsNotConverted) {
          " after it not converted";
 }
 
+std::string MaybeShiftJisWarning() {
+  return "read as UTF-8, yet every byte beyond ASCII is a Shift_JIS half-width katakana: "
+         "if the text is Shift_JIS, convert it with --encoding shift_jis";
+}
+
+std::string ReadAsNote(std::string_view encoding) { return Format("read as %s", {encoding}); }
+
 std::string PastAddressLimitWarning(std::uint32_t limit, std::uint32_t lastAddress, bool h8) {
   return "the image runs past " + DollarHex(limit - 1) + " to " + DollarHex(lastAddress) +
          (h8 ? ", which H8/3664 cannot take" : ", beyond the 24-bit addresses of S2 records");
+}
+
+std::string Format(std::string_view pattern, std::initializer_list<std::string_view> args) {
+  std::string text;
+  auto arg = args.begin();
+  for (std::size_t from = 0;;) {
+    const std::size_t at = pattern.find("%s", from);
+    if (at == std::string_view::npos || arg == args.end()) {
+      text.append(pattern.substr(from));
+      return text;
+    }
+    text.append(pattern.substr(from, at - from)).append(*arg++);
+    from = at + 2;
+  }
+}
+
+std::string AddressHint() {
+  return "Load address: hexadecimal after $ or 0x ($4000, 0x4000) or decimal (16384); "
+         "blanks before and after it are ignored";
 }
 
 std::string DollarHex(std::uint32_t address) {

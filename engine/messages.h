@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -57,6 +58,7 @@ enum class WarningKind {
   NothingStored,    // no line was stored: the image is the end record alone
   StoppedAtError,   // a refused line ended the conversion with lines still to come
   PastAddressLimit, // the image runs past the last address the CPU type takes
+  MaybeShiftJis,    // read as UTF-8, though its bytes read as Shift_JIS half-width katakana
 };
 
 struct Warning {
@@ -92,10 +94,23 @@ std::string NumberOnlyWarning();
 std::string TabInStringWarning(std::size_t tabs);
 std::string NothingStoredWarning();
 std::string StoppedAtErrorWarning(std::size_t rowsNotConverted);
+// A text read as UTF-8 whose bytes beyond ASCII are all Shift_JIS half-width
+// katakana: how to read it as Shift_JIS.
+std::string MaybeShiftJisWarning();
+// "read as UTF-8": encoding names how the program text was read.
+std::string ReadAsNote(std::string_view encoding);
 // limit is the first address the CPU type cannot take; lastAddress the last
 // byte of the image.
 std::string PastAddressLimitWarning(std::uint32_t limit, std::uint32_t lastAddress,
                                     bool h8);
+
+// pattern with each "%s" replaced by the next of args, in order; a "%s"
+// without an argument stays. The texts keep their words and their values
+// apart, so that a translation may put the values where its language needs.
+std::string Format(std::string_view pattern, std::initializer_list<std::string_view> args);
+
+// How an address is typed, for the window's address field.
+std::string AddressHint();
 
 // "$4000": an address as the address field writes it.
 std::string DollarHex(std::uint32_t address);

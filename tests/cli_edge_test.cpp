@@ -108,7 +108,7 @@ std::string JapaneseName() {
 }
 
 const std::string kUsageLine =
-    "tobrin-cli: --output must name a file (or - for standard output), not \"\"";
+    "tobrin-cli: --output must name a file (or - for standard output), not ''";
 const std::string kSameFile = "tobrin-cli: 出力先が入力ファイルと同じです: ";
 
 // A file the row's set-up writes.
@@ -327,7 +327,7 @@ std::vector<EdgeCase> Cases() {
        .args = {"convert", "--address", "$FFFFF0", "d.txt"},
        .setUp = File("d.txt", "10 a=1:b=2:c=3:d=4:e=5\r\n20 end\r\n"),
        .status = 1,
-       .errLine = "tobrin-cli: d.txt: note: 0 lines stored, 16 bytes at $FFFFF0-$FFFFFF",
+       .errLine = "tobrin-cli: d.txt: note: read as Shift_JIS; 0 lines stored, 16 bytes at $FFFFF0-$FFFFFF",
        .wrote = {{"d.mot", Records({"S214FFFFF00000000A15413D313A423D323A433D3357",
                                     "S9030100FB"})}}},
       {.name = "address $1000000",
@@ -375,7 +375,7 @@ std::vector<EdgeCase> Cases() {
       {.name = "negative address",
        .args = {"convert", "--address", "-2", "p.txt"},
        .status = 1,
-       .errLine = "tobrin-cli: p.txt: note: 1 line stored, 20 bytes at $FFFE-$0011",
+       .errLine = "tobrin-cli: p.txt: note: read as Shift_JIS; 1 line stored, 20 bytes at $FFFE-$0011",
        .wrote = {{"p.mot", Records({"S111FFFE0000000A095052494E542031000000",
                                     "S109000C000000000100E9", "S9030100FB"})}}},
 

@@ -74,10 +74,11 @@ class CliFaultTest : public ::testing::Test {
                           const std::string& output) {
     const testing::ConversionResult expected =
         testing::ConvertText(CpuProfile::Others, "$10000", input);
-    // Every message and warning named by the file and row, then the summary.
+    // Every message and warning named by the file and row, then the summary
+    // (these inputs are never valid UTF-8).
     std::string said;
     for (const std::string& told : expected.told) said += Said(inputName + told);
-    said += Said(inputName + ": note: " + expected.summary);
+    said += Said(inputName + ": note: read as Shift_JIS; " + expected.summary);
     EXPECT_EQ(run.status, expected.resultInvalid ? 1 : 0);
     EXPECT_EQ(run.err, said + Said(expected.outcome));
     EXPECT_TRUE(ReadFile(output) == expected.records) << "the file differs";
@@ -168,7 +169,7 @@ TEST_F(CliFaultTest, EmptyInput) {
   const CliResult run = Run({"convert", "--cpu", "h8-3664", "empty.txt"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err, Said("empty.txt: warning: no numbered line: the file holds only the end record") +
-                         Said("empty.txt: note: 0 lines stored, 4 bytes at $4000-$4003, 49148 bytes left below $10000") +
+                         Said("empty.txt: note: read as Shift_JIS; 0 lines stored, 4 bytes at $4000-$4003, 49148 bytes left below $10000") +
                          Said("convert done."));
   EXPECT_EQ(ReadFile(dir / "empty.mot"), Records({"S107400000000100B7", "S9030100FB"}));
 }

@@ -157,6 +157,10 @@ inline int RunChild(const std::vector<std::string>& args, const std::filesystem:
     ::dup2(::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 1);
     ::dup2(::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 2);
     if (::chdir(workDir.c_str()) != 0) ::_exit(127);
+    // The C locale, whatever the test's own: list's default form follows
+    // the locale. Tests of other locales set theirs in prepareChild.
+    for (const char* name : {"LANGUAGE", "LANG", "LC_CTYPE", "LC_MESSAGES"}) ::unsetenv(name);
+    ::setenv("LC_ALL", "C", 1);
     SetUp(0, streams.in);
     SetUp(1, streams.out);
     SetUp(2, streams.err);

@@ -15,8 +15,10 @@
 
 #include "cli/command_line.h"
 #include "cli_process.h"
+#include "tobrin/version.h"
 #include "engine_support.h"
 #include "program_generator.h"
+#include "locales.h"
 #include "temp_dir.h"
 
 namespace tobrin {
@@ -64,7 +66,7 @@ TEST_F(CliTest, ConvertsBesideTheInputByDefault) {
   WriteFile(dir / "prog.txt", kProgram);
   const CliResult result = RunCli({"convert", "--cpu", "h8-3664", "prog.txt"}, dir);
   EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.err, Lines({"prog.txt: note: 1 line stored, 16 bytes at $4000-$400F, 49136 "
+  EXPECT_EQ(result.err, Lines({"prog.txt: note: read as Shift_JIS; 1 line stored, 16 bytes at $4000-$400F, 49136 "
                                "bytes left below $10000",
                                "convert done."}));
   EXPECT_EQ(result.out, "");
@@ -97,7 +99,7 @@ TEST_F(CliTest, MessagesComeInOrderAndTheOutcomeLast) {
   EXPECT_EQ(result.err, Lines({"prog.txt:1: アドレスが不正です。変換結果は正しくありません",
                                "prog.txt:1: warning: the conversion stops at this line: 2 rows "
                                "after it not converted",
-                               "prog.txt: note: 1 line stored, 12 bytes at $FFFF-$000A, 0 "
+                               "prog.txt: note: read as Shift_JIS; 1 line stored, 12 bytes at $FFFF-$000A, 0 "
                                "bytes left below $10000",
                                "convert result is invalid."}));
 
@@ -108,7 +110,7 @@ TEST_F(CliTest, MessagesComeInOrderAndTheOutcomeLast) {
                              "prog.txt:1: warning: the conversion stops at this line: 2 rows "
                              "after it not converted",
                              "prog.txt: アドレスが不正です。変換結果は正しくありません",
-                             "prog.txt: note: 1 line stored, 12 bytes at $10000-$1000B, 0 bytes "
+                             "prog.txt: note: read as Shift_JIS; 1 line stored, 12 bytes at $10000-$1000B, 0 bytes "
                              "left below $10000",
                              "convert result is invalid."}));
 
@@ -117,7 +119,7 @@ TEST_F(CliTest, MessagesComeInOrderAndTheOutcomeLast) {
   EXPECT_EQ(number.err, Lines({"prog.txt:2: 行番号が不正です。変換結果は正しくありません",
                                "prog.txt:2: warning: the conversion stops at this line: 1 row "
                                "after it not converted",
-                               "prog.txt: note: 1 line stored, 20 bytes at $4000-$4013, 49132 "
+                               "prog.txt: note: read as Shift_JIS; 1 line stored, 20 bytes at $4000-$4013, 49132 "
                                "bytes left below $10000",
                                "convert result is invalid."}));
 }
@@ -182,12 +184,21 @@ TEST_F(CliTest, WriteFailureIsAnErrorNotAnOutcome) {
 // Which arguments are refused, and why, is ParseCommandLine's table
 // (command_line_test.cpp); here the process's side of it.
 TEST_F(CliTest, UsageHelpAndVersion) {
-  for (const auto& args : {std::vector<std::string>{}, {"convert", "--bogus", "a"}}) {
-    const CliResult result = RunCli(args, dir);
-    EXPECT_EQ(result.status, 2);
-    EXPECT_EQ(result.err.rfind("tobrin-cli: ", 0), 0u) << result.err;
-    EXPECT_TRUE(result.err.ends_with("\n" + cli::UsageLines() + "Try 'tobrin-cli --help' for more.\n"))
-        << result.err;
+  // A usage error: the fault on one line, where to read more on the next.
+  const struct {
+    std::vector<std::string> args;
+    std::string fault;
+  } usage[] = {
+      {{}, "missing command: convert or list"},
+      {{"convert", "--bogus", "a"}, "unrecognized option '--bogus'"},
+      {{"list", "--strict", "a.mot"}, "option '--strict' belongs to convert, not list"},
+      {{"convert", "--cpu", "z80", "a"}, "invalid argument 'z80' for '--cpu' (h8-3664 or others)"},
+  };
+  for (const auto& c : usage) {
+    const CliResult result = RunCli(c.args, dir);
+    EXPECT_EQ(result.status, 2) << c.fault;
+    EXPECT_EQ(result.err,
+              "tobrin-cli: " + c.fault + "\nTry 'tobrin-cli --help' for more information.\n");
     EXPECT_EQ(result.out, "");
   }
   const CliResult help = RunCli({"--help"}, dir);
@@ -196,8 +207,24 @@ TEST_F(CliTest, UsageHelpAndVersion) {
   EXPECT_EQ(help.err, "");
   const CliResult version = RunCli({"--version"}, dir);
   EXPECT_EQ(version.status, 0);
-  EXPECT_NE(version.out.find("1.02a"), std::string::npos);
+  EXPECT_EQ(version.out, std::string("tobrin-cli (Tobrin) ") + tobrin::kVersion + "\n");
   EXPECT_EQ(version.err, "");
+}
+
+// The CPU type by each of its names, in a process as a shell passes them.
+TEST_F(CliTest, CpuTypesByTheirNames) {
+  WriteFile(dir / "prog.txt", kProgram);
+  for (const std::string name : {"H8/3664", "h8-3664", "H8", "h8"}) {
+    const CliResult result = RunCli({"convert", "--cpu=" + name, "-o", "-", "prog.txt"}, dir);
+    EXPECT_EQ(result.status, 0) << name << result.err;
+    EXPECT_EQ(result.out, kH8Records) << name;
+  }
+  const std::string others = RunCli({"convert", "-o", "-", "prog.txt"}, dir).out;
+  for (const std::string name : {"Others", "others", "OTHERS"}) {
+    const CliResult result = RunCli({"convert", "--cpu", name, "-o", "-", "prog.txt"}, dir);
+    EXPECT_EQ(result.status, 0) << name << result.err;
+    EXPECT_EQ(result.out, others) << name;
+  }
 }
 
 // The options' spellings are ParseCommandLine's table; here the files they name.
@@ -217,7 +244,7 @@ TEST_F(CliTest, DashReadsStandardInput) {
   const CliResult toFile =
       RunCliWithInput({"convert", "--cpu", "h8-3664", "-o", "out.mot", "-"}, dir, "prog.txt");
   EXPECT_EQ(toFile.status, 0);
-  EXPECT_EQ(toFile.err, Lines({"(standard input): note: 1 line stored, 16 bytes at $4000-$400F, "
+  EXPECT_EQ(toFile.err, Lines({"(standard input): note: read as Shift_JIS; 1 line stored, 16 bytes at $4000-$400F, "
                                "49136 bytes left below $10000",
                                "convert done."}));
   EXPECT_EQ(ReadFile(dir / "out.mot"), kH8Records);
@@ -477,7 +504,7 @@ TEST_F(CliTest, WarningsStrictAndQuiet) {
              "dropped",
              "cards.txt:3: warning: line 5 follows line 10 of row 1: the board keeps its lines in "
              "ascending order, so the program does not run as written",
-             "cards.txt: note: 2 lines stored, 26 bytes at $4000-$4019, 49126 bytes left below "
+             "cards.txt: note: read as Shift_JIS; 2 lines stored, 26 bytes at $4000-$4019, 49126 bytes left below "
              "$10000",
              "convert done."});
   const struct {
@@ -507,7 +534,7 @@ TEST_F(CliTest, WarningsStrictAndQuiet) {
   WriteFile(dir / "clean.txt", kProgram);
   const CliResult clean = RunCli({"convert", "--strict", "--cpu", "h8-3664", "clean.txt"}, dir);
   EXPECT_EQ(clean.status, 0);
-  EXPECT_EQ(clean.err, Lines({"clean.txt: note: 1 line stored, 16 bytes at $4000-$400F, 49136 "
+  EXPECT_EQ(clean.err, Lines({"clean.txt: note: read as Shift_JIS; 1 line stored, 16 bytes at $4000-$400F, 49136 "
                               "bytes left below $10000",
                               "convert done."}));
 }
@@ -611,7 +638,7 @@ TEST_F(CliInputTest, CharactersShiftJisLacksAreWarnedOfByRow) {
             "tobrin-cli: prog.txt:2: warning: Shift_JIS にない文字「\xC3\xA9」は「?」になります\n"
             "tobrin-cli: prog.txt:4: warning: Shift_JIS にない文字「\xF0\x9F\x98\x80\xC3\xA9」は"
             "「?」になります\n"
-            "tobrin-cli: prog.txt: note: 4 lines stored, 66 bytes at $10000-$10041\n"
+            "tobrin-cli: prog.txt: note: read as UTF-8; 4 lines stored, 66 bytes at $10000-$10041\n"
             "tobrin-cli: convert done.\n");
   const std::string image = testing::ImageOf(result.out);
   EXPECT_NE(image.find("PRINT \"?\""), std::string::npos);
@@ -642,9 +669,107 @@ TEST_F(CliInputTest, EncodingsOutsideTheListAreUsageErrors) {
                            {"list", "a.mot", "--encoding"}}) {
     const CliResult result = Run(args);
     EXPECT_EQ(result.status, 2) << args[1];
-    EXPECT_EQ(result.err.rfind("tobrin-cli: --encoding ", 0), 0u) << result.err;
+    EXPECT_NE(result.err.find("'--encoding'"), std::string::npos) << result.err;
   }
 }
 
 }  // namespace
 }  // namespace tobrin
+
+#if !defined(_WIN32)
+namespace tobrin {
+namespace {
+
+// list writes in the locale's form unless told: UTF-8 with LF under a
+// UTF-8 locale, Shift_JIS with CR LF under a Shift_JIS locale (and the C
+// locale); --encoding and --crlf/--lf choose either part.
+TEST_F(CliTest, ListWritesInTheLocalesFormUnlessTold) {
+  TempDir locales;
+  const std::optional<std::filesystem::path> sjis =
+      testing::MakeLocale(locales.path(), "ja_JP.SJIS", "ja_JP", "SHIFT_JIS");
+  WriteFile(dir / "jp.txt", "10 rem \x83\x65\x83\x58\x83\x67\r\n20 goto 10\r\n");
+  ASSERT_EQ(RunCli({"convert", "--encoding=shift_jis", "jp.txt"}, dir).status, 0);
+  const std::string sjisCrLf = "10 REM \x83\x65\x83\x58\x83\x67\r\n20 GOTO 10\r\n";
+  const std::string utf8Lf = "10 REM \xE3\x83\x86\xE3\x82\xB9\xE3\x83\x88\n20 GOTO 10\n";
+  const std::string utf8CrLf = "10 REM \xE3\x83\x86\xE3\x82\xB9\xE3\x83\x88\r\n20 GOTO 10\r\n";
+  const std::string sjisLf = "10 REM \x83\x65\x83\x58\x83\x67\n20 GOTO 10\n";
+
+  const struct {
+    std::string lang;  // empty: the C locale
+    std::vector<std::string> options;
+    std::string listed;
+  } cases[] = {
+      {"C.UTF-8", {}, utf8Lf},
+      {"C.UTF-8", {"--crlf"}, utf8CrLf},
+      {"C.UTF-8", {"--encoding=shift_jis"}, sjisLf},
+      {"C.UTF-8", {"--encoding", "shift_jis", "--crlf"}, sjisCrLf},
+      {"", {}, sjisCrLf},
+      {"", {"--lf", "--encoding=utf-8"}, utf8Lf},
+      {"ja_JP.SJIS", {}, sjisCrLf},
+      {"ja_JP.SJIS", {"--encoding=utf-8"}, utf8CrLf},
+      {"ja_JP.SJIS", {"--lf"}, sjisLf},
+  };
+  for (const auto& c : cases) {
+    std::string options;
+    for (const std::string& option : c.options) options += " " + option;
+    SCOPED_TRACE("LANG=" + c.lang + options);
+    // The Shift_JIS locale's cases come last.
+    if (c.lang == "ja_JP.SJIS" && !sjis) {
+      GTEST_SKIP() << "cannot make the locale ja_JP.SJIS with localedef (it needs glibc's "
+                      "locale sources in /usr/share/i18n, Debian's package locales, which "
+                      "scripts/setup installs)";
+    }
+    std::vector<std::string> args{"list", "--cpu=others"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    args.push_back("jp.mot");
+    const std::string lang = c.lang, locpath = locales.path().string();
+    const CliResult listed = testing::RunCliProcess(args, dir.path(), dir.path(), [&] {
+      ::unsetenv("LC_ALL");
+      if (!lang.empty()) ::setenv("LANG", lang.c_str(), 1);
+      ::setenv("LOCPATH", locpath.c_str(), 1);
+    });
+    EXPECT_EQ(listed.status, 0) << listed.err;
+    EXPECT_EQ(listed.out, c.listed);
+    // convert reads it back to the same records.
+    WriteFile(dir / "back.lst", listed.out);
+    ASSERT_EQ(RunCli({"convert", "-o", "back.mot", "back.lst"}, dir).status, 0);
+    EXPECT_EQ(ReadFile(dir / "back.mot"), ReadFile(dir / "jp.mot"));
+  }
+}
+
+// The note names the encoding the text was read in; a text read as UTF-8
+// whose bytes are all Shift_JIS half-width katakana beyond ASCII is warned
+// of, with the way to read it as Shift_JIS.
+TEST_F(CliTest, TheNoteNamesTheEncodingAndKatakanaAreWarnedOf) {
+  // ﾃｽ in Shift_JIS, C3 BD, is "ý" in UTF-8.
+  WriteFile(dir / "kana.txt", "10 print \"\xC3\xBD\"\r\n");
+  WriteFile(dir / "utf8.txt", "10 print \"\xE3\x83\x86\xE3\x82\xB9\xE3\x83\x88\"\r\n");
+  const std::string warning =
+      "kana.txt: warning: read as UTF-8, yet every byte beyond ASCII is a Shift_JIS half-width "
+      "katakana: if the text is Shift_JIS, convert it with --encoding shift_jis";
+  const std::string summary = "1 line stored, 22 bytes at $10000-$10015";
+
+  const CliResult guessed = RunCli({"convert", "kana.txt"}, dir);
+  EXPECT_EQ(guessed.status, 0);
+  EXPECT_EQ(guessed.err, Lines({"kana.txt:1: warning: Shift_JIS にない文字「ý」は「?」になります",
+                                warning, "kana.txt: note: read as UTF-8; " + summary,
+                                "convert done."}));
+  // The warning counts under --strict; --quiet leaves it out.
+  EXPECT_EQ(RunCli({"convert", "--strict", "kana.txt"}, dir).status, 1);
+  EXPECT_EQ(RunCli({"convert", "--quiet", "kana.txt"}, dir).err, Lines({"convert done."}));
+
+  const CliResult forced = RunCli({"convert", "--encoding=shift_jis", "kana.txt"}, dir);
+  EXPECT_EQ(forced.err, Lines({"kana.txt: note: read as Shift_JIS; " + summary,
+                               "convert done."}));
+  // Told to read UTF-8, or a text with other characters: no doubt to tell.
+  const CliResult told = RunCli({"convert", "--encoding=utf-8", "kana.txt"}, dir);
+  EXPECT_EQ(told.err.find("half-width"), std::string::npos) << told.err;
+  const CliResult utf8 = RunCli({"convert", "utf8.txt"}, dir);
+  EXPECT_EQ(utf8.err, Lines({"utf8.txt: note: read as UTF-8; 1 line stored, 26 bytes at "
+                             "$10000-$10019",
+                             "convert done."}));
+}
+
+}  // namespace
+}  // namespace tobrin
+#endif

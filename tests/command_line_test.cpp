@@ -68,6 +68,10 @@ TEST(ParseCommandLine, SpellingsGiveTheCommandTheyMean) {
   listAll.address = "$4000";
   listAll.output = "-";
   listAll.encoding = OutputEncoding::Utf8;
+  listAll.lineEnds = LineEnds::CrLf;
+  ListOptions listLf = List("a.mot");
+  listLf.encoding = OutputEncoding::ShiftJis;
+  listLf.lineEnds = LineEnds::Lf;
   ListOptions dashName = List("-q.mot");
 
   const struct {
@@ -84,7 +88,16 @@ TEST(ParseCommandLine, SpellingsGiveTheCommandTheyMean) {
        everything},
       {{"convert", "--address=", "--output", "-x", "prog.txt"}, asTyped},
       {{"convert", "-o", "-", "-"}, dashInput},
-      {{"list", "--cpu", "h8-3664", "--address=$4000", "-o-", "--encoding", "utf-8", "-"}, listAll},
+      {{"list", "--cpu", "h8-3664", "--address=$4000", "-o-", "--encoding", "utf-8", "--crlf",
+        "-"},
+       listAll},
+      {{"list", "--crlf", "--encoding=shift_jis", "--lf", "a.mot"}, listLf},
+      // The CPU type as the window shows it and as a shell user types it.
+      {{"convert", "--cpu", "H8/3664", "-o", "out.s", "prog.txt"}, h8Out},
+      {{"convert", "--cpu=h8", "-o", "out.s", "prog.txt"}, h8Out},
+      {{"convert", "--cpu=H8-3664", "-o", "out.s", "prog.txt"}, h8Out},
+      {{"convert", "--cpu", "Others", "prog.txt"}, Convert("prog.txt")},
+      {{"convert", "--cpu=OTHERS", "prog.txt"}, Convert("prog.txt")},
       {{"list", "--", "-q.mot"}, dashName},
       {{"list", "a.mot"}, List("a.mot")},
       {{"--help"}, ShowHelp{}},
@@ -93,7 +106,7 @@ TEST(ParseCommandLine, SpellingsGiveTheCommandTheyMean) {
       {{"convert", "-h"}, ShowHelp{}},
       {{"list", "--help"}, ShowHelp{}},
       {{"list", "prog.lst", "-h"}, ShowHelp{}},
-      {{"convert", "--bogus", "--help"}, UsageError("unknown option --bogus")},
+      {{"convert", "--bogus", "--help"}, UsageError("unrecognized option '--bogus'")},
       {{"--version"}, ShowVersion{}},
       {{"-V"}, ShowVersion{}},
       {{"convert", "-V"}, ShowVersion{}},
@@ -119,34 +132,44 @@ TEST(ParseCommandLine, UsageErrorsSayWhy) {
     Args args;
     std::string message;
   } cases[] = {
-      {{}, "no command given"},
-      {{"frobnicate"}, "unknown command frobnicate"},
-      {{"-"}, "unknown command -"},
-      {{"--bogus"}, "unknown option --bogus"},
-      {{"-x", "convert"}, "unknown option -x"},
-      {{"convert", "--bogus", "a"}, "unknown option --bogus"},
-      {{"list", "-q", "a.mot"}, "unknown option -q"},
-      {{"list", "--strict", "a.mot"}, "unknown option --strict"},
+      {{}, "missing command: convert or list"},
+      {{"frobnicate"}, "unknown command 'frobnicate': convert or list"},
+      {{"-"}, "unknown command '-': convert or list"},
+      {{"--bogus"}, "unrecognized option '--bogus'"},
+      {{"-x", "convert"}, "unrecognized option '-x'"},
+      {{"convert", "--bogus", "a"}, "unrecognized option '--bogus'"},
+      {{"convert", "--bogus=1", "a"}, "unrecognized option '--bogus=1'"},
+      {{"list", "-q", "a.mot"}, "unrecognized option '-q'"},
+      // An option of the other command says where it belongs.
+      {{"list", "--strict", "a.mot"}, "option '--strict' belongs to convert, not list"},
+      {{"list", "a.mot", "--quiet=yes"}, "option '--quiet' belongs to convert, not list"},
+      {{"convert", "--lf", "a"}, "option '--lf' belongs to list, not convert"},
+      {{"convert", "--crlf", "a"}, "option '--crlf' belongs to list, not convert"},
+      {{"convert", "--strict=1", "a"}, "option '--strict' doesn't allow an argument"},
+      {{"list", "--lf=", "a.mot"}, "option '--lf' doesn't allow an argument"},
       {{"convert"}, "convert needs an INPUT file"},
-      {{"convert", "a", "b"}, "convert takes one INPUT file"},
+      {{"convert", "a", "b"}, "extra operand 'b': convert takes one INPUT file"},
       {{"list"}, "list needs an INPUT file"},
-      {{"list", "a.mot", "b.mot"}, "list takes one INPUT file"},
-      {{"convert", "--cpu", "z80", "a"}, "--cpu must be h8-3664 or others, not \"z80\""},
-      {{"list", "--cpu=z80", "a.mot"}, "--cpu must be h8-3664 or others, not \"z80\""},
-      {{"convert", "a", "--address"}, "--address needs a value"},
-      {{"list", "a.mot", "--output"}, "--output needs a value"},
-      {{"convert", "prog.txt", "-o"}, "-o needs a value"},
+      {{"list", "a.mot", "b.mot", "c.mot"}, "extra operand 'b.mot': list takes one INPUT file"},
+      {{"convert", "--cpu", "z80", "a"}, "invalid argument 'z80' for '--cpu' (h8-3664 or others)"},
+      {{"list", "--cpu=h8-", "a.mot"}, "invalid argument 'h8-' for '--cpu' (h8-3664 or others)"},
+      {{"list", "--cpu=", "a.mot"}, "invalid argument '' for '--cpu' (h8-3664 or others)"},
+      {{"convert", "--cpu", "h8 ", "a"}, "invalid argument 'h8 ' for '--cpu' (h8-3664 or others)"},
+      {{"convert", "a", "--address"}, "option '--address' requires an argument"},
+      {{"list", "a.mot", "--output"}, "option '--output' requires an argument"},
+      {{"convert", "prog.txt", "-o"}, "option '-o' requires an argument"},
       {{"convert", "-o", "", "prog.txt"},
-       "--output must name a file (or - for standard output), not \"\""},
+       "--output must name a file (or - for standard output), not ''"},
       {{"list", "--output=", "a.mot"},
-       "--output must name a file (or - for standard output), not \"\""},
+       "--output must name a file (or - for standard output), not ''"},
       {{"convert", "-"}, "convert needs --output when INPUT is - (standard input)"},
       {{"convert", "--encoding", "latin1", "a.txt"},
-       "--encoding must be auto, shift_jis or utf-8, not \"latin1\""},
+       "invalid argument 'latin1' for '--encoding' (auto, shift_jis or utf-8)"},
       {{"convert", "--encoding", "UTF-8", "a.txt"},
-       "--encoding must be auto, shift_jis or utf-8, not \"UTF-8\""},
-      {{"list", "--encoding=auto", "a.mot"}, "--encoding must be shift_jis or utf-8, not \"auto\""},
-      {{"list", "a.mot", "--encoding"}, "--encoding needs a value"},
+       "invalid argument 'UTF-8' for '--encoding' (auto, shift_jis or utf-8)"},
+      {{"list", "--encoding=auto", "a.mot"},
+       "invalid argument 'auto' for '--encoding' (shift_jis or utf-8)"},
+      {{"list", "a.mot", "--encoding"}, "option '--encoding' requires an argument"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(Joined(c.args));
@@ -175,8 +198,8 @@ TEST(Diagnostics, EachErrorHasItsLine) {
        "tobrin-cli: prog.mot:12: bad checksum\n"},
       {"bad program", [] { throw BadProgram(0x4000, "length byte 0"); },
        "tobrin-cli: prog.mot: at 0x4000: length byte 0\n"},
-      {"usage", [] { throw UsageError("unknown command x"); },
-       "tobrin-cli: unknown command x\n" + UsageLines() + "Try 'tobrin-cli --help' for more.\n"},
+      {"usage", [] { throw UsageError("unknown command 'x'"); },
+       "tobrin-cli: unknown command 'x'\nTry 'tobrin-cli --help' for more information.\n"},
       {"memory", [] { throw std::bad_alloc(); }, "tobrin-cli: not enough memory\n"},
       {"other", [] { throw std::runtime_error("something else"); },
        "tobrin-cli: something else\n"},
@@ -215,7 +238,7 @@ TEST(Commands, AnAddressThatIsNoNumberIsRefusedFirst) {
   const std::string prog = dir / "prog.txt", old = dir / "old.mot";
   testing::WriteFile(prog, "10 print 1\r\n");
   testing::WriteFile(old, "previous");
-  for (const std::string address : {"zz", "0x4000", "$4O00", "", "   ", "$4000 "}) {
+  for (const std::string address : {"zz", "0x", "$4O00", "", "   ", "\t$4000", "-0x10"}) {
     SCOPED_TRACE("[" + address + "]");
     const std::string refused = "tobrin-cli: アドレス「" + address + "」を読めません\n";
     for (const std::optional<std::string>& output : {std::optional<std::string>{}, {old}, {"-"}}) {
@@ -268,6 +291,61 @@ TEST(Commands, ListInUtf8IsTheShiftJisListingDecoded) {
   ASSERT_GT(listed.size(), 3u * 256 * 1024);
   EXPECT_TRUE(testing::ReadFile(dir / "utf8.lst") ==
               codec::EncodeUtf8(codec::DecodeShiftJis(listed)));
+}
+
+// Each listing form converts back to the same records: UTF-8 or Shift_JIS,
+// CR LF or LF, with Japanese text, half-width katakana, a byte that is no
+// Shift_JIS character and a blank kept before a cut comment.
+TEST(Commands, EveryListingFormConvertsBackToTheSameRecords) {
+  testing::TempDir dir;
+  testing::WriteFile(dir / "prog.txt",
+                     "10 print \"\x83\x65\x83\x58\x83\x67\" 'note\r\n"
+                     "20 a$=\"\xB1\xB2\xB3\":rem \xC3\xBD\r\n"
+                     "30 print \"\x82\"\r\n"
+                     "40 goto 10\r\n");
+  for (const CpuProfile profile : {CpuProfile::H8_3664, CpuProfile::Others}) {
+    ConvertOptions convert = Convert(dir / "prog.txt", profile);
+    convert.encoding = InputEncoding::ShiftJis;
+    convert.quiet = true;
+    std::ostringstream ignored;
+    ASSERT_EQ(RunConvertCommand(convert, ignored), kExitDone) << ignored.str();
+    const std::string records = testing::ReadFile(dir / "prog.mot");
+    for (const OutputEncoding encoding : {OutputEncoding::ShiftJis, OutputEncoding::Utf8}) {
+      for (const LineEnds lineEnds : {LineEnds::CrLf, LineEnds::Lf}) {
+        SCOPED_TRACE(std::string(encoding == OutputEncoding::Utf8 ? "UTF-8" : "Shift_JIS") +
+                     (lineEnds == LineEnds::Lf ? " LF" : " CR LF"));
+        ListOptions list = List(dir / "prog.mot", profile);
+        list.encoding = encoding;
+        list.lineEnds = lineEnds;
+        list.output = dir / "prog.lst";
+        std::ostringstream err;
+        ASSERT_EQ(RunListCommand(list, err), kExitDone) << err.str();
+        const std::string listed = testing::ReadFile(dir / "prog.lst");
+        EXPECT_EQ(listed.find("\r\n") != std::string::npos, lineEnds == LineEnds::CrLf);
+        ConvertOptions back = Convert(dir / "prog.lst", profile);
+        back.output = dir / "back.mot";
+        ASSERT_EQ(RunConvertCommand(back, err), kExitDone) << err.str();
+        EXPECT_TRUE(testing::ReadFile(dir / "back.mot") == records);
+        // Read in the encoding it was written in, by the usual rule.
+        EXPECT_NE(err.str().find(encoding == OutputEncoding::Utf8 ? "note: read as UTF-8; "
+                                                                   : "note: read as Shift_JIS; "),
+                  std::string::npos)
+            << err.str();
+      }
+    }
+  }
+}
+
+TEST(ListingFormForCodeset, UnderUtf8TheLocalesFormElseTheStoredBytes) {
+  const ListingForm utf8{OutputEncoding::Utf8, LineEnds::Lf};
+  const ListingForm stored{OutputEncoding::ShiftJis, LineEnds::CrLf};
+  for (const char* codeset : {"UTF-8", "utf-8", "utf8", "UTF8"}) {
+    EXPECT_EQ(ListingFormForCodeset(codeset), utf8) << codeset;
+  }
+  for (const char* codeset : {"SHIFT_JIS", "SJIS", "CP932", "WINDOWS-31J", "ANSI_X3.4-1968",
+                              "EUC-JP", "", "UTF-16"}) {
+    EXPECT_EQ(ListingFormForCodeset(codeset), stored) << codeset;
+  }
 }
 
 // However the Shift_JIS text is cut into writes (inside a double-byte

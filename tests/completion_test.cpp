@@ -68,13 +68,21 @@ TEST_F(CompletionTest, OffersWhatEachPlaceTakes) {
       {{"tobrin-cli", "list", "--cpu", "h8-3664", ""}, "d.mot sub"},
       {{"tobrin-cli", "convert", "--c"}, "--cpu"},
       {{"tobrin-cli", "list", "-"},
-       "--address --cpu --encoding --help --output --version -V -h -o"},
+       "--address --cpu --crlf --encoding --help --lf --output --version -V -h -o"},
       {{"tobrin-cli", "convert", "--encoding", ""}, "auto shift_jis utf-8"},
       {{"tobrin-cli", "list", "--encoding", "="}, "shift_jis utf-8"},
       {{"tobrin-cli", "convert", "--cpu", ""}, "h8-3664 others"},
       {{"tobrin-cli", "list", "--cpu", "=", "o"}, "others"},
       {{"tobrin-cli", "convert", "--cpu", "="}, "h8-3664 others"},
-      {{"tobrin-cli", "convert", "--address", ""}, ""},
+      // Values typed in the option's word, where "=" does not split words.
+      {{"tobrin-cli", "convert", "--cpu=h"}, "--cpu=h8-3664"},
+      {{"tobrin-cli", "list", "--encoding="}, "--encoding=shift_jis --encoding=utf-8"},
+      {{"tobrin-cli", "list", "--output=x"}, ""},
+      // The CPU type's usual address, both while none is given.
+      {{"tobrin-cli", "convert", "--address", ""}, "0x10000 0x4000"},
+      {{"tobrin-cli", "convert", "--cpu", "H8/3664", "--address", ""}, "0x4000"},
+      {{"tobrin-cli", "convert", "--cpu", "=", "others", "--address", "=", ""}, "0x10000"},
+      {{"tobrin-cli", "list", "--cpu=h8", "--address", "0x"}, "0x4000"},
       // Any file can be the output.
       {{"tobrin-cli", "convert", "-o", ""}, "-odd.txt a.TXT b.rkn c.bas d.mot e.c sub"},
       // After "--" a word starting with "-" is a file.

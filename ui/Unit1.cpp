@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "engine/messages.h"
+#include "tobrin/version.h"
 #include "ui/file_names.h"
 #include "ui/platform.h"
 #include "ui/window_input.h"
@@ -26,7 +28,7 @@ constexpr int kReportGap = 7;
 }  // namespace
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent), logic_(*this) {
-  setWindowTitle(QStringLiteral("Tobrin ver1.02a'"));
+  setWindowTitle(QStringLiteral("Tobrin ver") + QString::fromUtf8(tobrin::kVersion));
   QFont font(QStringLiteral("ＭＳ Ｐゴシック"));
   font.setPixelSize(12);
   setFont(font);
@@ -72,6 +74,7 @@ void TForm1::CreateControls() {
 
   Edit2 = new QLineEdit(QStringLiteral("$10000"), this);
   Edit2->setFixedSize(73, 20);
+  Edit2->setToolTip(QString::fromStdString(tobrin::AddressHint()));
 
   Label1 = new QLabel(QStringLiteral("Dest addr:"), this);
   // A label grows with its text, which the stand-in fonts draw wider.

@@ -5,13 +5,14 @@
 #include <QFont>
 #include <QIcon>
 
+#include "tobrin/version.h"
 #include "ui/platform.h"
 
 namespace tobrin::ui {
 
 void NameApplication() {
   QCoreApplication::setApplicationName(QString::fromUtf8(kApplicationTitle));
-  QCoreApplication::setApplicationVersion(QString::fromUtf8(kApplicationVersion));
+  QCoreApplication::setApplicationVersion(QString::fromUtf8(tobrin::kVersion));
 }
 
 void SetUpApplication(QApplication& application) {

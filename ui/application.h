@@ -6,9 +6,6 @@ class QApplication;
 
 namespace tobrin::ui {
 
-// The version that --version prints, as the window's caption names it.
-inline constexpr char kApplicationVersion[] = "1.02a'";
-
 // The application's name and version, as --help and --version print them.
 void NameApplication();
 

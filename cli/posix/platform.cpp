@@ -1,5 +1,7 @@
 #include "cli/platform.h"
 
+#include <langinfo.h>
+
 #include <csignal>
 
 namespace tobrin::cli {
@@ -9,5 +11,7 @@ std::vector<std::string> ProgramArguments(int argc, char** argv) {
 }
 
 void PrepareStandardStreams() { std::signal(SIGPIPE, SIG_IGN); }
+
+ListingForm LocaleListingForm() { return ListingFormForCodeset(nl_langinfo(CODESET)); }
 
 }  // namespace tobrin::cli

@@ -89,4 +89,7 @@ void PrepareStandardStreams() {
   }
 }
 
+// Notepad and the programs of a Japanese Windows read code page 932 with CR LF.
+ListingForm LocaleListingForm() { return {OutputEncoding::ShiftJis, LineEnds::CrLf}; }
+
 }  // namespace tobrin::cli

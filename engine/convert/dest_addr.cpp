@@ -39,10 +39,20 @@ std::optional<std::uint64_t> ParseDigits(std::string_view digits, unsigned base,
 }  // namespace
 
 std::optional<std::int32_t> ReadDestAddr(std::string_view text) {
+  // Blanks around the number, as a shell or a copied value leaves them;
+  // nothing else is skipped, a tab included.
   while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
 
-  if (!text.empty() && text.front() == '$') {
-    const auto value = ParseDigits(text.substr(1), 16, 0xFFFFFFFFu);
+  // "0x" as objcopy and srec_cat users type it, where "$" needs quoting.
+  std::size_t hexPrefix = 0;
+  if (text.starts_with('$')) {
+    hexPrefix = 1;
+  } else if (text.starts_with("0x") || text.starts_with("0X")) {
+    hexPrefix = 2;
+  }
+  if (hexPrefix != 0) {
+    const auto value = ParseDigits(text.substr(hexPrefix), 16, 0xFFFFFFFFu);
     if (!value) return std::nullopt;
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(*value));
   }

@@ -6,11 +6,11 @@
 
 namespace tobrin {
 
-// Reads the destination address field: leading blanks, then "$" and hex
-// digits (32 bits, read as signed) or an optionally signed decimal number of
-// at most 2147483647. Nothing for any other text (an empty text and blanks
-// alone included), which the front ends refuse before a run: the run takes
-// the number alone.
+// Reads the destination address field: "$", "0x" or "0X" and hex digits (32
+// bits, read as signed) or an optionally signed decimal number of at most
+// 2147483647, with blanks before and after. Nothing for any other text (an
+// empty text, blanks alone and tabs included), which the front ends refuse
+// before a run: the run takes the number alone.
 std::optional<std::int32_t> ReadDestAddr(std::string_view text);
 
 }  // namespace tobrin

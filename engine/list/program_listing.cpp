@@ -107,14 +107,14 @@ std::string ListingLineText(std::uint32_t number, std::string_view text) {
 }
 
 void WriteListing(const MemoryImage& image, CpuProfile profile, std::uint32_t start,
-                  ByteSink& output) {
+                  ByteSink& output, std::string_view lineEnd) {
   OutputStream out(output);
   ProgramWalk walk(image, profile, start);
   std::string listed;
   while (const std::optional<ProgramWalk::Line> line = walk.Next()) {
     listed.clear();  // keeps its room: no allocation per line
     AppendListingLine(listed, line->number, line->text);
-    listed.append("\r\n");
+    listed.append(lineEnd);
     out.Put(listed);
   }
   out.Flush();

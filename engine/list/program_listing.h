@@ -73,11 +73,11 @@ ProgramExtent WalkProgram(const MemoryImage& image, CpuProfile profile, std::uin
 //   255 characters and the text does not begin with a digit.
 std::string ListingLineText(std::uint32_t number, std::string_view text);
 
-// Every line of the program from start on, each followed by CR LF, walked
+// Every line of the program from start on, each followed by lineEnd, walked
 // again as it is written: the program must have walked without error
 // (WalkProgram), since a BadProgram here would leave a listing half written.
 // Throws OutputFailed when output refuses a write.
 void WriteListing(const MemoryImage& image, CpuProfile profile, std::uint32_t start,
-                  ByteSink& output);
+                  ByteSink& output, std::string_view lineEnd = "\r\n");
 
 }  // namespace tobrin

@@ -23,10 +23,14 @@ inline std::string_view WithoutLeadingZeros(std::string_view digits) {
 // The number the text is; nothing for a text that is none.
 inline std::optional<std::int32_t> OracleDestAddr(std::string_view text) {
   const std::size_t start = text.find_first_not_of(' ');
-  text = start == std::string_view::npos ? std::string_view() : text.substr(start);
+  text = start == std::string_view::npos ? std::string_view()
+                                         : text.substr(start, text.find_last_not_of(' ') - start + 1);
 
-  if (text.starts_with('$')) {
-    const std::string_view digits = text.substr(1);
+  const std::size_t prefix = text.starts_with('$')                                 ? 1
+                             : text.starts_with("0x") || text.starts_with("0X") ? 2
+                                                                                   : 0;
+  if (prefix != 0) {
+    const std::string_view digits = text.substr(prefix);
     if (!AllOf(digits, "0123456789abcdefABCDEF")) return std::nullopt;
     const std::string_view significant = WithoutLeadingZeros(digits);
     if (significant.size() > 8) return std::nullopt;

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "tobrin/version.h"
 #include "ui/Unit1.h"
 #include "ui/platform.h"
 
@@ -31,7 +32,8 @@ constexpr int kDesignWidth = 595;
 constexpr int kDesignHeight = 348;
 
 TEST_F(LayoutTest, WindowCaptionPlaceAndSize) {
-  EXPECT_EQ(form.windowTitle(), "Tobrin ver1.02a'");
+  // The design's form, "Tobrin ver" and the version.
+  EXPECT_EQ(form.windowTitle(), QStringLiteral("Tobrin ver") + tobrin::kVersion);
   EXPECT_EQ(form.pos(), QPoint(200, 107));
   // The design's size, and the report list's room below the pane.
   EXPECT_EQ(form.width(), kDesignWidth);

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "tobrin/version.h"
 #include "engine_support.h"
 #include "temp_dir.h"
 #include "ui/application.h"
@@ -266,7 +267,7 @@ TEST(WindowCommandLine, HelpAndVersionPrintAndExit) {
     QString out;  // how standard output begins, after a status of 0
   } cases[] = {
       {"--help", 0, "Usage: "},
-      {"--version", 0, "Tobrin 1.02a'\n"},
+      {"--version", 0, QStringLiteral("Tobrin ") + tobrin::kVersion + "\n"},
       {"--no-such-option", 1, ""},
   };
   for (const auto& c : cases) {

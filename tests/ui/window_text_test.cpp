@@ -39,7 +39,7 @@ TEST_F(WindowTextTest, AddressThatIsNoNumberIsRefusedBeforeTheConfirmation) {
   QApplication::setActiveWindow(&form);
   WriteFile(dir / "prog.mot", "previous");
   OpenFile("prog.txt", "10 print 1\r\n");
-  for (const QString address : {"zz", "0x4000", "$4O00", "", "   "}) {
+  for (const QString address : {"zz", "0x", "$4O00", "", "   ", "\t$4000"}) {
     dialogs.messages.clear();
     form.Edit2->setText(address);
     form.Button2->setFocus();
