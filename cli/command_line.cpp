@@ -4,6 +4,7 @@
 #include <type_traits>
 
 #include "engine/messages.h"
+#include "i18n/translate.h"
 
 namespace tobrin::cli {
 
@@ -12,7 +13,7 @@ namespace {
 std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
 
 std::string MissingValue(std::string_view name) {
-  return Format("option %s requires an argument", {Quoted(name)});
+  return Format(i18n::Translate("option %s requires an argument"), {Quoted(name)});
 }
 
 // "--name VALUE" or "--name=VALUE". The value is taken as it stands, even
@@ -55,7 +56,7 @@ bool TakeShortValue(std::string_view name, const std::vector<std::string>& args,
 
 std::string InvalidValue(std::string_view value, std::string_view option,
                          std::string_view choices) {
-  return Format("invalid argument %s for %s (%s)", {Quoted(value), Quoted(option), choices});
+  return Format(i18n::Translate("invalid argument %s for %s (%s)"), {Quoted(value), Quoted(option), choices});
 }
 
 bool ReadEncoding(const std::string& name, InputEncoding& encoding) {
@@ -100,15 +101,15 @@ std::string UnknownOption(std::string_view arg, std::string_view command) {
   const std::string_view other = command == "convert" ? "list" : "convert";
   for (const std::string_view option : command == "convert" ? kListOnly : kConvertOnly) {
     if (name == option) {
-      return Format("option %s belongs to %s, not %s", {Quoted(name), other, command});
+      return Format(i18n::Translate("option %s belongs to %s, not %s"), {Quoted(name), other, command});
     }
   }
   for (const std::string_view flag : kFlags) {
     if (name == flag && name.size() < arg.size()) {
-      return Format("option %s doesn't allow an argument", {Quoted(name)});
+      return Format(i18n::Translate("option %s doesn't allow an argument"), {Quoted(name)});
     }
   }
-  return Format("unrecognized option %s", {Quoted(arg)});
+  return Format(i18n::Translate("unrecognized option %s"), {Quoted(arg)});
 }
 
 // The options convert and list share; name is the command's for messages.
@@ -145,7 +146,7 @@ Command ParseFileCommand(const std::vector<std::string>& args, const std::string
     if (TakeValue("--cpu", args, i, cpu, error)) {
       if (!error.empty()) return UsageError{error};
       const std::optional<CpuProfile> profile = CpuProfileNamed(*cpu);
-      if (!profile) return UsageError{InvalidValue(*cpu, "--cpu", "h8-3664 or others")};
+      if (!profile) return UsageError{InvalidValue(*cpu, "--cpu", i18n::Translate("h8-3664 or others"))};
       options.profile = *profile;
       continue;
     }
@@ -155,8 +156,8 @@ Command ParseFileCommand(const std::vector<std::string>& args, const std::string
       if (!ReadEncoding(*encoding, options.encoding)) {
         return UsageError{InvalidValue(*encoding, "--encoding",
                                        std::is_same_v<Options, ConvertOptions>
-                                           ? "auto, shift_jis or utf-8"
-                                           : "shift_jis or utf-8")};
+                                           ? i18n::Translate("auto, shift_jis or utf-8")
+                                           : i18n::Translate("shift_jis or utf-8"))};
       }
       continue;
     }
@@ -171,18 +172,18 @@ Command ParseFileCommand(const std::vector<std::string>& args, const std::string
   // An empty name (a script's unset variable) names no file: it must not
   // stand for the default, nor lose the output.
   if (options.output && options.output->empty()) {
-    return UsageError{"--output must name a file (or - for standard output), not ''"};
+    return UsageError{i18n::Translate("--output must name a file (or - for standard output), not ''")};
   }
-  if (inputs.empty()) return UsageError{Format("%s needs an INPUT file", {name})};
+  if (inputs.empty()) return UsageError{Format(i18n::Translate("%s needs an INPUT file"), {name})};
   if (inputs.size() > 1) {
     return UsageError{
-        Format("extra operand %s: %s takes one INPUT file", {Quoted(inputs[1]), name})};
+        Format(i18n::Translate("extra operand %s: %s takes one INPUT file"), {Quoted(inputs[1]), name})};
   }
   options.input = inputs.front();
   if constexpr (std::is_same_v<Options, ConvertOptions>) {
     // The default output is named after the input, and standard input has no name.
     if (options.input == kStandardInput && !options.output) {
-      return UsageError{Format("%s needs --output when INPUT is - (standard input)", {name})};
+      return UsageError{Format(i18n::Translate("%s needs --output when INPUT is - (standard input)"), {name})};
     }
   }
   return options;
@@ -216,16 +217,16 @@ ListingForm ListingFormForCodeset(std::string_view codeset) {
 }
 
 Command ParseCommandLine(const std::vector<std::string>& args) {
-  if (args.empty()) return UsageError{"missing command: convert or list"};
+  if (args.empty()) return UsageError{i18n::Translate("missing command: convert or list")};
   const std::string& command = args.front();
   if (command == "--help" || command == "-h" || command == "help") return ShowHelp{};
   if (command == "--version" || command == "-V") return ShowVersion{};
   if (command == "convert") return ParseFileCommand<ConvertOptions>(args, command);
   if (command == "list") return ParseFileCommand<ListOptions>(args, command);
   if (command.size() > 1 && command[0] == '-') {
-    return UsageError{Format("unrecognized option %s", {Quoted(command)})};
+    return UsageError{Format(i18n::Translate("unrecognized option %s"), {Quoted(command)})};
   }
-  return UsageError{Format("unknown command %s: convert or list", {Quoted(command)})};
+  return UsageError{Format(i18n::Translate("unknown command %s: convert or list"), {Quoted(command)})};
 }
 
 std::string UsageLines() {

@@ -11,6 +11,7 @@
 #include "engine/io/output_file.h"
 #include "engine/io/output_path.h"
 #include "engine/messages.h"
+#include "i18n/translate.h"
 
 namespace tobrin::cli {
 
@@ -23,9 +24,11 @@ class StderrMessages : public MessageSink {
   StderrMessages(std::ostream& err, std::string file, bool quiet)
       : err_(err), file_(std::move(file)), quiet_(quiet) {}
 
-  void ShowMessage(std::string_view text) override { ShowLine(err_, text); }
+  // The run's messages (and the outcome) are the design's texts, which the
+  // command line speaks in its run's language.
+  void ShowMessage(std::string_view text) override { ShowLine(err_, Design(text)); }
   void ShowMessageAt(std::string_view text, const SourcePlace& place) override {
-    ShowAt(err_, file_, place.row, {}, text);
+    ShowAt(err_, file_, place.row, {}, std::string(i18n::ErrorTag()) + Design(text));
   }
   void Warn(const Warning& warning) override {
     ++warnings_;
@@ -39,6 +42,10 @@ class StderrMessages : public MessageSink {
   const std::string& File() const { return file_; }
 
  private:
+  static std::string Design(std::string_view text) {
+    return i18n::TranslateDesign(std::string(text).c_str());
+  }
+
   std::ostream& err_;
   std::string file_;
   bool quiet_;
@@ -86,7 +93,7 @@ int RunConvertCommand(const ConvertOptions& options, std::ostream& err) {
   // Refused before anything is opened.
   const std::optional<std::int32_t> address = ReadDestAddr(addressText);
   if (!address) {
-    ShowLine(err, UnreadableAddressMessage(addressText));
+    ShowErrorLine(err, UnreadableAddressMessage(addressText));
     return kExitError;
   }
   try {
@@ -115,8 +122,10 @@ int RunConvertCommand(const ConvertOptions& options, std::ostream& err) {
     if (options.strict && messages.Warnings() > 0) {
       // The last line says why the status is 1, under --quiet too.
       const std::size_t count = messages.Warnings();
-      ShowLine(err, "convert failed: " + std::to_string(count) +
-                        (count == 1 ? " warning" : " warnings") + " under --strict");
+      ShowLine(err, Format(i18n::TranslatePlural("convert failed: %s warning under --strict",
+                                                 "convert failed: %s warnings under --strict",
+                                                 count),
+                           {std::to_string(count)}));
       return kExitInvalid;
     }
     return kExitDone;

@@ -13,9 +13,13 @@ namespace tobrin::cli {
 // "tobrin-cli: text".
 void ShowLine(std::ostream& err, std::string_view text);
 
+// An error's line: "tobrin-cli: error: text" in English (GNU's tag), without
+// the tag in Japanese.
+void ShowErrorLine(std::ostream& err, std::string_view text);
+
 // A line about a place in a file, named as compilers name theirs:
 // "tobrin-cli: FILE:ROW: KIND: text"; without ":ROW" for row 0, without
-// " KIND:" when kind is empty.
+// " KIND:" when kind is empty. kind ("warning", "note") is translated.
 void ShowAt(std::ostream& err, std::string_view file, std::size_t row, std::string_view kind,
             std::string_view text);
 

@@ -12,6 +12,7 @@
 #include "engine/error.h"
 #include "engine/list/memory_image.h"
 #include "engine/messages.h"
+#include "i18n/translate.h"
 #include "engine/io/output_path.h"
 #include "engine/list/program_listing.h"
 #include "engine/io/file_source.h"
@@ -28,20 +29,22 @@ void NoteWhatIsNotListed(const SRecordFile& file, const ProgramExtent& listing,
   const std::size_t below = file.image.CountBetween(0, listing.start);
   if (below > 0) {
     ShowAt(err, input, 0, "note",
-           "data below " + HexAddress(listing.start) +
-               ", where the program starts, is not listed: " + std::to_string(below) +
-               (below == 1 ? " byte" : " bytes"));
+           Format(i18n::TranslatePlural(
+                      "data below %s, where the program starts, is not listed: %s byte",
+                      "data below %s, where the program starts, is not listed: %s bytes", below),
+                  {HexAddress(listing.start), std::to_string(below)}));
   }
   const std::size_t after = file.image.CountBetween(listing.end, 0x100000000u);
   if (after > 0) {
     ShowAt(err, input, 0, "note",
-           "data after the end record is not listed: " + std::to_string(after) +
-               (after == 1 ? " byte" : " bytes"));
+           Format(i18n::TranslatePlural("data after the end record is not listed: %s byte",
+                                        "data after the end record is not listed: %s bytes", after),
+                  {std::to_string(after)}));
   }
   if (file.linesAfterEnd > 0) {
     ShowAt(err, input, 0, "note",
-           "lines after line " + std::to_string(file.endLine) +
-               ", which ends the data, are not read: " + std::to_string(file.linesAfterEnd));
+           Format(i18n::Translate("lines after line %s, which ends the data, are not read: %s"),
+                  {std::to_string(file.endLine), std::to_string(file.linesAfterEnd)}));
   }
 }
 
@@ -57,8 +60,8 @@ std::string OtherCpuHint(const MemoryImage& image, CpuProfile profile, std::uint
       continue;
     }
     switch (other.profile) {
-      case CpuProfile::H8_3664: return "; try --cpu h8-3664";
-      case CpuProfile::Others: return "; try --cpu others";
+      case CpuProfile::H8_3664: return i18n::Translate("; try --cpu h8-3664");
+      case CpuProfile::Others: return i18n::Translate("; try --cpu others");
     }
   }
   return {};
@@ -103,7 +106,7 @@ int RunListCommand(const ListOptions& options, std::ostream& err) {
   if (options.address) {
     address = ReadDestAddr(*options.address);
     if (!address) {
-      ShowLine(err, UnreadableAddressMessage(*options.address));
+      ShowErrorLine(err, UnreadableAddressMessage(*options.address));
       return kExitError;
     }
   }
@@ -111,7 +114,7 @@ int RunListCommand(const ListOptions& options, std::ostream& err) {
     FileSource source = OpenInput(options.input, kMaxListInputBytes);
     const SRecordFile file = ReadSRecords(source);
     if (file.image.Empty()) {
-      ShowAt(err, input, 0, {}, "no data records");
+      ShowAt(err, input, 0, {}, std::string(i18n::ErrorTag()) + i18n::Translate("no data records"));
       return kExitError;
     }
     const std::uint32_t start =

@@ -13,6 +13,7 @@
 #include "engine/error.h"
 #include "engine/io/output_file.h"
 #include "engine/io/standard_descriptors.h"
+#include "i18n/translate.h"
 #include "tobrin/version.h"
 
 using namespace tobrin::cli;
@@ -60,8 +61,10 @@ int main(int argc, char** argv) {
   // A reader that goes away (| head) is a failed write with a message and
   // exit status 2, not a silent death by SIGPIPE.
   PrepareStandardStreams();
-  // The locale's character set chooses list's default form.
+  // The locale's character set chooses list's default form, its language the
+  // texts' (from the catalogs installed beside the program, when they are).
   std::setlocale(LC_CTYPE, "");
+  tobrin::i18n::UseCatalogs(tobrin::i18n::ChosenLanguage(), tobrin::i18n::CatalogFolder(), true);
   // Ctrl-C, a closed terminal or kill leave the previous output as it was.
   tobrin::RemoveNewFilesOnSignals();
   try {

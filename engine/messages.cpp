@@ -1,109 +1,136 @@
 #include "engine/messages.h"
 
+#include "i18n/translate.h"
+
 namespace tobrin {
 
-namespace {
-
-std::string NamePath(std::string_view before, std::string_view path, std::string_view after) {
-  std::string text;
-  text.reserve(before.size() + path.size() + after.size());
-  text.append(before).append(path).append(after);
-  return text;
-}
-
-}  // namespace
+using i18n::Translate;
+using i18n::TranslateDesign;
+using i18n::TranslatePlural;
 
 std::string UnreadableAddressMessage(std::string_view text) {
-  return NamePath("アドレス「", text, "」を読めません");
+  return Format(Translate("アドレス「%s」を読めません"), {text});
 }
 
 std::string MissingCharactersMessage(std::string_view characters) {
-  return NamePath("Shift_JIS にない文字「", characters, "」は「?」になります");
+  return Format(Translate("Shift_JIS にない文字「%s」は「?」になります"), {characters});
 }
 
+// The window shows these as the design gives them; the command line speaks
+// its run's language.
 std::string CannotOpenMessage(std::string_view path) {
-  return NamePath("ﾌｧｲﾙ ", path, " は開けません");
+  return Format(TranslateDesign("ﾌｧｲﾙ %s は開けません"), {path});
 }
 
 std::string CannotCreateMessage(std::string_view path) {
-  return NamePath("ﾌｧｲﾙ ", path, " を作成できません");
+  return Format(TranslateDesign("ﾌｧｲﾙ %s を作成できません"), {path});
 }
 
 std::string CannotWriteMessage(std::string_view path) {
-  return NamePath("ﾌｧｲﾙ ", path, " に書き込めません");
+  return Format(Translate("ﾌｧｲﾙ %s に書き込めません"), {path});
 }
 
 namespace {
 
-std::string Count(std::size_t n, std::string_view one, std::string_view many) {
-  return std::to_string(n) + " " + std::string(n == 1 ? one : many);
-}
+std::string Number(std::size_t n) { return std::to_string(n); }
 
 }  // namespace
 
-std::string NoLineNumberWarning() { return "no line number: the line is not stored"; }
+std::string NoLineNumberWarning() { return Translate("no line number: the line is not stored"); }
 
 std::string LineCutWarning(std::size_t keptBytes, std::size_t bytesLost, bool stringLeftOpen) {
-  std::string text = "line cut at " + std::to_string(keptBytes) + " bytes";
-  if (keptBytes < 255) text += ", not to split a double-byte character";
-  text += ": " + Count(bytesLost, "byte", "bytes") + " lost";
-  if (stringLeftOpen) text += ", and a string is left unclosed";
+  std::string text =
+      keptBytes < 255
+          ? Format(TranslatePlural("line cut at %s bytes, not to split a double-byte character: "
+                                   "%s byte lost",
+                                   "line cut at %s bytes, not to split a double-byte character: "
+                                   "%s bytes lost",
+                                   bytesLost),
+                   {Number(keptBytes), Number(bytesLost)})
+          : Format(TranslatePlural("line cut at %s bytes: %s byte lost",
+                                   "line cut at %s bytes: %s bytes lost", bytesLost),
+                   {Number(keptBytes), Number(bytesLost)});
+  if (stringLeftOpen) text += Translate(", and a string is left unclosed");
   return text;
 }
 
 std::string ReadCutWarning(std::size_t bytesLost) {
-  return "line cut at 4096 bytes when the text was read: " + Count(bytesLost, "byte", "bytes") +
-         " not read";
+  return Format(TranslatePlural("line cut at 4096 bytes when the text was read: %s byte not read",
+                                "line cut at 4096 bytes when the text was read: %s bytes not read",
+                                bytesLost),
+                {Number(bytesLost)});
 }
 
 std::string OutOfOrderWarning(std::uint32_t number, std::uint32_t earlier, std::size_t earlierRow) {
-  return "line " + std::to_string(number) + (number == earlier ? " repeats" : " follows") +
-         " line " + std::to_string(earlier) + " of row " + std::to_string(earlierRow) +
-         ": the board keeps its lines in ascending order, so the program does not run as "
-         "written";
+  return Format(number == earlier
+                    ? Translate("line %s repeats line %s of row %s: the board keeps its lines in "
+                                "ascending order, so the program does not run as written")
+                    : Translate("line %s follows line %s of row %s: the board keeps its lines in "
+                                "ascending order, so the program does not run as written"),
+                {Number(number), Number(earlier), Number(earlierRow)});
 }
 
 std::string StoppedAtCtrlZWarning(std::size_t rowsNotConverted) {
-  return "a Ctrl-Z ends the program here: " + Count(rowsNotConverted, "row", "rows") +
-         " after it not converted";
+  return Format(TranslatePlural("a Ctrl-Z ends the program here: %s row after it not converted",
+                                "a Ctrl-Z ends the program here: %s rows after it not converted",
+                                rowsNotConverted),
+                {Number(rowsNotConverted)});
 }
 
 std::string EndsAtNulWarning(std::size_t bytesNotRead) {
-  return "the text ends at a NUL byte: " + Count(bytesNotRead, "byte", "bytes") +
-         " after it not read";
+  return Format(TranslatePlural("the text ends at a NUL byte: %s byte after it not read",
+                                "the text ends at a NUL byte: %s bytes after it not read",
+                                bytesNotRead),
+                {Number(bytesNotRead)});
 }
 
 std::string CommentInRemWarning(std::string_view dropped) {
-  return "an apostrophe in a REM statement starts a comment: \"" + std::string(dropped) +
-         "\" dropped";
+  return Format(Translate("an apostrophe in a REM statement starts a comment: \"%s\" dropped"),
+                {dropped});
 }
 
-std::string NumberOnlyWarning() { return "nothing but a line number: the line is not stored"; }
+std::string NumberOnlyWarning() {
+  return Translate("nothing but a line number: the line is not stored");
+}
 
 std::string TabInStringWarning(std::size_t tabs) {
-  return tabs == 1 ? "a tab in a string is stored as a blank"
-                   : std::to_string(tabs) + " tabs in strings are stored as blanks";
+  return Format(TranslatePlural("a tab in a string is stored as a blank",
+                                "%s tabs in strings are stored as blanks", tabs),
+                {Number(tabs)});
 }
 
 std::string NothingStoredWarning() {
-  return "no numbered line: the file holds only the end record";
+  return Translate("no numbered line: the file holds only the end record");
 }
 
 std::string StoppedAtErrorWarning(std::size_t rowsNotConverted) {
-  return "the conversion stops at this line: " + Count(rowsNotConverted, "row", "rows") +
-         " after it not converted";
+  return Format(TranslatePlural("the conversion stops at this line: %s row after it not converted",
+                                "the conversion stops at this line: %s rows after it not converted",
+                                rowsNotConverted),
+                {Number(rowsNotConverted)});
 }
 
 std::string MaybeShiftJisWarning() {
-  return "read as UTF-8, yet every byte beyond ASCII is a Shift_JIS half-width katakana: "
-         "if the text is Shift_JIS, convert it with --encoding shift_jis";
+  return Translate(
+      "read as UTF-8, yet every byte beyond ASCII is a Shift_JIS half-width katakana: "
+      "if the text is Shift_JIS, convert it with --encoding shift_jis");
 }
 
-std::string ReadAsNote(std::string_view encoding) { return Format("read as %s", {encoding}); }
+std::string ReadAsNote(std::string_view encoding) {
+  return Format(Translate("read as %s"), {encoding});
+}
 
 std::string PastAddressLimitWarning(std::uint32_t limit, std::uint32_t lastAddress, bool h8) {
-  return "the image runs past " + DollarHex(limit - 1) + " to " + DollarHex(lastAddress) +
-         (h8 ? ", which H8/3664 cannot take" : ", beyond the 24-bit addresses of S2 records");
+  return Format(h8 ? Translate("the image runs past %s to %s, which H8/3664 cannot take")
+                   : Translate("the image runs past %s to %s, beyond the 24-bit addresses of S2 "
+                               "records"),
+                {DollarHex(limit - 1), DollarHex(lastAddress)});
+}
+
+std::string AddressHint() {
+  return Translate(
+      "Load address: hexadecimal after $ or 0x ($4000, 0x4000) or decimal (16384); "
+      "blanks before and after it are ignored");
 }
 
 std::string Format(std::string_view pattern, std::initializer_list<std::string_view> args) {
@@ -118,11 +145,6 @@ std::string Format(std::string_view pattern, std::initializer_list<std::string_v
     text.append(pattern.substr(from, at - from)).append(*arg++);
     from = at + 2;
   }
-}
-
-std::string AddressHint() {
-  return "Load address: hexadecimal after $ or 0x ($4000, 0x4000) or decimal (16384); "
-         "blanks before and after it are ignored";
 }
 
 std::string DollarHex(std::uint32_t address) {

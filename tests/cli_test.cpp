@@ -8,7 +8,9 @@
 #include <csignal>
 #endif
 
+#include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -768,6 +770,92 @@ TEST_F(CliTest, TheNoteNamesTheEncodingAndKatakanaAreWarnedOf) {
   EXPECT_EQ(utf8.err, Lines({"utf8.txt: note: read as UTF-8; 1 line stored, 26 bytes at "
                              "$10000-$10019",
                              "convert done."}));
+}
+
+}  // namespace
+}  // namespace tobrin
+#endif
+
+#if !defined(_WIN32)
+namespace tobrin {
+namespace {
+
+// Every line that a run with warnings writes, in the language of the
+// locale: the program installed with its catalogs (bin/ and share/locale/,
+// as the package places them), run under ja_JP.UTF-8 and C.UTF-8.
+TEST(CliLanguageTest, EveryLineInTheLocalesLanguage) {
+  TempDir root, locales;
+  const std::optional<std::filesystem::path> japanese =
+      testing::MakeLocale(locales.path(), "ja_JP.UTF-8", "ja_JP", "UTF-8");
+  if (!japanese) {
+    GTEST_SKIP() << "cannot make the locale ja_JP.UTF-8 with localedef (it needs glibc's "
+                    "locale sources in /usr/share/i18n, Debian's package locales, which "
+                    "scripts/setup installs)";
+  }
+  namespace fs = std::filesystem;
+  fs::create_directories(root.path() / "bin");
+  fs::create_directories(root.path() / "share" / "locale");
+  fs::copy_file(TOBRIN_CLI_PATH, root.path() / "bin" / "tobrin-cli");
+  fs::permissions(root.path() / "bin" / "tobrin-cli", fs::perms::owner_exec, fs::perm_options::add);
+  for (const char* language : {"ja", "en"}) {
+    fs::copy(fs::path(TOBRIN_CATALOG_DIR) / language, root.path() / "share" / "locale" / language,
+             fs::copy_options::recursive);
+  }
+  TempDir dir;
+  // No line number, a line out of order, a tab in a string, a line number
+  // H8/3664 cannot hold; and --strict's last line.
+  WriteFile(dir / "w.txt", "10 print 1\r\nprint 2\r\n5 a$=\"\t\"\r\n70000 end\r\n20 end\r\n");
+  WriteFile(dir / "ok.txt", "10 print \"\t\"\r\n");
+  const auto run = [&](const std::string& environment, const std::string& args) {
+    const std::string command = "cd '" + dir.path().string() + "' && env -i " + environment +
+                                " '" + (root.path() / "bin" / "tobrin-cli").string() + "' " +
+                                args + " 2>err 1>out";
+    const int status = std::system(command.c_str());
+    return std::make_pair(WEXITSTATUS(status), ReadFile(dir / "err"));
+  };
+  const std::string ja = "LOCPATH='" + locales.path().string() + "' LANG=ja_JP.UTF-8";
+  const std::string en = "LANG=C.UTF-8";
+  const std::vector<std::string> runs = {"convert --cpu h8 w.txt", "convert --strict ok.txt",
+                                         "list --strict w.mot", "convert -o no/such/x.mot w.txt"};
+  for (const std::string& args : runs) {
+    SCOPED_TRACE(args);
+    const auto [jaStatus, jaErr] = run(ja, args);
+    const auto [enStatus, enErr] = run(en, args);
+    EXPECT_EQ(jaStatus, enStatus);
+    ASSERT_FALSE(jaErr.empty());
+    std::size_t from = 0;
+    for (std::size_t end; (end = jaErr.find('\n', from)) != std::string::npos; from = end + 1) {
+      const std::string line = jaErr.substr(from, end - from);
+      // Kana and kanji are three bytes in UTF-8, led by 0xE3 to 0xE9.
+      EXPECT_TRUE(std::any_of(line.begin(), line.end(),
+                              [](char c) { return static_cast<unsigned char>(c) >= 0xE3; }))
+          << "not Japanese: " << line;
+      EXPECT_EQ(line.find("error:"), std::string::npos) << line;
+    }
+    from = 0;
+    for (std::size_t end; (end = enErr.find('\n', from)) != std::string::npos; from = end + 1) {
+      const std::string line = enErr.substr(from, end - from);
+      EXPECT_TRUE(std::all_of(line.begin(), line.end(),
+                              [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+          << "not English: " << line;
+    }
+  }
+  // English errors carry GNU's tag; warnings and notes their own.
+  EXPECT_EQ(run(en, "convert --cpu h8 w.txt").second,
+            "tobrin-cli: w.txt:2: warning: no line number: the line is not stored\n"
+            "tobrin-cli: w.txt:3: warning: line 5 follows line 10 of row 1: the board keeps its "
+            "lines in ascending order, so the program does not run as written\n"
+            "tobrin-cli: w.txt:3: warning: a tab in a string is stored as a blank\n"
+            "tobrin-cli: w.txt:4: error: invalid line number; the conversion result is not "
+            "valid\n"
+            "tobrin-cli: w.txt:4: warning: the conversion stops at this line: 1 row after it not "
+            "converted\n"
+            "tobrin-cli: w.txt: note: read as Shift_JIS; 2 lines stored, 34 bytes at "
+            "$4000-$4021, 49118 bytes left below $10000\n"
+            "tobrin-cli: convert result is invalid.\n");
+  EXPECT_EQ(run(en, "list --strict w.mot").second,
+            "tobrin-cli: error: option '--strict' belongs to convert, not list\n"
+            "Try 'tobrin-cli --help' for more information.\n");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "engine/convert/line_encoder.h"
 #include "engine/convert/line_preparation.h"
 #include "engine/convert/run_state.h"
+#include "i18n/translate.h"
 
 namespace tobrin {
 
@@ -24,16 +25,22 @@ std::string WrittenAddress(std::uint32_t address) {
 std::string SummaryText(const RunResult& result, const CpuTraits& cpu) {
   const auto end = static_cast<std::uint32_t>(result.DestAddr);
   const std::uint32_t size = end - result.firstAddress;
-  std::string text = std::to_string(result.linesStored) +
-                     (result.linesStored == 1 ? " line stored, " : " lines stored, ");
+  const std::string lines = std::to_string(result.linesStored);
   // Nothing is written where no record can carry the address.
-  if (size == 0) return text + "no bytes written";
-  text += std::to_string(size) + " bytes at " + WrittenAddress(result.firstAddress) + "-" +
-          WrittenAddress(end - 1);
+  if (size == 0) {
+    return Format(i18n::TranslatePlural("%s line stored, no bytes written",
+                                        "%s lines stored, no bytes written", result.linesStored),
+                  {lines});
+  }
+  std::string text = Format(
+      i18n::TranslatePlural("%s line stored, %s bytes at %s-%s", "%s lines stored, %s bytes at %s-%s",
+                            result.linesStored),
+      {lines, std::to_string(size), WrittenAddress(result.firstAddress), WrittenAddress(end - 1)});
   if (cpu.limitIsMemoryEnd) {
     const std::uint32_t limit = cpu.addressLimit;
     const std::uint32_t left = end <= limit && end >= result.firstAddress ? limit - end : 0;
-    text += ", " + std::to_string(left) + " bytes left below " + DollarHex(limit);
+    text += Format(i18n::Translate(", %s bytes left below %s"),
+                   {std::to_string(left), DollarHex(limit)});
   }
   return text;
 }
