@@ -815,8 +815,10 @@ TEST(CliLanguageTest, EveryLineInTheLocalesLanguage) {
   };
   const std::string ja = "LOCPATH='" + locales.path().string() + "' LANG=ja_JP.UTF-8";
   const std::string en = "LANG=C.UTF-8";
-  const std::vector<std::string> runs = {"convert --cpu h8 w.txt", "convert --strict ok.txt",
-                                         "list --strict w.mot", "convert -o no/such/x.mot w.txt"};
+  const std::vector<std::string> runs = {"convert --cpu h8 w.txt",  "convert --strict ok.txt",
+                                         "list --strict w.mot",     "convert -o no/such/x.mot w.txt",
+                                         "list w.txt",              "convert --address zz w.txt",
+                                         "list --address 0x4001 --cpu=h8 w.mot"};
   for (const std::string& args : runs) {
     SCOPED_TRACE(args);
     const auto [jaStatus, jaErr] = run(ja, args);

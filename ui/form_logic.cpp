@@ -15,6 +15,7 @@
 #include "engine/io/output_file.h"
 #include "engine/io/output_path.h"
 #include "engine/messages.h"
+#include "i18n/translate.h"
 #include "ui/cpu_choice.h"
 #include "ui/pane_text.h"
 
@@ -32,6 +33,11 @@ std::string SourceFileName;
 namespace tobrin::ui {
 
 namespace {
+
+// "warning: text", in the run's language.
+std::string WarningText(const Warning& warning) {
+  return std::string(i18n::Translate("warning")) + ": " + warning.text;
+}
 
 constexpr std::string_view kEmptyTextMessage = "テキストが空です";
 constexpr std::string_view kConfirmMessage = "このファイルをＭＯＴ形式に変換します";
@@ -57,10 +63,11 @@ class RunMessages : public MessageSink {
   }
   void ShowMessageAt(std::string_view text, const SourcePlace& place) override {
     ShowMessage(text);
-    entries.push_back({place, std::string(text)});
+    // The box keeps the design's text; the report speaks the run's language.
+    entries.push_back({place, i18n::Translate(std::string(text).c_str())});
   }
   void Warn(const Warning& warning) override {
-    entries.push_back({warning.place, "warning: " + warning.text});
+    entries.push_back({warning.place, WarningText(warning)});
   }
 
   std::vector<Entry> entries;
@@ -71,8 +78,11 @@ class RunMessages : public MessageSink {
 
 // One row of the report: where, what, and the line as the pane showed it.
 std::string ReportLine(const SourcePlace& place, std::string_view text, std::string_view lineText) {
-  std::string line = place.row == 0 ? "end record" : "row " + std::to_string(place.row);
-  if (place.lineNumber) line += ", line " + std::to_string(*place.lineNumber);
+  std::string line = place.row == 0 ? std::string(i18n::Translate("end record"))
+                                    : Format(i18n::Translate("row %s"), {std::to_string(place.row)});
+  if (place.lineNumber) {
+    line += Format(i18n::Translate(", line %s"), {std::to_string(*place.lineNumber)});
+  }
   line.append(": ").append(text);
   if (!lineText.empty()) line.append("  |  ").append(lineText);
   return line;
@@ -231,12 +241,13 @@ std::vector<std::string> FormLogic::OpenFile(const std::string& path) {
   // What reading told: the size, the encoding, and lines the conversion will
   // not take whole.
   const ReadingNotes& notes = pane.notes;
-  std::vector<std::string> report{std::string(FileNamePart(path)) + ": " +
-                                  std::to_string(notes.bytes) + " bytes, " +
-                                  std::to_string(notes.rows) + (notes.rows == 1 ? " row" : " rows") +
-                                  ", read as " + std::string(codec::EncodingName(pane.encoding))};
+  std::vector<std::string> report{
+      Format(i18n::TranslatePlural("%s: %s bytes, %s row, read as %s",
+                                   "%s: %s bytes, %s rows, read as %s", notes.rows),
+             {FileNamePart(path), std::to_string(notes.bytes), std::to_string(notes.rows),
+              codec::EncodingName(pane.encoding)})};
   for (const Warning& warning : notes.warnings) {
-    report.push_back(ReportLine(warning.place, "warning: " + warning.text, {}));
+    report.push_back(ReportLine(warning.place, WarningText(warning), {}));
   }
 
   view_.LoadPane(std::move(pane.text), pane.lineBreaks);

@@ -2,6 +2,7 @@
 #include <QCoreApplication>
 
 #include "engine/io/standard_descriptors.h"
+#include "i18n/translate.h"
 #include "ui/Unit1.h"
 #include "ui/application.h"
 #include "ui/file_names.h"
@@ -24,6 +25,9 @@ int main(int argc, char** argv) {
   }
   QApplication application(argc, argv);
   tobrin::ui::SetUpApplication(application);
+  // The report list and the tooltips in the locale's language; the captions
+  // and the design's message boxes keep their texts.
+  tobrin::i18n::UseCatalogs(tobrin::i18n::ChosenLanguage(), tobrin::i18n::CatalogFolder(), false);
 
   Form1 = new TForm1;
   Form1->show();

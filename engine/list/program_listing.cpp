@@ -8,6 +8,7 @@
 #include "engine/output_stream.h"
 #include "engine/prepared_line.h"
 #include "engine/messages.h"
+#include "i18n/translate.h"
 
 namespace tobrin {
 
@@ -35,13 +36,14 @@ ProgramWalk::ProgramWalk(const MemoryImage& image, CpuProfile profile, std::uint
 std::optional<ProgramWalk::Line> ProgramWalk::Next() {
   const std::uint64_t recordAddress = address_;
   if (!image_.ByteAt(address_)) {
-    throw BadProgram{recordAddress, "the data ends without an end record"};
+    throw BadProgram{recordAddress, i18n::Translate("the data ends without an end record")};
   }
   const auto takeByte = [&]() {
     const std::optional<std::uint8_t> byte = image_.ByteAt(address_);
     if (!byte) {
       throw BadProgram{recordAddress,
-                       "line record runs past the data (no byte at " + HexAddress(address_) + ")"};
+                       Format(i18n::Translate("line record runs past the data (no byte at %s)"),
+                              {HexAddress(address_)})};
     }
     ++address_;
     return *byte;
@@ -50,9 +52,10 @@ std::optional<ProgramWalk::Line> ProgramWalk::Next() {
   std::uint32_t number = 0;
   for (int i = 0; i < numberBytes_; ++i) number = number << 8 | takeByte();
   const std::uint8_t length = takeByte();
-  if (length == 0) throw BadProgram{recordAddress, "length byte 0"};
+  if (length == 0) throw BadProgram{recordAddress, i18n::Translate("length byte 0")};
   if (length % 2 == 0) {
-    throw BadProgram{recordAddress, "length byte " + std::to_string(length) + " is even"};
+    throw BadProgram{recordAddress,
+                     Format(i18n::Translate("length byte %s is even"), {std::to_string(length)})};
   }
   std::string_view stored = image_.RunFrom(address_);
   if (stored.size() >= length) {
@@ -64,7 +67,9 @@ std::optional<ProgramWalk::Line> ProgramWalk::Next() {
     stored = scratch_;
   }
   const std::size_t nul = stored.find('\0');
-  if (nul == std::string_view::npos) throw BadProgram{recordAddress, "no NUL in the stored text"};
+  if (nul == std::string_view::npos) {
+    throw BadProgram{recordAddress, i18n::Translate("no NUL in the stored text")};
+  }
 
   if (number == 0 && length == 1) return std::nullopt;
   return Line{number, stored.substr(0, nul)};

@@ -10,6 +10,8 @@
 
 #include "engine/srecord/record_check.h"
 #include "engine/text/byte_search.h"
+#include "engine/messages.h"
+#include "i18n/translate.h"
 
 namespace tobrin {
 
@@ -137,7 +139,7 @@ SRecordFile ReadAll(RecordLines& lines) {
         ++file.linesAfterEnd;
         continue;
       }
-      throw BadRecord{lineNumber, "not an S-record"};  // it begins with a blank
+      throw BadRecord{lineNumber, i18n::Translate("not an S-record")};  // it begins with a blank
     }
     if (file.endLine != 0) {
       ++file.linesAfterEnd;
@@ -154,11 +156,11 @@ SRecordFile ReadAll(RecordLines& lines) {
       file.endLine = lineNumber;
     } else if (record.role == RecordRole::Data) {
       if (std::uint64_t{record.address} + record.data.size() > 0x100000000u) {
-        throw BadRecord{lineNumber, "data runs past address 0xFFFFFFFF"};
+        throw BadRecord{lineNumber, i18n::Translate("data runs past address 0xFFFFFFFF")};
       }
       if (const auto conflict = file.image.Place(record.address, record.data)) {
-        throw BadRecord{lineNumber, "disagrees with an earlier record at " +
-                                        HexAddress(conflict->address)};
+        throw BadRecord{lineNumber, Format(i18n::Translate("disagrees with an earlier record at %s"),
+                                           {HexAddress(conflict->address)})};
       }
     }
   }

@@ -4,6 +4,9 @@
 #include <optional>
 #include <utility>
 
+#include "engine/messages.h"
+#include "i18n/translate.h"
+
 namespace tobrin {
 
 namespace {
@@ -33,11 +36,13 @@ std::optional<RecordType> TypeOf(char digit) {
 RecordDigits::RecordDigits(std::string_view first, std::size_t lineNumber, RecordBytes& bytes)
     : lineNumber_(lineNumber), bytes_(bytes) {
   if (first.size() < 2 || first[0] != 'S' || first[1] < '0' || first[1] > '9') {
-    throw Refuse("not an S-record");
+    throw Refuse(i18n::Translate("not an S-record"));
   }
   typeDigit_ = first[1];
   const std::optional<RecordType> type = TypeOf(typeDigit_);
-  if (!type) throw Refuse("unknown record type S" + std::string(1, typeDigit_));
+  if (!type) {
+    throw Refuse(Format(i18n::Translate("unknown record type S%s"), {std::string(1, typeDigit_)}));
+  }
   addressBytes_ = type->addressBytes;
   role_ = type->role;
   column_ = 2;
@@ -45,26 +50,26 @@ RecordDigits::RecordDigits(std::string_view first, std::size_t lineNumber, Recor
 }
 
 BadRecord RecordDigits::BadDigit(std::size_t index) const {
-  return Refuse("bad hex digit in column " + std::to_string(index + 1));
+  return Refuse(Format(i18n::Translate("bad hex digit in column %s"), {std::to_string(index + 1)}));
 }
 
 Record RecordDigits::Finish() {
-  if (high_ != kNotHex) throw Refuse("odd number of hex digits");
-  if (size_ == 0) throw Refuse("no byte count");
+  if (high_ != kNotHex) throw Refuse(i18n::Translate("odd number of hex digits"));
+  if (size_ == 0) throw Refuse(i18n::Translate("no byte count"));
   const std::string_view bytes(bytes_.data(), std::min(size_, bytes_.size()));
 
   const auto count = static_cast<std::uint8_t>(bytes[0]);
   if (count != size_ - 1) {
-    throw Refuse("byte count " + std::to_string(count) + " does not match the " +
-                 std::to_string(size_ - 1) + " bytes that follow");
+    throw Refuse(Format(i18n::Translate("byte count %s does not match the %s bytes that follow"),
+                        {std::to_string(count), std::to_string(size_ - 1)}));
   }
   if (count < addressBytes_ + 1) {
-    throw Refuse("byte count " + std::to_string(count) + " is too small for an S" +
-                 std::string(1, typeDigit_) + " record");
+    throw Refuse(Format(i18n::Translate("byte count %s is too small for an S%s record"),
+                        {std::to_string(count), std::string(1, typeDigit_)}));
   }
   unsigned sum = 0;
   for (char b : bytes) sum += static_cast<std::uint8_t>(b);
-  if (sum % 256 != 0xFF) throw Refuse("bad checksum");
+  if (sum % 256 != 0xFF) throw Refuse(i18n::Translate("bad checksum"));
 
   Record record{role_, 0, {}};
   for (std::size_t i = 1; i <= addressBytes_; ++i) {

@@ -19,6 +19,7 @@
 #include "engine/io/standard_descriptors.h"
 #include "engine/io/system_error.h"
 #include "engine/messages.h"
+#include "i18n/translate.h"
 
 namespace tobrin {
 
@@ -103,7 +104,8 @@ FileIdentity IdentityOf(const struct stat& info) {
 void RefuseInput(const struct stat& written, const std::optional<FileIdentity>& read,
                  const std::string& destination) {
   if (read && IdentityOf(written) == *read && HoldsBytes(written)) {
-    throw SameFileError(std::string(kSameFileMessage) + ": " + destination);
+    throw SameFileError(i18n::Translate(kSameFileMessage.data()) + std::string(": ") +
+                        destination);
   }
 }
 

@@ -16,6 +16,7 @@
 #include "engine/io/windows/wide_text.h"
 #include "engine/io/windows/win32_errors.h"
 #include "engine/messages.h"
+#include "i18n/translate.h"
 
 namespace tobrin {
 
@@ -107,7 +108,8 @@ std::optional<FileIdentity> InputNamed(const std::string& input) {
 void RefuseInput(const std::optional<DiskFile>& written, const std::optional<FileIdentity>& read,
                  const std::string& destination) {
   if (written && written->holdsBytes && read && written->identity == *read) {
-    throw SameFileError(std::string(kSameFileMessage) + ": " + destination);
+    throw SameFileError(i18n::Translate(kSameFileMessage.data()) + std::string(": ") +
+                        destination);
   }
 }
 
