@@ -38,7 +38,9 @@ int ShowOnStandardOutput(const std::string& text) {
 int Run(const std::vector<std::string>& args) {
   const Command command = ParseCommandLine(args);
 
-  if (std::holds_alternative<ShowHelp>(command)) return ShowOnStandardOutput(UsageText());
+  if (std::holds_alternative<ShowHelp>(command)) {
+    return ShowOnStandardOutput(tobrin::i18n::Translate(UsageText().c_str()));
+  }
   if (std::holds_alternative<ShowVersion>(command)) {
     return ShowOnStandardOutput(std::string(kProgramName) + " (Tobrin) " + tobrin::kVersion + "\n");
   }

@@ -842,6 +842,12 @@ TEST(CliLanguageTest, EveryLineInTheLocalesLanguage) {
           << "not English: " << line;
     }
   }
+  // --help too, whole.
+  EXPECT_EQ(run(ja, "--help").first, 0);
+  EXPECT_NE(ReadFile(dir / "out").find("S レコードファイルの持つプログラム"), std::string::npos)
+      << "po/ja.po lacks the --help of today: " << ReadFile(dir / "out");
+  EXPECT_EQ(run(en, "--help").first, 0);
+  EXPECT_EQ(ReadFile(dir / "out"), cli::UsageText());
   // English errors carry GNU's tag; warnings and notes their own.
   EXPECT_EQ(run(en, "convert --cpu h8 w.txt").second,
             "tobrin-cli: w.txt:2: warning: no line number: the line is not stored\n"
