@@ -140,7 +140,9 @@ TForm1* TForm1::Create(HINSTANCE instance) {
   HDC screen = GetDC(nullptr);
   const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
   ReleaseDC(nullptr, screen);
-  const DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+  // Not WS_CLIPCHILDREN: the group box paints its frame alone, and the
+  // window's ground inside it.
+  const DWORD style = WS_OVERLAPPEDWINDOW;
   RECT frame{0, 0, MulDiv(kClientWidth, dpi, 96), MulDiv(kClientHeight, dpi, 96)};
   AdjustWindowRectEx(&frame, style, FALSE, 0);
   const std::wstring caption = Wide(std::string("Tobrin ver") + kApplicationVersion);
@@ -307,6 +309,22 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
       }
       break;
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORBTN: {
+      // The window's ground behind the labels, the group and its options,
+      // which the themed controls otherwise leave black.
+      auto dc = reinterpret_cast<HDC>(wParam);
+      SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
+      SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+      return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+    }
+    case WM_PRINTCLIENT: {
+      // Themed controls paint their parent's ground through this.
+      RECT client{};
+      GetClientRect(window_, &client);
+      FillRect(reinterpret_cast<HDC>(wParam), &client, GetSysColorBrush(COLOR_BTNFACE));
+      return 0;
+    }
     case WM_ACTIVATE:
       // The keyboard focus goes back to the control that had it.
       if (LOWORD(wParam) == WA_INACTIVE) {
