@@ -415,13 +415,19 @@ bool TForm1::TakeKey(const MSG& msg) {
         return true;
       }
       return false;
-    case VK_TAB:
-      // Tab moves the focus on from the pane too; Ctrl+Tab types a tab.
-      if (msg.hwnd == Memo1 && !control) {
-        if (HWND next = GetNextDlgTabItem(window_, Memo1, shift)) SetFocus(next);
-        return true;
+    case VK_TAB: {
+      // Tab moves the focus on, from the pane too (Ctrl+Tab types a tab
+      // there). Done here rather than by the dialog keys, which would select
+      // the whole pane on the way in, for the next key to replace.
+      if (control || alt) return false;
+      HWND next = GetNextDlgTabItem(window_, msg.hwnd == window_ ? nullptr : msg.hwnd, shift);
+      if (next != nullptr) {
+        SetFocus(next);
+        // The address is selected, as a field reached by Tab is.
+        if (next == Edit2) SendMessageW(Edit2, EM_SETSEL, 0, -1);
       }
-      return false;
+      return true;
+    }
     default:
       return false;
   }
