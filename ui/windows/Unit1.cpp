@@ -140,9 +140,7 @@ TForm1* TForm1::Create(HINSTANCE instance) {
   HDC screen = GetDC(nullptr);
   const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
   ReleaseDC(nullptr, screen);
-  // Not WS_CLIPCHILDREN: the group box paints its frame alone, and the
-  // window's ground inside it.
-  const DWORD style = WS_OVERLAPPEDWINDOW;
+  const DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
   RECT frame{0, 0, MulDiv(kClientWidth, dpi, 96), MulDiv(kClientHeight, dpi, 96)};
   AdjustWindowRectEx(&frame, style, FALSE, 0);
   const std::wstring caption = Wide(std::string("Tobrin ver") + kApplicationVersion);
@@ -205,7 +203,9 @@ void TForm1::CreateControls(HINSTANCE instance) {
   Edit1 = create(WS_EX_CLIENTEDGE, L"EDIT", L"", WS_GROUP | ES_AUTOHSCROLL | ES_READONLY, kEdit1Id);
   Edit2 = create(WS_EX_CLIENTEDGE, L"EDIT", L"$10000", WS_TABSTOP | WS_GROUP | ES_AUTOHSCROLL, kEdit2Id);
   SendMessageW(Edit2, EM_SETLIMITTEXT, 0, 0);
-  RadioGroup1 = create(0, L"BUTTON", L"CPU type", WS_GROUP | BS_GROUPBOX, kRadioGroup1Id);
+  // Transparent: a group box paints its frame alone, and the window, which
+  // otherwise leaves out what its controls cover, the ground inside it.
+  RadioGroup1 = create(WS_EX_TRANSPARENT, L"BUTTON", L"CPU type", WS_GROUP | BS_GROUPBOX, kRadioGroup1Id);
   RadioButtons[0] = create(0, L"BUTTON", L"H8/3664", WS_GROUP | BS_AUTORADIOBUTTON, kRadio0Id);
   RadioButtons[1] = create(0, L"BUTTON", L"Others", BS_AUTORADIOBUTTON, kRadio1Id);
   SelectRadio(radioIndex_);
@@ -264,9 +264,13 @@ void TForm1::LayOutControls() {
   for (const Place& place : places) {
     if (positions == nullptr) break;
     positions = DeferWindowPos(positions, place.control, nullptr, Scaled(place.left), Scaled(place.top),
-                               Scaled(place.width), Scaled(place.height), SWP_NOZORDER | SWP_NOACTIVATE);
+                               Scaled(place.width), Scaled(place.height),
+                               SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOCOPYBITS);
   }
   if (positions) EndDeferWindowPos(positions);
+  // Everything drawn anew: bits copied from the old places leave gaps where
+  // the window has just grown.
+  RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
 void TForm1::SelectRadio(int index) {
@@ -371,7 +375,7 @@ void TForm1::Command(int id, int code) {
     case kRadio1Id: {
       // Only a change of the selection counts, as the design's radio group
       // raises its event: a click on the selected option changes nothing.
-      const int index = SendMessageW(RadioButtons[0], BM_GETCHECK, 0, 0) == BST_CHECKED ? 0 : 1;
+      const int index = RadioGroup1Index();
       if (index == radioIndex_) break;
       radioIndex_ = index;
       SelectRadio(index);
@@ -459,7 +463,11 @@ void TForm1::Guard(const Step& step) {
   }
 }
 
-void TForm1::OpenFiles(const std::vector<std::string>& paths) { logic_.OpenFiles(paths); }
+void TForm1::OpenFiles(const std::vector<std::string>& paths) {
+  // Named from outside: a name the system cannot make full must not leave
+  // the window procedure as an exception.
+  Guard([&] { logic_.OpenFiles(paths); });
+}
 
 void TForm1::Button2Click(HWND /*Sender*/) { logic_.Button2Click(); }
 
@@ -556,7 +564,10 @@ void TForm1::SetEdit2Text(const std::string& text) { SetWindowTextW(Edit2, Wide(
 
 void TForm1::FocusEdit2() { SetFocus(Edit2); }
 
-int TForm1::RadioGroup1Index() { return radioIndex_; }
+int TForm1::RadioGroup1Index() {
+  // The option shown selected, however it was selected.
+  return SendMessageW(RadioButtons[0], BM_GETCHECK, 0, 0) == BST_CHECKED ? 0 : 1;
+}
 
 void TForm1::SetButton1Enabled(bool enabled) {
   // A disabled control keeps no focus: it moves on to open.
