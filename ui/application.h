@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include "ui/form_view.h"
+
 class QApplication;
 
 namespace tobrin::ui {

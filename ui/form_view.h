@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tobrin/version.h"
+
 // What the window's logic (ui/form_logic.h) needs of a toolkit: the main
 // window's controls and boxes, without any toolkit's types. Each front end of
 // the window (Qt, Win32) implements FormView over its own controls; the logic
@@ -22,6 +24,9 @@ class OpenDialog;
 
 // The application title: the caption of every message box and error box.
 inline constexpr char kApplicationTitle[] = "Tobrin";
+// The version that --version prints, as the window's caption names it: the
+// project's (CMake's project()).
+inline constexpr const char* kApplicationVersion = tobrin::kVersion;
 
 enum class MessageButtons { Ok, OkCancel };
 enum class MessageAnswer { Ok, Cancel };

@@ -11,6 +11,6 @@ add_library(tobrin_window_logic STATIC
   ${CMAKE_CURRENT_LIST_DIR}/pane_text.cpp
 )
 target_include_directories(tobrin_window_logic PUBLIC ${CMAKE_CURRENT_LIST_DIR}/..)
-target_link_libraries(tobrin_window_logic PUBLIC tobrin_engine tobrin_codec)
+target_link_libraries(tobrin_window_logic PUBLIC tobrin_engine tobrin_codec tobrin_version)
 # No Qt in it, whatever the including file has set.
 set_target_properties(tobrin_window_logic PROPERTIES AUTOMOC OFF AUTORCC OFF AUTOUIC OFF)
