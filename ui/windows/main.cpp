@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "i18n/translate.h"
 #include "engine/io/windows/wide_text.h"
+#include "i18n/translate.h"
 #include "ui/form_view.h"
 #include "ui/windows/Unit1.h"
 
