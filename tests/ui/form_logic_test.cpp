@@ -46,10 +46,17 @@ class FakeView : public ui::FormView {
   bool edit2Focused = false;
   int radioIndex = 1;
   bool button1 = false;
-  Texts report;
+  Texts report;  // the report's texts
+  std::vector<ui::ReportLine> reportLines;
+  bool modified = false;
+  std::size_t selectedRow = 0;
+  std::optional<bool> reportRoom;
+  std::deque<std::optional<std::string>> saveChoices;  // the save dialog's; nothing for Cancel
+  Texts proposedNames;
 
   MessageAnswer ShowMessage(const std::string& text, MessageButtons buttons) override {
     messages.push_back(buttons == MessageButtons::Ok ? text : text + "?");
+    if (buttons == MessageButtons::YesNoCancel && answers.empty()) return MessageAnswer::Cancel;
     if (buttons == MessageButtons::Ok || answers.empty()) return MessageAnswer::Ok;
     const MessageAnswer answer = answers.front();
     answers.pop_front();
@@ -66,7 +73,22 @@ class FakeView : public ui::FormView {
     dialog.FileName = *choice;
     return true;
   }
+  bool ExecuteSaveDialog(std::string& fileName) override {
+    proposedNames.push_back(fileName);
+    std::optional<std::string> choice;
+    if (!saveChoices.empty()) {
+      choice = saveChoices.front();
+      saveChoices.pop_front();
+    }
+    if (!choice) return false;
+    fileName = *choice;
+    return true;
+  }
   void LoadPane(std::u16string text, std::size_t) override { pane = std::move(text); }
+  bool PaneModified() override { return modified; }
+  void SetPaneModified(bool value) override { modified = value; }
+  void SelectPaneRow(std::size_t row) override { selectedRow = row; }
+  void GiveReportRoom(bool toReport) override { reportRoom = toReport; }
   std::unique_ptr<ui::PaneReader> ReadPane() override {
     class Rows : public ui::PaneReader {
      public:
@@ -94,7 +116,11 @@ class FakeView : public ui::FormView {
   void FocusEdit2() override { edit2Focused = true; }
   int RadioGroup1Index() override { return radioIndex; }
   void SetButton1Enabled(bool enabled) override { button1 = enabled; }
-  void SetReportLines(const std::vector<std::string>& lines) override { report = lines; }
+  void SetReportLines(const std::vector<ui::ReportLine>& lines) override {
+    reportLines = lines;
+    report.clear();
+    for (const ui::ReportLine& line : lines) report.push_back(line.text);
+  }
 };
 
 class FormLogicTest : public ::testing::Test {
@@ -145,13 +171,18 @@ TEST_F(FormLogicTest, CancelledOrFailedOpenChangesNothing) {
 
   view.choices.push_back(dir / "missing.txt");
   logic.Button2Click();
+  EXPECT_EQ(Now(), before);
+  // Too large: the box, and the report tells the size and the limit.
   std::filesystem::resize_file(dir / "prog.txt", 2 * ui::kMaxPaneTextBytes + 1);
   view.choices.push_back(dir / "prog.txt");
   logic.Button2Click();
   // The message with a full stop, as the standard error box shows it.
   EXPECT_EQ(view.errors, (Texts{CannotOpenMessage(dir / "missing.txt") + ".",
                                 "文字列の大きさが ﾒﾓ の制限を越えました."}));
-  EXPECT_EQ(Now(), before);
+  State tooLarge = before;
+  tooLarge.report = {"prog.txt: 16,777,217 bytes, more than the 8,388,608 bytes (8 MiB) the window "
+                     "takes; tobrin-cli converts larger files"};
+  EXPECT_EQ(Now(), tooLarge);
   EXPECT_TRUE(view.messages.empty());
 }
 
@@ -213,7 +244,12 @@ TEST_F(FormLogicTest, ConversionWritesTheFileShowsTheOutcomeAndResetsTheWindow) 
   EXPECT_EQ(ReadFile(dir / "prog.mot"),
             Records({"S1134000000A0F5052494E54202248656C6C6F22AE", "S105401020008A",
                      "S10F4012001409474F544F2031300000C7", "S107401E0000010099", "S9030100FB"}));
-  EXPECT_EQ(Now(), (State{u"", "convert done.", false, "", {"2 lines stored, 34 bytes at $4000-$4021, 49118 bytes left below $10000"}}));
+  // First where the file went and its size, its full name in the tooltip.
+  EXPECT_EQ(Now(), (State{u"", "convert done.", false, "",
+                          {"prog.mot: 128 bytes written",
+                           "2 lines stored, 34 bytes at $4000-$4021, 49118 bytes left below $10000"}}));
+  EXPECT_EQ(view.reportLines.front().toolTip, dir / "prog.mot");
+  EXPECT_EQ(view.reportRoom, true) << "the emptied pane gives the report its room";
 
   // Nothing is open: convert does nothing, whatever the pane holds.
   view.messages.clear();
@@ -231,20 +267,35 @@ TEST_F(FormLogicTest, TheReportTellsTheRunRowByRow) {
   logic.RadioGroup1Click();
   logic.Button1Click();
   EXPECT_EQ(view.messages, (Texts{kConfirm + "?", std::string(kLineNumberMessage)}));
-  ASSERT_EQ(view.report.size(), 4u);
-  EXPECT_EQ(view.report[1], "row 2, line 5: warning: " + OutOfOrderWarning(5, 10, 1) + "  |  5 c");
-  EXPECT_EQ(view.report[2], "row 3: warning: " + MissingCharactersMessage("é") + "  |  20 print \"é\"");
-  EXPECT_EQ(view.report[3], "row 4, line 70000: " + std::string(kLineNumberMessage) + "  |  70000 b");
+  ASSERT_EQ(view.report.size(), 5u);
+  EXPECT_EQ(view.report[2], "row 2, line 5: warning: " + OutOfOrderWarning(5, 10, 1) + "  |  5 c");
+  EXPECT_EQ(view.report[3], "row 3: warning: " + MissingCharactersMessage("é") + "  |  20 print \"é\"");
+  EXPECT_EQ(view.report[4], "row 4, line 70000: " + std::string(kLineNumberMessage) + "  |  70000 b");
+  EXPECT_EQ(view.reportLines[4].row, 4u) << "activating it goes to row 4";
   EXPECT_EQ(view.edit1, "convert result is invalid.");
 }
 
+// The error box, then the reason in the report and another place offered;
+// declined, the window stays as it was.
 TEST_F(FormLogicTest, OutputThatCannotBeCreatedKeepsTheWindowAsItWas) {
   std::filesystem::create_directory(dir / "prog.mot");
   Open("prog.txt", "10 A\r\n");
-  const State before = Now();
-  logic.Button1Click();
+  State before = Now();
+  logic.Button1Click();  // OK to the offer, then Cancel in the save dialog
   EXPECT_EQ(view.errors, Texts{CannotCreateMessage(dir / "prog.mot") + "."});
+  EXPECT_EQ(view.messages, (Texts{kConfirm + "?", "prog.mot could not be written. Convert to another place??"}));
+  EXPECT_EQ(view.proposedNames, Texts{dir / "prog.mot"});
+  before.report = {CannotCreateMessage(dir / "prog.mot") + ": Is a directory"};
   EXPECT_EQ(Now(), before);
+
+  // Another place chosen: converted there, and the window reset.
+  view.saveChoices.push_back(dir / "elsewhere.mot");
+  logic.Button1Click();
+  EXPECT_EQ(ReadFile(dir / "elsewhere.mot"),
+            Records({"S20C0100000000000A03410000A4", "S20A010008000000000100EB", "S9030100FB"}));
+  EXPECT_EQ(view.report.front(), "elsewhere.mot: 68 bytes written");
+  EXPECT_EQ(view.edit1, "convert done.");
+  EXPECT_EQ(OutFileName, "");
 }
 
 TEST_F(FormLogicTest, FilesNamedFromOutsideOpenTheFirstInFull) {
