@@ -318,6 +318,187 @@ TEST_F(FormLogicTest, FilesNamedFromOutsideOpenTheFirstInFull) {
   EXPECT_EQ(view.edit1, dir / "a.txt") << "the open file stays";
 }
 
+// Saving writes the pane back as the file was: unedited, every byte the
+// same; edited, the edits in the file's own encoding and line breaks. The
+// file's mode stays.
+TEST_F(FormLogicTest, SaveWritesThePaneBackAsTheFileWasWritten) {
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::u16string typed;  // appended to the pane's text
+    std::string saved;     // after the typing
+  } cases[] = {
+      {"Shift_JIS, CR LF", "10 PRINT \"\x95\x5C\x8E\xA6\"\r\n", u"20 END\n",
+       "10 PRINT \"\x95\x5C\x8E\xA6\"\r\n20 END\r\n"},
+      {"Shift_JIS, bytes that are not Shift_JIS", "10 A\x80\xFF\x81\r\n", u"", "10 A\x80\xFF\x81\r\n"},
+      {"Shift_JIS, half-width katakana, LF", "10 PRINT \"\xB1\xB2\"\n", u"20 \uFF73\n",
+       "10 PRINT \"\xB1\xB2\"\n20 \xB3\n"},
+      {"UTF-8 with its byte order mark", "\xEF\xBB\xBF" "10 PRINT \"表示\"\r\n", u"20 \"é\"\n",
+       "\xEF\xBB\xBF" "10 PRINT \"表示\"\r\n20 \"é\"\r\n"},
+      {"UTF-8 without it, LF", "10 PRINT \"表\"\n", u"", "10 PRINT \"表\"\n"},
+      {"CR alone", "10 A\r20 B\r", u"30 C\n", "10 A\r20 B\r30 C\r"},
+      {"no line break at the end", "10 A\r\n20 B", u"0", "10 A\r\n20 B0"},
+      {"Ctrl-Z kept", "10 A\r\n\x1A", u"", "10 A\r\n\x1A"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = Open("prog.txt", c.bytes);
+    std::filesystem::permissions(path, std::filesystem::perms(0640));
+    logic.Save();
+    EXPECT_EQ(ReadFile(path), c.bytes) << "unedited";
+    view.pane += c.typed;
+    view.modified = true;
+    logic.Save();
+    EXPECT_EQ(ReadFile(path), c.saved);
+    EXPECT_FALSE(view.modified);
+    EXPECT_EQ(std::filesystem::status(path).permissions(), std::filesystem::perms(0640));
+    EXPECT_EQ(view.reportLines.front().toolTip, path);
+    EXPECT_TRUE(view.errors.empty());
+  }
+  EXPECT_EQ(view.report.front(), "prog.txt: 7 bytes saved as Shift_JIS");
+}
+
+TEST_F(FormLogicTest, SaveTellsWhatItCannotKeep) {
+  // Line breaks of more than one kind become the first one's.
+  const std::string path = Open("mixed.txt", "10 A\r\n20 B\n30 C\r");
+  logic.Save();
+  EXPECT_EQ(ReadFile(path), "10 A\r\n20 B\r\n30 C\r\n");
+  EXPECT_EQ(view.report.front(), "mixed.txt: 18 bytes saved as Shift_JIS, every line break written as CR LF");
+
+  // Bytes behind a NUL are not in the pane: saving would lose them.
+  const std::string nul = Open("nul.txt", std::string("10 A\r\n\0" "20 B\r\n", 13));
+  logic.Save();
+  EXPECT_EQ(ReadFile(nul), std::string("10 A\r\n\0" "20 B\r\n", 13));
+  ASSERT_EQ(view.errors.size(), 1u);
+  EXPECT_NE(view.errors[0].find("not saved"), std::string::npos) << view.errors[0];
+
+  // A folder gone since (a file in its place): the box, the reason, and the
+  // edits still marked unsaved.
+  std::filesystem::create_directory(dir / "sub");
+  const std::string moved = Open("sub/prog.txt", "10 A\r\n");
+  std::filesystem::rename(dir / "sub", dir / "sub2");
+  WriteFile(dir / "sub", "a file");
+  view.pane += u"20 B\n";
+  view.modified = true;
+  logic.Save();
+  EXPECT_EQ(ReadFile(dir / "sub"), "a file");
+  EXPECT_EQ(view.errors.back(), CannotCreateMessage(moved) + ".");
+  EXPECT_EQ(view.report.front(), CannotCreateMessage(moved) + ": Not a directory");
+  EXPECT_TRUE(view.modified) << "still not saved";
+}
+
+// Convert, open and close with edits not saved ask first; each answer does
+// what it says, and the design's steps follow as before.
+TEST_F(FormLogicTest, EditsAreNeverDroppedWithoutAnAnswer) {
+  const std::string question = "The program text has changes not saved to prog.txt.\nSave them first??";
+  enum class Command { Convert, Open, Close };
+  const struct {
+    const char* name;
+    Command command;
+    MessageAnswer answer;
+    bool saved;
+    bool done;  // the command went on
+  } cases[] = {
+      {"convert, save", Command::Convert, MessageAnswer::Yes, true, true},
+      {"convert, discard", Command::Convert, MessageAnswer::No, false, true},
+      {"convert, cancel", Command::Convert, MessageAnswer::Cancel, false, false},
+      {"open, save", Command::Open, MessageAnswer::Yes, true, true},
+      {"open, discard", Command::Open, MessageAnswer::No, false, true},
+      {"open, cancel", Command::Open, MessageAnswer::Cancel, false, false},
+      {"close, save", Command::Close, MessageAnswer::Yes, true, true},
+      {"close, discard", Command::Close, MessageAnswer::No, false, true},
+      {"close, cancel", Command::Close, MessageAnswer::Cancel, false, false},
+  };
+  WriteFile(dir / "other.txt", "10 B\r\n");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(dir / "prog.mot");
+    view.modified = false;  // what the case before left is no concern here
+    const std::string path = Open("prog.txt", "10 A\r\n");
+    view.pane += u"20 C\n";
+    view.modified = true;
+    view.messages.clear();
+    view.answers = {c.answer};
+    bool done = false;
+    switch (c.command) {
+      case Command::Convert:
+        view.answers.push_back(MessageAnswer::Ok);  // the design's confirmation
+        logic.Button1Click();
+        done = std::filesystem::exists(dir / "prog.mot");
+        if (done) EXPECT_EQ(view.messages, (Texts{question, kConfirm + "?"}));
+        break;
+      case Command::Open:
+        view.choices.push_back(dir / "other.txt");
+        logic.Button2Click();
+        done = view.pane == u"10 B\n";
+        if (!done) view.choices.clear();
+        break;
+      case Command::Close:
+        done = logic.CanClose();
+        break;
+    }
+    EXPECT_EQ(view.messages.front(), question);
+    EXPECT_EQ(done, c.done);
+    EXPECT_EQ(ReadFile(path), c.saved ? "10 A\r\n20 C\r\n" : "10 A\r\n");
+    if (!c.done) EXPECT_EQ(view.pane, u"10 A\n20 C\n") << "the edits stay";
+  }
+
+  // Nothing edited, nothing asked.
+  view.modified = false;
+  Open("prog.txt", "10 A\r\n");
+  view.messages.clear();
+  EXPECT_TRUE(logic.CanClose());
+  EXPECT_TRUE(view.messages.empty());
+}
+
+// A report row that names a row takes the user there, the source reopened
+// when the conversion emptied the pane; the report stays.
+TEST_F(FormLogicTest, AReportRowGoesToItsRow) {
+  Open("prog.txt", "10 A\r\n5 B\r\n20 C\r\n");
+  logic.Button1Click();
+  const Texts report = view.report;
+  ASSERT_EQ(view.reportLines[2].row, 2u) << view.report[2];
+  logic.ReportRowActivated(0);  // the "written" line names no row
+  EXPECT_EQ(view.selectedRow, 0u);
+  EXPECT_EQ(view.pane, u"");
+
+  logic.ReportRowActivated(2);
+  EXPECT_EQ(view.pane, u"10 A\n5 B\n20 C\n");
+  EXPECT_EQ(view.selectedRow, 2u);
+  EXPECT_EQ(view.report, report);
+  EXPECT_TRUE(view.button1) << "the reopened file can be converted again";
+  EXPECT_EQ(view.reportRoom, false);
+
+  // Mends typed since stay when another row is visited.
+  view.pane = u"10 A\n15 B\n20 C\n";
+  view.modified = true;
+  view.selectedRow = 0;
+  logic.ReportRowActivated(2);
+  EXPECT_EQ(view.pane, u"10 A\n15 B\n20 C\n");
+  EXPECT_EQ(view.selectedRow, 2u);
+  EXPECT_TRUE(view.messages.size() == 1u) << "only the confirmation was asked";
+}
+
+// A Shift_JIS file of half-width katakana can be valid UTF-8: the other
+// encoding rereads it, and reopening keeps that choice until another open.
+TEST_F(FormLogicTest, TheOtherEncodingRereadsTheFile) {
+  const std::string path = Open("kana.txt", "10 PRINT \"\xC3\xBD\"\r\n");
+  EXPECT_EQ(view.pane, u"10 PRINT \"\u00FD\"\n");
+  EXPECT_EQ(view.report.front(), "kana.txt: 15 bytes, 1 row, read as UTF-8");
+  logic.ReopenInOtherEncoding();
+  EXPECT_EQ(view.pane, u"10 PRINT \"\uFF83\uFF7D\"\n");
+  EXPECT_EQ(view.report.front(), "kana.txt: 15 bytes, 1 row, read as Shift_JIS");
+  EXPECT_EQ(logic.Encoding(), codec::TextEncoding::ShiftJis);
+
+  logic.Button1Click();
+  EXPECT_NE(ReadFile(dir / "kana.mot").find("C3BD"), std::string::npos) << "its bytes as they are";
+  logic.ReportRowActivated(view.report.size());  // no such row: nothing
+  // Opened again from the dialog, it is read as it reads itself.
+  view.choices.push_back(path);
+  logic.Button2Click();
+  EXPECT_EQ(logic.Encoding(), codec::TextEncoding::Utf8);
+}
+
 TEST(FullFileName, ResolvesByName) {
   const std::string folder = std::filesystem::current_path().string();
   const struct {
