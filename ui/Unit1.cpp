@@ -91,14 +91,18 @@ void TForm1::CreateControls() {
   ReportList->setTextElideMode(Qt::ElideNone);
   ReportList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   ReportList->setResizeMode(QListView::Adjust);
+  ReportList->setFocusPolicy(Qt::ClickFocus);  // not in the tab order: F6 reaches it
 
   PaneSplitter = new QSplitter(Qt::Vertical, this);
   PaneSplitter->setChildrenCollapsible(false);
   PaneSplitter->setHandleWidth(kReportGap);
   PaneSplitter->addWidget(Memo1);
   PaneSplitter->addWidget(ReportList);
-  PaneSplitter->setStretchFactor(0, 1);
-  PaneSplitter->setStretchFactor(1, 0);
+  // A drag sets the height the side without the room keeps.
+  connect(PaneSplitter, &QSplitter::splitterMoved, this, [this] {
+    const QList<int> sizes = PaneSplitter->sizes();
+    fixedHeight_ = reportHasRoom_ ? sizes.value(0) : sizes.value(1);
+  });
 
   // Tab order: Button1, Button2, Memo1, Edit1 (skipped), Edit2, RadioGroup1.
   QWidget::setTabOrder(Button1, Button2);
@@ -107,8 +111,6 @@ void TForm1::CreateControls() {
   QWidget::setTabOrder(Edit1, Edit2);
   QWidget::setTabOrder(Edit2, RadioGroup1->Button(0));
   QWidget::setTabOrder(RadioGroup1->Button(0), RadioGroup1->Button(1));
-  // The report last, so that keyboard users reach its rows.
-  QWidget::setTabOrder(RadioGroup1->Button(1), ReportList);
 
   // Enter and Escape start no command.
   for (QPushButton* button : {Button1, Button2}) {
@@ -159,10 +161,22 @@ void TForm1::LayOutControls() {
   window->activate();
   // The design's size stays the least; within it the pane may give the
   // report its room.
+  window->setSizeConstraint(QLayout::SetNoConstraint);
   setMinimumSize(size());
-  const int paneHeight = Memo1->minimumHeight();
   Memo1->setMinimumHeight(kReportHeight);
-  PaneSplitter->setSizes({paneHeight, kReportHeight});
+  fixedHeight_ = kReportHeight;
+  ShareTheSplitter();
+}
+
+void TForm1::ShareTheSplitter() {
+  const int total = PaneSplitter->height() - PaneSplitter->handleWidth();
+  const int fixed = std::clamp(fixedHeight_, kReportHeight, std::max(kReportHeight, total - kReportHeight));
+  PaneSplitter->setSizes(reportHasRoom_ ? QList<int>{fixed, total - fixed} : QList<int>{total - fixed, fixed});
+}
+
+void TForm1::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  ShareTheSplitter();
 }
 
 void TForm1::ConnectHandlers() {
@@ -190,6 +204,17 @@ void TForm1::ConnectKeys() {
       if (Button1->isEnabled()) Button1->click();
     });
   }
+
+  // F6 goes between the pane and the report, whose rows Enter then opens.
+  auto* other = new QShortcut(QKeySequence(Qt::Key_F6), this);
+  connect(other, &QShortcut::activated, this, [this] {
+    if (ReportList->hasFocus()) {
+      Memo1->setFocus();
+      return;
+    }
+    ReportList->setFocus();
+    if (!ReportList->currentItem() && ReportList->count() > 0) ReportList->setCurrentRow(0);
+  });
 
   auto* save = new QShortcut(QKeySequence::Save, this);
   connect(save, &QShortcut::activated, this, [this] { logic_.Save(); });
@@ -292,10 +317,9 @@ void TForm1::SetReportLines(const std::vector<ReportLine>& lines) {
 
 void TForm1::GiveReportRoom(bool toReport) {
   // The side that holds something to read gets all but the other's least
-  // height, and what the window gains later.
-  const int total = PaneSplitter->height() - PaneSplitter->handleWidth();
-  PaneSplitter->setStretchFactor(0, toReport ? 0 : 1);
-  PaneSplitter->setStretchFactor(1, toReport ? 1 : 0);
-  PaneSplitter->setSizes(toReport ? QList<int>{kReportHeight, total - kReportHeight}
-                                  : QList<int>{total - kReportHeight, kReportHeight});
+  // height.
+  if (toReport == reportHasRoom_) return;
+  reportHasRoom_ = toReport;
+  fixedHeight_ = kReportHeight;
+  ShareTheSplitter();
 }

@@ -49,6 +49,9 @@ class TForm1 : public QWidget, private tobrin::ui::FormView {
  protected:
   // Closing with edits not saved asks first.
   void closeEvent(QCloseEvent* event) override;
+  // What the window gains or loses goes to the side of the splitter that
+  // has the room, the other keeping its height.
+  void resizeEvent(QResizeEvent* event) override;
 
  public:
   // Opens a file named from outside the window (the command line) as if it
@@ -83,7 +86,13 @@ class TForm1 : public QWidget, private tobrin::ui::FormView {
   void SetReportLines(const std::vector<tobrin::ui::ReportLine>& lines) override;
   void GiveReportRoom(bool toReport) override;
 
+  // Sets the splitter's sizes: the side without the room keeps the height
+  // it has in fixedHeight_.
+  void ShareTheSplitter();
+
   tobrin::ui::FormLogic logic_;
+  bool reportHasRoom_ = false;
+  int fixedHeight_ = 0;  // the report's height, or the pane's while the report has the room
 };
 
 // The one main window; the owner of every message box.
