@@ -351,7 +351,9 @@ TEST_F(FormLogicTest, SaveWritesThePaneBackAsTheFileWasWritten) {
     logic.Save();
     EXPECT_EQ(ReadFile(path), c.saved);
     EXPECT_FALSE(view.modified);
+#ifndef _WIN32  // Windows keeps a read-only flag, not a mode
     EXPECT_EQ(std::filesystem::status(path).permissions(), std::filesystem::perms(0640));
+#endif
     EXPECT_EQ(view.reportLines.front().toolTip, path);
     EXPECT_TRUE(view.errors.empty());
   }
@@ -383,7 +385,11 @@ TEST_F(FormLogicTest, SaveTellsWhatItCannotKeep) {
   logic.Save();
   EXPECT_EQ(ReadFile(dir / "sub"), "a file");
   EXPECT_EQ(view.errors.back(), CannotCreateMessage(moved) + ".");
+#ifdef _WIN32
+  EXPECT_TRUE(view.report.front().starts_with(CannotCreateMessage(moved) + ": ")) << view.report.front();
+#else
   EXPECT_EQ(view.report.front(), CannotCreateMessage(moved) + ": Not a directory");
+#endif
   EXPECT_TRUE(view.modified) << "still not saved";
 }
 
