@@ -370,7 +370,8 @@ TEST_F(FormLogicTest, SaveTellsWhatItCannotKeep) {
   EXPECT_EQ(view.report.front(), "mixed.txt: 18 bytes saved as Shift_JIS, every line break written as CR LF");
 
   // Bytes behind a NUL are not in the pane: saving would lose them.
-  const std::string nul = Open("nul.txt", std::string("10 A\r\n\0" "20 B\r\n", 13));
+  // (Not named nul.txt: on Windows that is the NUL device.)
+  const std::string nul = Open("zero-byte.txt", std::string("10 A\r\n\0" "20 B\r\n", 13));
   logic.Save();
   EXPECT_EQ(ReadFile(nul), std::string("10 A\r\n\0" "20 B\r\n", 13));
   ASSERT_EQ(view.errors.size(), 1u);
