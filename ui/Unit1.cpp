@@ -1,6 +1,7 @@
 #include "ui/Unit1.h"
 
 #include <QBoxLayout>
+#include <QCloseEvent>
 #include <QFont>
 #include <QShortcut>
 
@@ -86,10 +87,25 @@ void TForm1::CreateControls() {
   RadioGroup1->SetItemIndex(1);
 
   ReportList = new QListWidget(this);
-  ReportList->setFixedHeight(kReportHeight);
+  ReportList->setMinimumHeight(kReportHeight);
   ReportList->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  ReportList->setUniformItemSizes(true);
-  ReportList->setFocusPolicy(Qt::ClickFocus);  // not in the tab order
+  // Long lines wrap rather than hide behind a scroll bar.
+  ReportList->setWordWrap(true);
+  ReportList->setTextElideMode(Qt::ElideNone);
+  ReportList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  ReportList->setResizeMode(QListView::Adjust);
+  ReportList->setFocusPolicy(Qt::ClickFocus);  // not in the tab order: F6 reaches it
+
+  PaneSplitter = new QSplitter(Qt::Vertical, this);
+  PaneSplitter->setChildrenCollapsible(false);
+  PaneSplitter->setHandleWidth(kReportGap);
+  PaneSplitter->addWidget(Memo1);
+  PaneSplitter->addWidget(ReportList);
+  // A drag sets the height the side without the room keeps.
+  connect(PaneSplitter, &QSplitter::splitterMoved, this, [this] {
+    const QList<int> sizes = PaneSplitter->sizes();
+    fixedHeight_ = reportHasRoom_ ? sizes.value(0) : sizes.value(1);
+  });
 
   // Tab order: Button1, Button2, Memo1, Edit1 (skipped), Edit2, RadioGroup1.
   QWidget::setTabOrder(Button1, Button2);
@@ -141,16 +157,36 @@ void TForm1::LayOutControls() {
   window->setContentsMargins(16, 8, 595 - 576, 348 - (296 + 41));
   window->addLayout(top);
   window->addSpacing(40 - (8 + 20));
-  window->addWidget(Memo1, 1);
-  window->addSpacing(kReportGap);
-  window->addWidget(ReportList);
+  window->addWidget(PaneSplitter, 1);
   window->addSpacing(296 - (40 + 249));
   window->addLayout(controls);
   // Places the controls now, and makes the start size the least size.
   window->activate();
+  // The design's size stays the least; within it the pane may give the
+  // report its room.
+  window->setSizeConstraint(QLayout::SetNoConstraint);
+  setMinimumSize(size());
+  Memo1->setMinimumHeight(kReportHeight);
+  fixedHeight_ = kReportHeight;
+  ShareTheSplitter();
+}
+
+void TForm1::ShareTheSplitter() {
+  const int total = PaneSplitter->height() - PaneSplitter->handleWidth();
+  const int fixed = std::clamp(fixedHeight_, kReportHeight, std::max(kReportHeight, total - kReportHeight));
+  PaneSplitter->setSizes(reportHasRoom_ ? QList<int>{fixed, total - fixed} : QList<int>{total - fixed, fixed});
+}
+
+void TForm1::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  ShareTheSplitter();
 }
 
 void TForm1::ConnectHandlers() {
+  // A double click or Enter on a row.
+  connect(ReportList, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
+    logic_.ReportRowActivated(static_cast<std::size_t>(ReportList->row(item)));
+  });
   connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(Button1); });
   connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(Button2); });
   connect(RadioGroup1, &RadioGroup::Clicked, this, [this] { RadioGroup1Click(RadioGroup1); });
@@ -172,6 +208,22 @@ void TForm1::ConnectKeys() {
     });
   }
 
+  // F6 goes between the pane and the report, whose rows Enter then opens.
+  auto* other = new QShortcut(QKeySequence(Qt::Key_F6), this);
+  connect(other, &QShortcut::activated, this, [this] {
+    if (ReportList->hasFocus()) {
+      Memo1->setFocus();
+      return;
+    }
+    ReportList->setFocus();
+    if (!ReportList->currentItem() && ReportList->count() > 0) ReportList->setCurrentRow(0);
+  });
+
+  auto* save = new QShortcut(QKeySequence::Save, this);
+  connect(save, &QShortcut::activated, this, [this] { logic_.Save(); });
+  auto* reread = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O), this);
+  connect(reread, &QShortcut::activated, this, [this] { logic_.ReopenInOtherEncoding(); });
+
   auto* drops = new FileDropFilter(
       [this](const std::vector<std::string>& files) {
         // Opened after the drop has ended, so that the program the files
@@ -185,6 +237,14 @@ void TForm1::ConnectKeys() {
   for (QObject* target : {static_cast<QObject*>(this), static_cast<QObject*>(Memo1),
                           static_cast<QObject*>(Memo1->viewport()), static_cast<QObject*>(Edit2)}) {
     drops->Watch(target);
+  }
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+  if (logic_.CanClose()) {
+    event->accept();
+  } else {
+    event->ignore();
   }
 }
 
@@ -217,6 +277,10 @@ bool TForm1::ExecuteOpenDialog(OpenDialog& dialog) {
   return CurrentDialogs().RunOpenDialog(this, dialog);
 }
 
+bool TForm1::ExecuteSaveDialog(std::string& fileName) {
+  return CurrentDialogs().RunSaveDialog(this, fileName);
+}
+
 void TForm1::LoadPane(std::u16string text, std::size_t lineBreaks) {
   Memo1->Load(std::move(text), lineBreaks);
 }
@@ -224,6 +288,12 @@ void TForm1::LoadPane(std::u16string text, std::size_t lineBreaks) {
 std::unique_ptr<PaneReader> TForm1::ReadPane() { return Memo1->Read(); }
 
 void TForm1::ClearPane() { Memo1->clear(); }
+
+bool TForm1::PaneModified() { return Memo1->document()->isModified(); }
+
+void TForm1::SetPaneModified(bool modified) { Memo1->document()->setModified(modified); }
+
+void TForm1::SelectPaneRow(std::size_t row) { Memo1->SelectRow(row); }
 
 void TForm1::SetEdit1Text(const std::string& text) { Edit1->setText(DisplayText(text)); }
 
@@ -237,9 +307,22 @@ int TForm1::RadioGroup1Index() { return RadioGroup1->ItemIndex(); }
 
 void TForm1::SetButton1Enabled(bool enabled) { Button1->setEnabled(enabled); }
 
-void TForm1::SetReportLines(const std::vector<std::string>& lines) {
+void TForm1::SetReportLines(const std::vector<ReportLine>& lines) {
   QStringList shown;
   shown.reserve(static_cast<qsizetype>(lines.size()));
-  for (const std::string& line : lines) shown << DisplayText(line);
+  for (const ReportLine& line : lines) shown << DisplayText(line.text);
   ShowReport(shown);
+  for (int i = 0; i < ReportList->count(); ++i) {
+    const ReportLine& line = lines[static_cast<std::size_t>(i)];
+    ReportList->item(i)->setToolTip(DisplayText(line.toolTip.empty() ? line.text : line.toolTip));
+  }
+}
+
+void TForm1::GiveReportRoom(bool toReport) {
+  // The side that holds something to read gets all but the other's least
+  // height.
+  if (toReport == reportHasRoom_) return;
+  reportHasRoom_ = toReport;
+  fixedHeight_ = kReportHeight;
+  ShareTheSplitter();
 }

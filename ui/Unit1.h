@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSplitter>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -36,6 +37,7 @@ class TForm1 : public QWidget, private tobrin::ui::FormView {
   QLabel* Label1;
   tobrin::ui::RadioGroup* RadioGroup1;  // the CPU type
   QListWidget* ReportList;  // what the last command has to tell, one line a row
+  QSplitter* PaneSplitter;  // the pane above the report list, sharing their height
 
   void Button2Click(QObject* Sender);
   void Button1Click(QObject* Sender);
@@ -43,6 +45,15 @@ class TForm1 : public QWidget, private tobrin::ui::FormView {
 
   // Replaces the rows of ReportList with lines.
   void ShowReport(const QStringList& lines);
+
+ protected:
+  // Closing with edits not saved asks first.
+  void closeEvent(QCloseEvent* event) override;
+  // What the window gains or loses goes to the side of the splitter that
+  // has the room, the other keeping its height.
+  void resizeEvent(QResizeEvent* event) override;
+
+ public:
   // Opens a file named from outside the window (the command line) as if it
   // had been chosen in the open dialog. Only the first of several is opened;
   // ReportList says so.
@@ -59,18 +70,29 @@ class TForm1 : public QWidget, private tobrin::ui::FormView {
                                         tobrin::ui::MessageButtons buttons) override;
   void ShowErrorBox(const std::string& text) override;
   bool ExecuteOpenDialog(tobrin::ui::OpenDialog& dialog) override;
+  bool ExecuteSaveDialog(std::string& fileName) override;
   void LoadPane(std::u16string text, std::size_t lineBreaks) override;
   std::unique_ptr<tobrin::ui::PaneReader> ReadPane() override;
   void ClearPane() override;
+  bool PaneModified() override;
+  void SetPaneModified(bool modified) override;
+  void SelectPaneRow(std::size_t row) override;
   void SetEdit1Text(const std::string& text) override;
   std::string Edit2Text() override;
   void SetEdit2Text(const std::string& text) override;
   void FocusEdit2() override;
   int RadioGroup1Index() override;
   void SetButton1Enabled(bool enabled) override;
-  void SetReportLines(const std::vector<std::string>& lines) override;
+  void SetReportLines(const std::vector<tobrin::ui::ReportLine>& lines) override;
+  void GiveReportRoom(bool toReport) override;
+
+  // Sets the splitter's sizes: the side without the room keeps the height
+  // it has in fixedHeight_.
+  void ShareTheSplitter();
 
   tobrin::ui::FormLogic logic_;
+  bool reportHasRoom_ = false;
+  int fixedHeight_ = 0;  // the report's height, or the pane's while the report has the room
 };
 
 // The one main window; the owner of every message box.

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cstdint>
 #include <exception>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
+#include <system_error>
 #include <utility>
 
 #include "engine/convert/conversion_run.h"
@@ -19,9 +21,7 @@
 #include "ui/cpu_choice.h"
 #include "ui/pane_text.h"
 
-#ifdef _WIN32
-#include <filesystem>
-#else
+#ifndef _WIN32
 #include <unistd.h>
 
 #include <cerrno>
@@ -76,8 +76,9 @@ class RunMessages : public MessageSink {
   FormView& view_;
 };
 
-// One row of the report: where, what, and the line as the pane showed it.
-std::string ReportLine(const SourcePlace& place, std::string_view text, std::string_view lineText) {
+// One row of the report: where, what, and the line as the pane showed it;
+// activating it goes to that row.
+ReportLine PlaceLine(const SourcePlace& place, std::string_view text, std::string_view lineText) {
   std::string line = place.row == 0 ? std::string(i18n::Translate("end record"))
                                     : Format(i18n::Translate("row %s"), {std::to_string(place.row)});
   if (place.lineNumber) {
@@ -85,7 +86,48 @@ std::string ReportLine(const SourcePlace& place, std::string_view text, std::str
   }
   line.append(": ").append(text);
   if (!lineText.empty()) line.append("  |  ").append(lineText);
+  return ReportLine(line, {}, place.row);
+}
+
+// Counts what reaches the sink it passes bytes to.
+class CountingSink : public ByteSink {
+ public:
+  explicit CountingSink(ByteSink& sink) : sink_(sink) {}
+  bool Write(std::string_view bytes) override {
+    if (!sink_.Write(bytes)) return false;
+    count += bytes.size();
+    return true;
+  }
+  std::size_t count = 0;
+
+ private:
+  ByteSink& sink_;
+};
+
+// The question before a command drops edits the pane holds.
+std::string SaveQuestion(std::string_view path) {
+  return "The program text has changes not saved to " + std::string(FileNamePart(path)) +
+         ".\nSave them first?";
+}
+
+// A failure's text with the system's reason, for the report.
+std::string FailureLine(const std::exception& error) {
+  std::string line = error.what();
+  if (const auto* file = dynamic_cast<const FileError*>(&error); file && !file->Reason().empty()) {
+    line.append(": ").append(file->Reason());
+  }
   return line;
+}
+
+std::uintmax_t FileSize(const std::string& path) {
+  std::error_code error;
+#ifdef _WIN32
+  const std::uintmax_t size =
+      std::filesystem::file_size(std::filesystem::path(std::u8string(path.begin(), path.end())), error);
+#else
+  const std::uintmax_t size = std::filesystem::file_size(path, error);
+#endif
+  return error ? 0 : size;
 }
 
 // The first units of a row as the report shows them, a character never split.
@@ -179,6 +221,12 @@ std::string_view FileNamePart(std::string_view path) {
   return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
+std::string GroupedCount(std::size_t count) {
+  std::string digits = std::to_string(count);
+  for (std::size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, 1, ',');
+  return digits;
+}
+
 FormLogic::FormLogic(FormView& view) : view_(view) {
   OpenDialog1.Filter = "BASICﾃｷｽﾄ(*.txt,*.rkn,*.bas)|*.txt;*.rkn;*.bas|すべてのファイル(*.*)|*.*";
 }
@@ -204,59 +252,187 @@ MessageAnswer FormLogic::Ask(std::string_view text, MessageButtons buttons) {
   return view_.ShowMessage(std::string(text), buttons);
 }
 
+void FormLogic::ShowReport(std::vector<ReportLine> lines) {
+  report_ = std::move(lines);
+  view_.SetReportLines(report_);
+}
+
+std::vector<ReportLine> FormLogic::OpenFailure(const std::string& path, const std::exception& error) {
+  const auto* known = dynamic_cast<const Error*>(&error);
+  if (!known || known->Kind() != ErrorKind::TooLarge) return {};
+  return {ReportLine(std::string(FileNamePart(path)) + ": " + GroupedCount(FileSize(path)) +
+                         " bytes, more than the " + GroupedCount(kMaxPaneTextBytes) +
+                         " bytes (8 MiB) the window takes; tobrin-cli converts larger files",
+                     path)};
+}
+
+std::vector<ReportLine> FormLogic::OpenOrExplain(const std::string& path, bool& opened) {
+  opened = false;
+  try {
+    std::vector<ReportLine> report = OpenFile(path);
+    opened = true;
+    return report;
+  } catch (const std::exception& error) {
+    view_.ShowErrorBox(ErrorText(error));
+    return OpenFailure(path, error);
+  }
+}
+
 void FormLogic::OpenFiles(const std::vector<std::string>& paths) {
-  if (paths.empty()) return;
+  if (paths.empty() || !SettleEdits()) return;
   // As a path chosen in the dialog: in full, and offered there next time.
   const std::string path = FullFileName(paths.front());
   OpenDialog1.FileName = path;
-  std::vector<std::string> report;
+  encoding_.reset();
   bool opened = false;
-  Run([&] {
-    report = OpenFile(path);
-    opened = true;
-  });
+  std::vector<ReportLine> report = OpenOrExplain(path, opened);
   if (paths.size() == 1) {
-    if (opened) view_.SetReportLines(report);
+    if (opened || !report.empty()) ShowReport(std::move(report));
     return;
   }
   // The other files in front of what the open itself reported.
-  std::vector<std::string> lines{std::string(kFirstFileOnlyMessage) + path};
+  std::vector<ReportLine> lines{ReportLine(std::string(kFirstFileOnlyMessage) + path)};
   for (std::size_t i = 1; i < paths.size(); ++i) {
-    lines.push_back(std::string(kNotOpenedMessage) + FullFileName(paths[i]));
+    lines.emplace_back(std::string(kNotOpenedMessage) + FullFileName(paths[i]));
   }
   lines.insert(lines.end(), report.begin(), report.end());
-  view_.SetReportLines(lines);
+  ShowReport(std::move(lines));
 }
 
 void FormLogic::Button2Click() {
   Run([&] {
-    if (!view_.ExecuteOpenDialog(OpenDialog1)) return;
-    view_.SetReportLines(OpenFile(OpenDialog1.FileName));
+    if (!SettleEdits() || !view_.ExecuteOpenDialog(OpenDialog1)) return;
+    encoding_.reset();
+    Reopen(OpenDialog1.FileName);
   });
 }
 
-std::vector<std::string> FormLogic::OpenFile(const std::string& path) {
-  PaneText pane = ReadPaneFile(path);
+void FormLogic::Reopen(const std::string& path) {
+  bool opened = false;
+  std::vector<ReportLine> report = OpenOrExplain(path, opened);
+  if (opened || !report.empty()) ShowReport(std::move(report));
+}
+
+std::vector<ReportLine> FormLogic::OpenFile(const std::string& path) {
+  PaneText pane = ReadPaneFile(path, encoding_);
 
   // What reading told: the size, the encoding, and lines the conversion will
   // not take whole.
   const ReadingNotes& notes = pane.notes;
-  std::vector<std::string> report{
+  std::vector<ReportLine> report{ReportLine(
       Format(i18n::TranslatePlural("%s: %s bytes, %s row, read as %s",
                                    "%s: %s bytes, %s rows, read as %s", notes.rows),
              {FileNamePart(path), std::to_string(notes.bytes), std::to_string(notes.rows),
-              codec::EncodingName(pane.encoding)})};
+              codec::EncodingName(pane.encoding)}),
+      path)};
   for (const Warning& warning : notes.warnings) {
-    report.push_back(ReportLine(warning.place, WarningText(warning), {}));
+    report.push_back(PlaceLine(warning.place, WarningText(warning), {}));
   }
 
   view_.LoadPane(std::move(pane.text), pane.lineBreaks);
-  encoding_ = pane.encoding;
+  view_.SetPaneModified(false);
+  view_.GiveReportRoom(false);
+  pane.text = {};
+  read_ = std::move(pane);
   view_.SetEdit1Text(path);
   view_.SetButton1Enabled(true);
   OutFileName = OutputPathFor(path);
   SourceFileName = path;
   return report;
+}
+
+bool FormLogic::SaveSource() {
+  const std::string name(FileNamePart(SourceFileName));
+  // Saving must not lose what the pane does not hold.
+  if (read_.bytesAfterNul) {
+    view_.ShowErrorBox(name + " holds bytes behind a NUL that the pane does not show; saving would lose them, so it is not saved.");
+    return false;
+  }
+  if (read_.bytesReplaced) {
+    view_.ShowErrorBox(name + " was read as UTF-8 with characters replaced by U+FFFD; saving would write those, so it is not saved.");
+    return false;
+  }
+  try {
+    std::string bytes;
+    {
+      const std::unique_ptr<PaneReader> pane = view_.ReadPane();
+      bytes = PaneFileBytes(*pane, read_);
+    }
+    // The source is the file written here, so no input is named.
+    OutputFile output = OutputFile::Open(SourceFileName, std::string(), NonRegularFiles::Refuse);
+    WriteAndClose(output, [&](ByteSink& sink) {
+      if (!sink.Write(bytes)) throw OutputFailed();
+    });
+    view_.SetPaneModified(false);
+    std::string line = name + ": " + GroupedCount(bytes.size()) + " bytes saved as " +
+                       std::string(codec::EncodingName(read_.encoding));
+    if (read_.mixedLineBreaks) {
+      line += ", every line break written as " +
+              std::string(read_.lineBreak == "\r\n" ? "CR LF" : read_.lineBreak == "\r" ? "CR" : "LF");
+    }
+    std::vector<ReportLine> report{ReportLine(line, SourceFileName)};
+    report.insert(report.end(), report_.begin(), report_.end());
+    ShowReport(std::move(report));
+    return true;
+  } catch (const std::exception& error) {
+    view_.ShowErrorBox(ErrorText(error));
+    std::vector<ReportLine> report{ReportLine(FailureLine(error), SourceFileName)};
+    report.insert(report.end(), report_.begin(), report_.end());
+    ShowReport(std::move(report));
+    return false;
+  }
+}
+
+bool FormLogic::SettleEdits() {
+  if (!PaneHoldsSource() || !view_.PaneModified()) return true;
+  switch (Ask(SaveQuestion(SourceFileName), MessageButtons::YesNoCancel)) {
+    case MessageAnswer::Yes:
+      return SaveSource();
+    case MessageAnswer::No:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void FormLogic::Save() {
+  Run([&] {
+    if (PaneHoldsSource()) SaveSource();
+  });
+}
+
+bool FormLogic::CanClose() {
+  bool close = true;
+  Run([&] { close = SettleEdits(); });
+  return close;
+}
+
+void FormLogic::ReportRowActivated(std::size_t index) {
+  Run([&] {
+    if (index >= report_.size() || report_[index].row == 0 || SourceFileName.empty()) return;
+    const std::size_t row = report_[index].row;
+    if (!PaneHoldsSource()) {
+      // The report stays: its other rows are still to be visited.
+      const std::vector<ReportLine> report = report_;
+      try {
+        OpenFile(SourceFileName);
+      } catch (const std::exception& error) {
+        view_.ShowErrorBox(ErrorText(error));
+        return;
+      }
+      ShowReport(report);
+    }
+    view_.SelectPaneRow(row);
+  });
+}
+
+void FormLogic::ReopenInOtherEncoding() {
+  Run([&] {
+    if (SourceFileName.empty() || !SettleEdits()) return;
+    encoding_ = read_.encoding == codec::TextEncoding::Utf8 ? codec::TextEncoding::ShiftJis
+                                                           : codec::TextEncoding::Utf8;
+    Reopen(SourceFileName);
+  });
 }
 
 void FormLogic::Button1Click() {
@@ -281,21 +457,28 @@ void FormLogic::Button1Click() {
       view_.FocusEdit2();
       return;
     }
+    // The pane is emptied after converting: its edits are saved first when
+    // the user wants them.
+    if (!SettleEdits()) return;
     if (Ask(kConfirmMessage, MessageButtons::OkCancel) != MessageAnswer::Ok) return;
     Convert(*address);
   });
 }
 
-void FormLogic::Convert(std::int32_t address) {
+std::size_t FormLogic::ConvertInto(const std::string& destination, std::int32_t address,
+                                   std::vector<ReportLine>& report) {
   RunMessages messages(view_);
   const CpuTraits& cpu = TraitsOf(ProfileFromIndex(view_.RadioGroup1Index()));
   RunResult result;
+  std::size_t written = 0;
   {
     const std::unique_ptr<PaneReader> pane = view_.ReadPane();
     PaneLines lines(*pane);
-    OutputFile output = OutputFile::Open(OutFileName, SourceFileName, NonRegularFiles::Refuse);
+    OutputFile output = OutputFile::Open(destination, SourceFileName, NonRegularFiles::Refuse);
     WriteAndClose(output, [&](ByteSink& sink) {
-      result = RunConversion(cpu, address, lines, sink, messages);
+      CountingSink counted(sink);
+      result = RunConversion(cpu, address, lines, counted, messages);
+      written = counted.count;
     });
   }
 
@@ -304,20 +487,44 @@ void FormLogic::Convert(std::int32_t address) {
   std::vector<std::size_t> rows;
   for (const RunMessages::Entry& entry : messages.entries) rows.push_back(entry.place.row);
   const std::map<std::size_t, std::string> rowTexts = RowTexts(view_, rows);
-  std::vector<std::string> report{SummaryText(result, cpu)};
+  report.emplace_back(std::string(FileNamePart(destination)) + ": " + GroupedCount(written) +
+                          " bytes written",
+                      FullFileName(destination));
+  report.emplace_back(SummaryText(result, cpu));
   for (const RunMessages::Entry& entry : messages.entries) {
     const auto text = rowTexts.find(entry.place.row);
-    report.push_back(ReportLine(entry.place, entry.text,
-                                text == rowTexts.end() ? std::string_view() : text->second));
+    report.push_back(PlaceLine(entry.place, entry.text,
+                               text == rowTexts.end() ? std::string_view() : text->second));
   }
-  view_.SetReportLines(report);
-
   view_.SetEdit1Text(std::string(OutcomeText(result.outcome)));
-  OutFileName.clear();
-  view_.ClearPane();
-  view_.SetButton1Enabled(false);
+  return written;
 }
 
+void FormLogic::Convert(std::int32_t address) {
+  std::string destination = OutFileName;
+  std::vector<ReportLine> report;
+  for (;;) {
+    try {
+      ConvertInto(destination, address, report);
+      break;
+    } catch (const FileError& error) {
+      // The design's box, then why, and another place to write to.
+      view_.ShowErrorBox(ErrorText(error));
+      ShowReport({ReportLine(FailureLine(error), FullFileName(destination))});
+      if (Ask(std::string(FileNamePart(destination)) + " could not be written. Convert to another place?",
+              MessageButtons::OkCancel) != MessageAnswer::Ok ||
+          !view_.ExecuteSaveDialog(destination)) {
+        return;
+      }
+    }
+  }
+  ShowReport(std::move(report));
+  OutFileName.clear();
+  view_.ClearPane();
+  view_.SetPaneModified(false);
+  view_.SetButton1Enabled(false);
+  view_.GiveReportRoom(true);
+}
 void FormLogic::RadioGroup1Click() {
   Run([&] {
     view_.SetEdit2Text(TraitsOf(ProfileFromIndex(view_.RadioGroup1Index())).defaultAddressText);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "codec/text_codec.h"
 #include "ui/form_view.h"
 #include "ui/open_dialog.h"
+#include "ui/pane_text.h"
 
 // The window's module-level variables, as the design names them, shared by
 // whichever front end runs. File names are the platform's file-name bytes.
@@ -47,23 +49,61 @@ class FormLogic {
   // is opened; the report says so.
   void OpenFiles(const std::vector<std::string>& paths);
 
+  // Save (Ctrl+S): writes the pane to the source file as it was read (its
+  // encoding, byte order mark and line breaks), through the output policy.
+  void Save();
+  // Whether the window may close: edits not saved are saved or dropped as
+  // the user answers; false when the user cancels.
+  bool CanClose();
+  // A report row was activated: a row it names is shown in the pane,
+  // the source reopened first when the pane no longer holds it.
+  void ReportRowActivated(std::size_t index);
+  // Reads the source again in the other encoding, which later reopens keep
+  // until another file is opened.
+  void ReopenInOtherEncoding();
+
   // The encoding the open file was read in.
-  codec::TextEncoding Encoding() const { return encoding_; }
+  codec::TextEncoding Encoding() const { return read_.encoding; }
+  const std::vector<ReportLine>& Report() const { return report_; }
 
  private:
   // The open command's steps after the dialog; returns the report. Throws.
-  std::vector<std::string> OpenFile(const std::string& path);
-  // The convert command's steps after the confirmation, from address on.
-  // Throws.
+  std::vector<ReportLine> OpenFile(const std::string& path);
+  // The report for a file that could not be opened: why, where it helps.
+  std::vector<ReportLine> OpenFailure(const std::string& path, const std::exception& error);
+  // Opens path and returns its report; on failure shows the error box and
+  // returns what the report adds about it (often nothing).
+  std::vector<ReportLine> OpenOrExplain(const std::string& path, bool& opened);
+  // Opens path as the open command does, and shows what it reports.
+  void Reopen(const std::string& path);
+  // The convert command's steps after the confirmation, from address on:
+  // into OutFileName, or, when that cannot be written, where the user
+  // chooses instead. Throws.
   void Convert(std::int32_t address);
+  // Converts the pane into destination; the bytes written.
+  std::size_t ConvertInto(const std::string& destination, std::int32_t address,
+                          std::vector<ReportLine>& report);
+  // Saves the pane; false (after the error box) when it could not be.
+  bool SaveSource();
+  // Before a command that drops the pane's text: false when the user
+  // cancels, or when saving was chosen and failed.
+  bool SettleEdits();
+  // Whether the pane holds the source file's text.
+  bool PaneHoldsSource() const { return !OutFileName.empty(); }
+  void ShowReport(std::vector<ReportLine> lines);
   // Runs a handler's steps; a failure ends them with the error box.
   template <typename Steps>
   void Run(const Steps& steps);
   MessageAnswer Ask(std::string_view text, MessageButtons buttons);
 
   FormView& view_;
-  codec::TextEncoding encoding_ = codec::TextEncoding::ShiftJis;
+  PaneText read_;  // how the open file was read; its text is in the pane
+  std::optional<codec::TextEncoding> encoding_;  // the encoding chosen by the user
+  std::vector<ReportLine> report_;
 };
+
+// The count with its thousands grouped: "1,234,567".
+std::string GroupedCount(std::size_t count);
 
 // The error box's text for a failure: its message and a full stop; the one
 // place where the window turns failures into text.

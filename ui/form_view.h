@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "tobrin/version.h"
@@ -28,8 +29,21 @@ inline constexpr char kApplicationTitle[] = "Tobrin";
 // project's (CMake's project()).
 inline constexpr const char* kApplicationVersion = tobrin::kVersion;
 
-enum class MessageButtons { Ok, OkCancel };
-enum class MessageAnswer { Ok, Cancel };
+enum class MessageButtons { Ok, OkCancel, YesNoCancel };
+enum class MessageAnswer { Ok, Cancel, Yes, No };
+
+// A row of the report list: its text, the longer text its tooltip shows
+// (empty: the text itself), and the pane row it names (0: none), which
+// activating it goes to.
+struct ReportLine {
+  std::string text;
+  std::string toolTip;
+  std::size_t row = 0;
+
+  ReportLine(std::string text_, std::string toolTip_ = {}, std::size_t row_ = 0)
+      : text(std::move(text_)), toolTip(std::move(toolTip_)), row(row_) {}
+  bool operator==(const ReportLine&) const = default;
+};
 
 // The pane's text read back, a piece at a time, first to last: a block, a
 // line, or the whole text, as the toolkit holds it. The end of a piece is a
@@ -47,8 +61,8 @@ class FormView {
   virtual ~FormView() = default;
 
   // A modal box owned by the main window: caption "Tobrin", no icon, the
-  // buttons given, OK the default. Cancel, Escape and the close button all
-  // answer Cancel.
+  // buttons given, OK (or Yes) the default. Cancel, Escape and the close
+  // button all answer Cancel.
   virtual MessageAnswer ShowMessage(const std::string& text, MessageButtons buttons) = 0;
   // The standard error box: the text (its full stop included), caption
   // "Tobrin", a stop icon, OK.
@@ -58,6 +72,9 @@ class FormView {
   // opened). On OK stores the chosen file and filter entry in dialog and
   // returns true; Cancel changes nothing.
   virtual bool ExecuteOpenDialog(OpenDialog& dialog) = 0;
+  // A save dialog asking where to write a file, fileName proposed (its
+  // folder opened). On OK stores the chosen name and returns true.
+  virtual bool ExecuteSaveDialog(std::string& fileName) = 0;
 
   // Memo1: replaces the pane's text with text, whose rows are separated by
   // u'\n' (lineBreaks of them), and shows its start.
@@ -66,6 +83,13 @@ class FormView {
   // must not change while the reader is in use.
   virtual std::unique_ptr<PaneReader> ReadPane() = 0;
   virtual void ClearPane() = 0;
+  // Whether the user edited the pane since it was loaded, cleared or
+  // marked unmodified.
+  virtual bool PaneModified() = 0;
+  virtual void SetPaneModified(bool modified) = 0;
+  // Puts the cursor on the pane's row (counted from 1), the row selected and
+  // scrolled into view, and the focus in the pane.
+  virtual void SelectPaneRow(std::size_t row) = 0;
 
   // Edit1: the opened file's name, later the outcome.
   virtual void SetEdit1Text(const std::string& text) = 0;
@@ -78,7 +102,10 @@ class FormView {
   // Button1, convert.
   virtual void SetButton1Enabled(bool enabled) = 0;
   // The report list below the pane: replaces its rows with lines.
-  virtual void SetReportLines(const std::vector<std::string>& lines) = 0;
+  virtual void SetReportLines(const std::vector<ReportLine>& lines) = 0;
+  // How the pane and the report share the window's height: the report gets
+  // the room while the pane is empty (true), the pane while it holds a text.
+  virtual void GiveReportRoom(bool toReport) = 0;
 };
 
 }  // namespace tobrin::ui

@@ -9,14 +9,23 @@ void SetUpMessageBox(QMessageBox& box, const QString& text, MessageButtons butto
   box.setIcon(QMessageBox::NoIcon);
   box.setText(text);
   box.setTextFormat(Qt::PlainText);
-  if (buttons == MessageButtons::OkCancel) {
-    box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
-    box.setEscapeButton(QMessageBox::Cancel);  // Escape and the close button
-  } else {
-    box.setStandardButtons(QMessageBox::Ok);
-    box.setEscapeButton(QMessageBox::Ok);
+  switch (buttons) {
+    case MessageButtons::OkCancel:
+      box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+      box.setEscapeButton(QMessageBox::Cancel);  // Escape and the close button
+      box.setDefaultButton(QMessageBox::Ok);
+      break;
+    case MessageButtons::YesNoCancel:
+      box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+      box.setEscapeButton(QMessageBox::Cancel);
+      box.setDefaultButton(QMessageBox::Yes);
+      break;
+    case MessageButtons::Ok:
+      box.setStandardButtons(QMessageBox::Ok);
+      box.setEscapeButton(QMessageBox::Ok);
+      box.setDefaultButton(QMessageBox::Ok);
+      break;
   }
-  box.setDefaultButton(QMessageBox::Ok);
 }
 
 void SetUpErrorBox(QMessageBox& box, const QString& text) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <tuple>
+#include <utility>
 
 #include "codec/decoding_source.h"
 #include "engine/io/file_source.h"
@@ -19,6 +21,7 @@ class CountedSource : public ByteSource {
 
   std::size_t Read(char* buffer, std::size_t count) override {
     const std::size_t read = source_.Read(buffer, count);
+    if (first_.size() < kFirstBytes) first_.append(buffer, std::min(read, kFirstBytes - first_.size()));
     if (nul_ == std::string::npos) {
       if (const auto* nul = static_cast<const char*>(std::memchr(buffer, '\0', read))) {
         nul_ = read_ + static_cast<std::size_t>(nul - buffer);
@@ -32,9 +35,13 @@ class CountedSource : public ByteSource {
   // The source's bytes, those not read included.
   std::size_t Total() const { return read_ + source_.BytesLeft(); }
   std::size_t Nul() const { return nul_; }
+  // Whether the source began with bytes.
+  bool BeganWith(std::string_view bytes) const { return first_.starts_with(bytes); }
 
  private:
   ByteSource& source_;
+  static constexpr std::size_t kFirstBytes = 3;  // a byte order mark's
+  std::string first_;  // the source's first bytes
   std::size_t read_ = 0;
   std::size_t nul_ = std::string::npos;
 };
@@ -89,11 +96,41 @@ std::size_t FindLineBreak(std::u16string_view text, std::size_t from) {
   return text.size();
 }
 
+// The bytes of text's first line break (the platform's when it has none),
+// and whether any other line break differs from it.
+std::pair<std::string, bool> LineBreakForm(std::string_view text) {
+  std::string first;
+  bool mixed = false;
+  for (std::size_t i = text.find_first_of("\r\n"); i != std::string_view::npos;
+       i = text.find_first_of("\r\n", i + 1)) {
+    const bool pair = text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n';
+    const std::string_view lineBreak = text.substr(i, pair ? 2 : 1);
+    if (first.empty()) {
+      first = lineBreak;
+    } else if (lineBreak != first) {
+      mixed = true;
+      break;
+    }
+    if (pair) ++i;
+  }
+#ifdef _WIN32
+  if (first.empty()) first = "\r\n";
+#else
+  if (first.empty()) first = "\n";
+#endif
+  return {first, mixed};
+}
+
 }  // namespace
 
-PaneText ReadPaneText(ByteSource& source) {
+PaneText ReadPaneText(ByteSource& source, std::optional<codec::TextEncoding> encoding) {
   CountedSource file(source);
-  codec::DecodingSource decoding(file, false, true);
+  // Read as Shift_JIS, the file's bytes pass as they are.
+  std::optional<codec::DecodingSource> decoding;
+  if (encoding != codec::TextEncoding::ShiftJis) {
+    decoding.emplace(file, encoding == codec::TextEncoding::Utf8, true);
+  }
+  ByteSource& reader = decoding ? static_cast<ByteSource&>(*decoding) : file;
 
   // The code page 932 bytes up to the first NUL, as the conversion would read
   // them from the file. No text of more bytes fits the pane.
@@ -101,7 +138,7 @@ PaneText ReadPaneText(ByteSource& source) {
   bytes.reserve(std::min(source.BytesLeft(), 2 * kMaxPaneTextBytes));
   const auto block = std::make_unique_for_overwrite<char[]>(kBlockSize);
   for (;;) {
-    const std::size_t read = decoding.Read(block.get(), kBlockSize);
+    const std::size_t read = reader.Read(block.get(), kBlockSize);
     if (read == 0) break;
     const auto* nul = static_cast<const char*>(std::memchr(block.get(), '\0', read));
     bytes.append(block.get(), nul ? static_cast<std::size_t>(nul - block.get()) : read);
@@ -111,9 +148,12 @@ PaneText ReadPaneText(ByteSource& source) {
   if (BytesWithOneByteBreaks(bytes) > kMaxPaneTextBytes) throw FileTooLarge(kTextTooLargeMessage);
 
   PaneText pane;
-  pane.encoding = decoding.Encoding();
+  pane.encoding = decoding ? decoding->Encoding() : codec::TextEncoding::ShiftJis;
   pane.notes = NotesOnReading(bytes);
+  std::tie(pane.lineBreak, pane.mixedLineBreaks) = LineBreakForm(bytes);
+  pane.byteOrderMark = pane.encoding == codec::TextEncoding::Utf8 && file.BeganWith(codec::kUtf8Bom);
   const std::size_t nul = file.Nul();
+  pane.bytesAfterNul = nul != std::string::npos && file.Total() > nul + 1;
   pane.notes.bytes = nul == std::string::npos ? file.Total() : nul;
   if (nul != std::string::npos && file.Total() > nul + 1) {
     pane.notes.warnings.push_back({{std::max<std::size_t>(pane.notes.rows, 1), std::nullopt},
@@ -124,10 +164,11 @@ PaneText ReadPaneText(ByteSource& source) {
   if (pane.encoding == codec::TextEncoding::Utf8) {
     // The ASCII bytes handed on before the text showed itself UTF-8, then its
     // characters as read.
-    const std::u16string ascii(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(decoding.AsciiBytes()));
+    const std::u16string ascii(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(decoding->AsciiBytes()));
     bytes.clear();
     bytes.shrink_to_fit();
-    const std::u16string characters = decoding.TakeCharacters();
+    const std::u16string characters = decoding->TakeCharacters();
+    pane.bytesReplaced = characters.find(u'\uFFFD') != std::u16string::npos;
     pane.text.reserve(ascii.size() + characters.size());
     pane.lineBreaks = AppendWithOneUnitBreaks(pane.text, ascii, afterCr);
     pane.lineBreaks += AppendWithOneUnitBreaks(pane.text, characters, afterCr);
@@ -156,12 +197,26 @@ PaneText ReadPaneText(ByteSource& source) {
   return pane;
 }
 
-PaneText ReadPaneFile(const std::string& path) {
+PaneText ReadPaneFile(const std::string& path, std::optional<codec::TextEncoding> encoding) {
   // A CR LF text shrinks by at most half when its line ends become one
   // byte, so a larger file cannot fit the pane. A device or FIFO is refused:
   // the window must not block on one.
   FileSource file(path, 2 * kMaxPaneTextBytes, NonRegularFiles::Refuse);
-  return ReadPaneText(file);
+  return ReadPaneText(file, encoding);
+}
+
+std::string PaneFileBytes(PaneReader& pieces, const PaneText& form) {
+  const bool utf8 = form.encoding == codec::TextEncoding::Utf8;
+  std::string bytes = utf8 && form.byteOrderMark ? std::string(codec::kUtf8Bom) : std::string();
+  PaneRows rows(pieces);
+  std::size_t count = 0;
+  while (const std::optional<std::u16string_view> row = rows.Next()) {
+    if (count++ > 0) bytes += form.lineBreak;
+    bytes += utf8 ? codec::EncodeUtf8(*row) : codec::EncodeShiftJis(*row);
+  }
+  // A line break behind the last row, when the pane has one there.
+  if (count > 0 && rows.LineBreaks() >= count) bytes += form.lineBreak;
+  return bytes;
 }
 
 bool PaneRows::NextPiece() {

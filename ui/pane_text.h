@@ -33,18 +33,32 @@ struct PaneText {
   // The file's size up to the NUL that ends the text, the rows, and the
   // lines the conversion will not take whole (by their code page 932 bytes).
   ReadingNotes notes;
+
+  // How the file is written, so that saving the pane writes it the same way.
+  bool byteOrderMark = false;     // a UTF-8 text that began with one
+  std::string lineBreak;          // its first line break's bytes; the platform's when none
+  bool mixedLineBreaks = false;   // not every line break is lineBreak
+  bool bytesAfterNul = false;     // the text ends at a NUL with bytes behind it
+  bool bytesReplaced = false;     // read as UTF-8, it holds U+FFFD (maybe for bytes that are not UTF-8)
 };
 
 // Reads a program text from source as codec::DecodingSource reads it for the
 // command line: Shift_JIS shown byte for byte (EncodeShiftJis gives every
 // byte back), UTF-8 shown as its characters; the text ends at its first NUL.
+// encoding, when given, is the encoding to read it in, whatever it holds.
 // Throws what source throws, and FileTooLarge when the text is larger than
 // kMaxPaneTextBytes. Bytes the source still holds after a NUL are counted by
 // its BytesLeft().
-PaneText ReadPaneText(ByteSource& source);
+PaneText ReadPaneText(ByteSource& source, std::optional<codec::TextEncoding> encoding = {});
 // The same from a file, refused before it is read when it is not a regular
 // file or too large for the pane even were all its line breaks CR LF.
-PaneText ReadPaneFile(const std::string& path);
+PaneText ReadPaneFile(const std::string& path, std::optional<codec::TextEncoding> encoding = {});
+
+// The pane's rows as a file's bytes, written as the file read into pane was:
+// its encoding, byte order mark and line break; a last row ends with a line
+// break when the pane's does. A Shift_JIS text gives back every byte it was
+// read from.
+std::string PaneFileBytes(PaneReader& pieces, const PaneText& form);
 
 // The rows of the pane, whatever the pieces its toolkit hands over: CR LF,
 // CR, LF, U+2028 and U+2029 each end a row, and so does the end of a piece.

@@ -20,8 +20,11 @@ class QtDialogs : public Dialogs {
     QMessageBox box(owner);
     SetUpMessageBox(box, text, buttons);
     box.exec();
-    return box.clickedButton() == box.button(QMessageBox::Ok) ? MessageAnswer::Ok
-                                                              : MessageAnswer::Cancel;
+    const QAbstractButton* clicked = box.clickedButton();
+    if (clicked && clicked == box.button(QMessageBox::Ok)) return MessageAnswer::Ok;
+    if (clicked && clicked == box.button(QMessageBox::Yes)) return MessageAnswer::Yes;
+    if (clicked && clicked == box.button(QMessageBox::No)) return MessageAnswer::No;
+    return MessageAnswer::Cancel;
   }
 
   void ShowErrorBox(QWidget* owner, const QString& text) override {
@@ -61,6 +64,15 @@ class QtDialogs : public Dialogs {
         dialog.FilterIndex = static_cast<int>(i) + 1;
       }
     }
+    return true;
+  }
+
+  bool RunSaveDialog(QWidget* owner, std::string& fileName) override {
+    const QString chosen =
+        QFileDialog::getSaveFileName(owner, QString(), DisplayText(fileName), QString(), nullptr,
+                                     QFileDialog::DontUseNativeDialog);
+    if (chosen.isEmpty()) return false;
+    fileName = EncodeFileName(chosen).toStdString();
     return true;
   }
 };

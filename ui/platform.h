@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <string>
+
 #include "ui/form_view.h"
 
 class QWidget;
@@ -25,6 +27,9 @@ class Dialogs {
   // Shows the open dialog pre-filled from dialog; on OK stores the chosen
   // path and filter in it and returns true.
   virtual bool RunOpenDialog(QWidget* owner, OpenDialog& dialog) = 0;
+  // Asks where to save a file, fileName proposed; on OK stores the chosen
+  // path in it and returns true.
+  virtual bool RunSaveDialog(QWidget* owner, std::string& fileName) = 0;
 };
 
 // The dialogs in use: Qt's own unless a test put others in place.

@@ -52,6 +52,32 @@ std::unique_ptr<PaneReader> TextPane::Read() const {
   return std::make_unique<ParagraphReader>(*document());
 }
 
+void TextPane::SelectRow(std::size_t row) {
+  // A paragraph holds one row, or several ended by line separators.
+  QTextBlock block = document()->firstBlock();
+  std::size_t first = 1;  // the paragraph's first row
+  for (; block.next().isValid(); block = block.next()) {
+    const auto rows = static_cast<std::size_t>(block.text().count(QChar::LineSeparator)) + 1;
+    if (row < first + rows) break;
+    first += rows;
+  }
+  const QString text = block.text();
+  qsizetype start = 0;
+  for (std::size_t at = first; at < row; ++at) {
+    const qsizetype separator = text.indexOf(QChar::LineSeparator, start);
+    if (separator < 0) break;
+    start = separator + 1;
+  }
+  qsizetype end = text.indexOf(QChar::LineSeparator, start);
+  if (end < 0) end = text.size();
+  QTextCursor cursor(block);
+  cursor.setPosition(block.position() + static_cast<int>(start));
+  cursor.setPosition(block.position() + static_cast<int>(end), QTextCursor::KeepAnchor);
+  setTextCursor(cursor);
+  centerCursor();
+  setFocus();
+}
+
 std::string TextPane::Bytes() const {
   // The raw text: toPlainText() would turn no-break spaces into blanks.
   return EncodeShiftJis(document()->toRawText());

@@ -32,6 +32,9 @@ class TextPane : public QPlainTextEdit {
   // The text as it stands, a paragraph at a time. The pane must not change
   // while the reader is in use.
   std::unique_ptr<PaneReader> Read() const;
+  // Puts the cursor on row (counted from 1; the last row when there are
+  // fewer), selects it and scrolls it into view.
+  void SelectRow(std::size_t row);
 
   // The pane's text in code page 932, line breaks as "\n": what the pane
   // hands back, in one piece, for tests and benchmarks.

@@ -46,10 +46,17 @@ class FakeView : public ui::FormView {
   bool edit2Focused = false;
   int radioIndex = 1;
   bool button1 = false;
-  Texts report;
+  Texts report;  // the report's texts
+  std::vector<ui::ReportLine> reportLines;
+  bool modified = false;
+  std::size_t selectedRow = 0;
+  std::optional<bool> reportRoom;
+  std::deque<std::optional<std::string>> saveChoices;  // the save dialog's; nothing for Cancel
+  Texts proposedNames;
 
   MessageAnswer ShowMessage(const std::string& text, MessageButtons buttons) override {
     messages.push_back(buttons == MessageButtons::Ok ? text : text + "?");
+    if (buttons == MessageButtons::YesNoCancel && answers.empty()) return MessageAnswer::Cancel;
     if (buttons == MessageButtons::Ok || answers.empty()) return MessageAnswer::Ok;
     const MessageAnswer answer = answers.front();
     answers.pop_front();
@@ -66,7 +73,22 @@ class FakeView : public ui::FormView {
     dialog.FileName = *choice;
     return true;
   }
+  bool ExecuteSaveDialog(std::string& fileName) override {
+    proposedNames.push_back(fileName);
+    std::optional<std::string> choice;
+    if (!saveChoices.empty()) {
+      choice = saveChoices.front();
+      saveChoices.pop_front();
+    }
+    if (!choice) return false;
+    fileName = *choice;
+    return true;
+  }
   void LoadPane(std::u16string text, std::size_t) override { pane = std::move(text); }
+  bool PaneModified() override { return modified; }
+  void SetPaneModified(bool value) override { modified = value; }
+  void SelectPaneRow(std::size_t row) override { selectedRow = row; }
+  void GiveReportRoom(bool toReport) override { reportRoom = toReport; }
   std::unique_ptr<ui::PaneReader> ReadPane() override {
     class Rows : public ui::PaneReader {
      public:
@@ -94,7 +116,11 @@ class FakeView : public ui::FormView {
   void FocusEdit2() override { edit2Focused = true; }
   int RadioGroup1Index() override { return radioIndex; }
   void SetButton1Enabled(bool enabled) override { button1 = enabled; }
-  void SetReportLines(const std::vector<std::string>& lines) override { report = lines; }
+  void SetReportLines(const std::vector<ui::ReportLine>& lines) override {
+    reportLines = lines;
+    report.clear();
+    for (const ui::ReportLine& line : lines) report.push_back(line.text);
+  }
 };
 
 class FormLogicTest : public ::testing::Test {
@@ -145,13 +171,18 @@ TEST_F(FormLogicTest, CancelledOrFailedOpenChangesNothing) {
 
   view.choices.push_back(dir / "missing.txt");
   logic.Button2Click();
+  EXPECT_EQ(Now(), before);
+  // Too large: the box, and the report tells the size and the limit.
   std::filesystem::resize_file(dir / "prog.txt", 2 * ui::kMaxPaneTextBytes + 1);
   view.choices.push_back(dir / "prog.txt");
   logic.Button2Click();
   // The message with a full stop, as the standard error box shows it.
   EXPECT_EQ(view.errors, (Texts{CannotOpenMessage(dir / "missing.txt") + ".",
                                 "文字列の大きさが ﾒﾓ の制限を越えました."}));
-  EXPECT_EQ(Now(), before);
+  State tooLarge = before;
+  tooLarge.report = {"prog.txt: 16,777,217 bytes, more than the 8,388,608 bytes (8 MiB) the window "
+                     "takes; tobrin-cli converts larger files"};
+  EXPECT_EQ(Now(), tooLarge);
   EXPECT_TRUE(view.messages.empty());
 }
 
@@ -215,7 +246,12 @@ TEST_F(FormLogicTest, ConversionWritesTheFileShowsTheOutcomeAndResetsTheWindow) 
   EXPECT_EQ(ReadFile(dir / "prog.mot"),
             Records({"S1134000000A0F5052494E54202248656C6C6F22AE", "S105401020008A",
                      "S10F4012001409474F544F2031300000C7", "S107401E0000010099", "S9030100FB"}));
-  EXPECT_EQ(Now(), (State{u"", "convert done.", false, "", {"2 lines stored, 34 bytes at $4000-$4021, 49118 bytes left below $10000"}}));
+  // First where the file went and its size, its full name in the tooltip.
+  EXPECT_EQ(Now(), (State{u"", "convert done.", false, "",
+                          {"prog.mot: 128 bytes written",
+                           "2 lines stored, 34 bytes at $4000-$4021, 49118 bytes left below $10000"}}));
+  EXPECT_EQ(view.reportLines.front().toolTip, dir / "prog.mot");
+  EXPECT_EQ(view.reportRoom, true) << "the emptied pane gives the report its room";
 
   // Nothing is open: convert does nothing, whatever the pane holds.
   view.messages.clear();
@@ -233,20 +269,35 @@ TEST_F(FormLogicTest, TheReportTellsTheRunRowByRow) {
   logic.RadioGroup1Click();
   logic.Button1Click();
   EXPECT_EQ(view.messages, (Texts{kConfirm + "?", std::string(kLineNumberMessage)}));
-  ASSERT_EQ(view.report.size(), 4u);
-  EXPECT_EQ(view.report[1], "row 2, line 5: warning: " + OutOfOrderWarning(5, 10, 1) + "  |  5 c");
-  EXPECT_EQ(view.report[2], "row 3: warning: " + MissingCharactersMessage("é") + "  |  20 print \"é\"");
-  EXPECT_EQ(view.report[3], "row 4, line 70000: " + std::string(kLineNumberMessage) + "  |  70000 b");
+  ASSERT_EQ(view.report.size(), 5u);
+  EXPECT_EQ(view.report[2], "row 2, line 5: warning: " + OutOfOrderWarning(5, 10, 1) + "  |  5 c");
+  EXPECT_EQ(view.report[3], "row 3: warning: " + MissingCharactersMessage("é") + "  |  20 print \"é\"");
+  EXPECT_EQ(view.report[4], "row 4, line 70000: " + std::string(kLineNumberMessage) + "  |  70000 b");
+  EXPECT_EQ(view.reportLines[4].row, 4u) << "activating it goes to row 4";
   EXPECT_EQ(view.edit1, "convert result is invalid.");
 }
 
+// The error box, then the reason in the report and another place offered;
+// declined, the window stays as it was.
 TEST_F(FormLogicTest, OutputThatCannotBeCreatedKeepsTheWindowAsItWas) {
   std::filesystem::create_directory(dir / "prog.mot");
   Open("prog.txt", "10 A\r\n");
-  const State before = Now();
-  logic.Button1Click();
+  State before = Now();
+  logic.Button1Click();  // OK to the offer, then Cancel in the save dialog
   EXPECT_EQ(view.errors, Texts{CannotCreateMessage(dir / "prog.mot") + "."});
+  EXPECT_EQ(view.messages, (Texts{kConfirm + "?", "prog.mot could not be written. Convert to another place??"}));
+  EXPECT_EQ(view.proposedNames, Texts{dir / "prog.mot"});
+  before.report = {CannotCreateMessage(dir / "prog.mot") + ": Is a directory"};
   EXPECT_EQ(Now(), before);
+
+  // Another place chosen: converted there, and the window reset.
+  view.saveChoices.push_back(dir / "elsewhere.mot");
+  logic.Button1Click();
+  EXPECT_EQ(ReadFile(dir / "elsewhere.mot"),
+            Records({"S20C0100000000000A03410000A4", "S20A010008000000000100EB", "S9030100FB"}));
+  EXPECT_EQ(view.report.front(), "elsewhere.mot: 68 bytes written");
+  EXPECT_EQ(view.edit1, "convert done.");
+  EXPECT_EQ(OutFileName, "");
 }
 
 TEST_F(FormLogicTest, FilesNamedFromOutsideOpenTheFirstInFull) {
@@ -267,6 +318,194 @@ TEST_F(FormLogicTest, FilesNamedFromOutsideOpenTheFirstInFull) {
   EXPECT_EQ(view.report, (Texts{"開くのは最初のファイルだけです: " + dir / "missing.txt",
                                 "開かなかったファイル: " + dir / "a.txt"}));
   EXPECT_EQ(view.edit1, dir / "a.txt") << "the open file stays";
+}
+
+// Saving writes the pane back as the file was: unedited, every byte the
+// same; edited, the edits in the file's own encoding and line breaks. The
+// file's mode stays.
+TEST_F(FormLogicTest, SaveWritesThePaneBackAsTheFileWasWritten) {
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::u16string typed;  // appended to the pane's text
+    std::string saved;     // after the typing
+  } cases[] = {
+      {"Shift_JIS, CR LF", "10 PRINT \"\x95\x5C\x8E\xA6\"\r\n", u"20 END\n",
+       "10 PRINT \"\x95\x5C\x8E\xA6\"\r\n20 END\r\n"},
+      {"Shift_JIS, bytes that are not Shift_JIS", "10 A\x80\xFF\x81\r\n", u"", "10 A\x80\xFF\x81\r\n"},
+      {"Shift_JIS, half-width katakana, LF", "10 PRINT \"\xB1\xB2\"\n", u"20 \uFF73\n",
+       "10 PRINT \"\xB1\xB2\"\n20 \xB3\n"},
+      {"UTF-8 with its byte order mark", "\xEF\xBB\xBF" "10 PRINT \"表示\"\r\n", u"20 \"é\"\n",
+       "\xEF\xBB\xBF" "10 PRINT \"表示\"\r\n20 \"é\"\r\n"},
+      {"UTF-8 without it, LF", "10 PRINT \"表\"\n", u"", "10 PRINT \"表\"\n"},
+      {"CR alone", "10 A\r20 B\r", u"30 C\n", "10 A\r20 B\r30 C\r"},
+      {"no line break at the end", "10 A\r\n20 B", u"0", "10 A\r\n20 B0"},
+      {"Ctrl-Z kept", "10 A\r\n\x1A", u"", "10 A\r\n\x1A"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = Open("prog.txt", c.bytes);
+    std::filesystem::permissions(path, std::filesystem::perms(0640));
+    logic.Save();
+    EXPECT_EQ(ReadFile(path), c.bytes) << "unedited";
+    view.pane += c.typed;
+    view.modified = true;
+    logic.Save();
+    EXPECT_EQ(ReadFile(path), c.saved);
+    EXPECT_FALSE(view.modified);
+#ifndef _WIN32  // Windows keeps a read-only flag, not a mode
+    EXPECT_EQ(std::filesystem::status(path).permissions(), std::filesystem::perms(0640));
+#endif
+    EXPECT_EQ(view.reportLines.front().toolTip, path);
+    EXPECT_TRUE(view.errors.empty());
+  }
+  EXPECT_EQ(view.report.front(), "prog.txt: 7 bytes saved as Shift_JIS");
+}
+
+TEST_F(FormLogicTest, SaveTellsWhatItCannotKeep) {
+  // Line breaks of more than one kind become the first one's.
+  const std::string path = Open("mixed.txt", "10 A\r\n20 B\n30 C\r");
+  logic.Save();
+  EXPECT_EQ(ReadFile(path), "10 A\r\n20 B\r\n30 C\r\n");
+  EXPECT_EQ(view.report.front(), "mixed.txt: 18 bytes saved as Shift_JIS, every line break written as CR LF");
+
+  // Bytes behind a NUL are not in the pane: saving would lose them.
+  // (Not named nul.txt: on Windows that is the NUL device.)
+  const std::string nul = Open("zero-byte.txt", std::string("10 A\r\n\0" "20 B\r\n", 13));
+  logic.Save();
+  EXPECT_EQ(ReadFile(nul), std::string("10 A\r\n\0" "20 B\r\n", 13));
+  ASSERT_EQ(view.errors.size(), 1u);
+  EXPECT_NE(view.errors[0].find("not saved"), std::string::npos) << view.errors[0];
+
+  // A folder gone since (a file in its place): the box, the reason, and the
+  // edits still marked unsaved.
+  std::filesystem::create_directory(dir / "sub");
+  const std::string moved = Open("sub/prog.txt", "10 A\r\n");
+  std::filesystem::rename(dir / "sub", dir / "sub2");
+  WriteFile(dir / "sub", "a file");
+  view.pane += u"20 B\n";
+  view.modified = true;
+  logic.Save();
+  EXPECT_EQ(ReadFile(dir / "sub"), "a file");
+  EXPECT_EQ(view.errors.back(), CannotCreateMessage(moved) + ".");
+#ifdef _WIN32
+  EXPECT_TRUE(view.report.front().starts_with(CannotCreateMessage(moved) + ": ")) << view.report.front();
+#else
+  EXPECT_EQ(view.report.front(), CannotCreateMessage(moved) + ": Not a directory");
+#endif
+  EXPECT_TRUE(view.modified) << "still not saved";
+}
+
+// Convert, open and close with edits not saved ask first; each answer does
+// what it says, and the design's steps follow as before.
+TEST_F(FormLogicTest, EditsAreNeverDroppedWithoutAnAnswer) {
+  const std::string question = "The program text has changes not saved to prog.txt.\nSave them first??";
+  enum class Command { Convert, Open, Close };
+  const struct {
+    const char* name;
+    Command command;
+    MessageAnswer answer;
+    bool saved;
+    bool done;  // the command went on
+  } cases[] = {
+      {"convert, save", Command::Convert, MessageAnswer::Yes, true, true},
+      {"convert, discard", Command::Convert, MessageAnswer::No, false, true},
+      {"convert, cancel", Command::Convert, MessageAnswer::Cancel, false, false},
+      {"open, save", Command::Open, MessageAnswer::Yes, true, true},
+      {"open, discard", Command::Open, MessageAnswer::No, false, true},
+      {"open, cancel", Command::Open, MessageAnswer::Cancel, false, false},
+      {"close, save", Command::Close, MessageAnswer::Yes, true, true},
+      {"close, discard", Command::Close, MessageAnswer::No, false, true},
+      {"close, cancel", Command::Close, MessageAnswer::Cancel, false, false},
+  };
+  WriteFile(dir / "other.txt", "10 B\r\n");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(dir / "prog.mot");
+    view.modified = false;  // what the case before left is no concern here
+    const std::string path = Open("prog.txt", "10 A\r\n");
+    view.pane += u"20 C\n";
+    view.modified = true;
+    view.messages.clear();
+    view.answers = {c.answer};
+    bool done = false;
+    switch (c.command) {
+      case Command::Convert:
+        view.answers.push_back(MessageAnswer::Ok);  // the design's confirmation
+        logic.Button1Click();
+        done = std::filesystem::exists(dir / "prog.mot");
+        if (done) EXPECT_EQ(view.messages, (Texts{question, kConfirm + "?"}));
+        break;
+      case Command::Open:
+        view.choices.push_back(dir / "other.txt");
+        logic.Button2Click();
+        done = view.pane == u"10 B\n";
+        if (!done) view.choices.clear();
+        break;
+      case Command::Close:
+        done = logic.CanClose();
+        break;
+    }
+    EXPECT_EQ(view.messages.front(), question);
+    EXPECT_EQ(done, c.done);
+    EXPECT_EQ(ReadFile(path), c.saved ? "10 A\r\n20 C\r\n" : "10 A\r\n");
+    if (!c.done) EXPECT_EQ(view.pane, u"10 A\n20 C\n") << "the edits stay";
+  }
+
+  // Nothing edited, nothing asked.
+  view.modified = false;
+  Open("prog.txt", "10 A\r\n");
+  view.messages.clear();
+  EXPECT_TRUE(logic.CanClose());
+  EXPECT_TRUE(view.messages.empty());
+}
+
+// A report row that names a row takes the user there, the source reopened
+// when the conversion emptied the pane; the report stays.
+TEST_F(FormLogicTest, AReportRowGoesToItsRow) {
+  Open("prog.txt", "10 A\r\n5 B\r\n20 C\r\n");
+  logic.Button1Click();
+  const Texts report = view.report;
+  ASSERT_EQ(view.reportLines[2].row, 2u) << view.report[2];
+  logic.ReportRowActivated(0);  // the "written" line names no row
+  EXPECT_EQ(view.selectedRow, 0u);
+  EXPECT_EQ(view.pane, u"");
+
+  logic.ReportRowActivated(2);
+  EXPECT_EQ(view.pane, u"10 A\n5 B\n20 C\n");
+  EXPECT_EQ(view.selectedRow, 2u);
+  EXPECT_EQ(view.report, report);
+  EXPECT_TRUE(view.button1) << "the reopened file can be converted again";
+  EXPECT_EQ(view.reportRoom, false);
+
+  // Mends typed since stay when another row is visited.
+  view.pane = u"10 A\n15 B\n20 C\n";
+  view.modified = true;
+  view.selectedRow = 0;
+  logic.ReportRowActivated(2);
+  EXPECT_EQ(view.pane, u"10 A\n15 B\n20 C\n");
+  EXPECT_EQ(view.selectedRow, 2u);
+  EXPECT_TRUE(view.messages.size() == 1u) << "only the confirmation was asked";
+}
+
+// A Shift_JIS file of half-width katakana can be valid UTF-8: the other
+// encoding rereads it, and reopening keeps that choice until another open.
+TEST_F(FormLogicTest, TheOtherEncodingRereadsTheFile) {
+  const std::string path = Open("kana.txt", "10 PRINT \"\xC3\xBD\"\r\n");
+  EXPECT_EQ(view.pane, u"10 PRINT \"\u00FD\"\n");
+  EXPECT_EQ(view.report.front(), "kana.txt: 15 bytes, 1 row, read as UTF-8");
+  logic.ReopenInOtherEncoding();
+  EXPECT_EQ(view.pane, u"10 PRINT \"\uFF83\uFF7D\"\n");
+  EXPECT_EQ(view.report.front(), "kana.txt: 15 bytes, 1 row, read as Shift_JIS");
+  EXPECT_EQ(logic.Encoding(), codec::TextEncoding::ShiftJis);
+
+  logic.Button1Click();
+  EXPECT_NE(ReadFile(dir / "kana.mot").find("C3BD"), std::string::npos) << "its bytes as they are";
+  logic.ReportRowActivated(view.report.size());  // no such row: nothing
+  // Opened again from the dialog, it is read as it reads itself.
+  view.choices.push_back(path);
+  logic.Button2Click();
+  EXPECT_EQ(logic.Encoding(), codec::TextEncoding::Utf8);
 }
 
 TEST(FullFileName, ResolvesByName) {

@@ -43,6 +43,12 @@ TEST_F(LayoutTest, WindowCaptionPlaceAndSize) {
   EXPECT_EQ(form.font().pixelSize(), 12);
 }
 
+// A control's place in the window, whatever holds it (the pane and the
+// report list sit in a splitter).
+QRect PlaceIn(const QWidget& form, const QWidget* control) {
+  return QRect(control->mapTo(&form, QPoint(0, 0)), control->size());
+}
+
 // Every control's place but the report list's at the window's size: the
 // design's, with what the window has beyond the design's client area (the
 // report list's room first) given to the pane.
@@ -67,14 +73,15 @@ std::vector<std::pair<QWidget*, QRect>> Places(const TForm1& form) {
 // and every control shows whole inside the window.
 void ExpectTheDesignsPlaces(const TForm1& form) {
   for (const auto& [control, place] : Places(form)) {
-    EXPECT_EQ(control->geometry(), place) << control->metaObject()->className() << " at "
+    EXPECT_EQ(PlaceIn(form, control), place) << control->metaObject()->className() << " at "
                                           << form.width() << "x" << form.height();
   }
-  const QRect report = form.ReportList->geometry();
+  const QRect report = PlaceIn(form, form.ReportList);
+  const QRect pane = PlaceIn(form, form.Memo1);
   const int gap = 296 - (40 + 249);
-  EXPECT_EQ(report.left(), form.Memo1->x());
-  EXPECT_EQ(report.width(), form.Memo1->width());
-  EXPECT_EQ(report.top() - (form.Memo1->geometry().bottom() + 1), gap);
+  EXPECT_EQ(report.left(), pane.x());
+  EXPECT_EQ(report.width(), pane.width());
+  EXPECT_EQ(report.top() - (pane.bottom() + 1), gap);
   EXPECT_EQ(form.RadioGroup1->y() - (report.bottom() + 1), gap);
   EXPECT_GE(report.height(), 3 * form.ReportList->fontMetrics().height());
 
@@ -83,9 +90,9 @@ void ExpectTheDesignsPlaces(const TForm1& form) {
   for (std::size_t i = 0; i < controls.size(); ++i) {
     const char* name = controls[i]->metaObject()->className();
     EXPECT_TRUE(controls[i]->isVisible()) << name;
-    EXPECT_TRUE(form.rect().contains(controls[i]->geometry())) << name;
+    EXPECT_TRUE(form.rect().contains(PlaceIn(form, controls[i]))) << name;
     for (std::size_t j = i + 1; j < controls.size(); ++j) {
-      EXPECT_FALSE(controls[i]->geometry().intersects(controls[j]->geometry()))
+      EXPECT_FALSE(PlaceIn(form, controls[i]).intersects(PlaceIn(form, controls[j])))
           << name << " and " << controls[j]->metaObject()->className();
     }
   }

@@ -7,6 +7,7 @@
 
 #include <deque>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "ui/file_names.h"
@@ -31,14 +32,20 @@ class ScriptedDialogs : public ui::Dialogs {
   std::vector<QString> errors;
   std::vector<OpenRun> openRuns;
 
-  // Answers for OK/Cancel boxes, first to last; OK when none is left.
+  // Answers for OK/Cancel and Yes/No/Cancel boxes, first to last; OK (No
+  // to a question of saving) when none is left.
   std::deque<ui::MessageAnswer> answers;
+  // The save dialog's choices: a path, or nothing for Cancel; and the names
+  // it proposed.
+  std::deque<std::optional<QString>> saveChoices;
+  std::vector<QString> proposedNames;
   // The open dialog's choices: a path, or nothing for Cancel.
   std::deque<std::optional<QString>> choices;
 
   ui::MessageAnswer ShowMessage(QWidget* owner, const QString& text,
                                 ui::MessageButtons buttons) override {
     messages.push_back({owner, text, buttons});
+    if (buttons == ui::MessageButtons::YesNoCancel && answers.empty()) return ui::MessageAnswer::No;
     if (buttons == ui::MessageButtons::Ok || answers.empty()) return ui::MessageAnswer::Ok;
     const ui::MessageAnswer answer = answers.front();
     answers.pop_front();
@@ -56,6 +63,18 @@ class ScriptedDialogs : public ui::Dialogs {
     }
     if (!choice) return false;
     dialog.FileName = ui::EncodeFileName(*choice).toStdString();
+    return true;
+  }
+
+  bool RunSaveDialog(QWidget*, std::string& fileName) override {
+    proposedNames.push_back(ui::DisplayText(fileName));
+    std::optional<QString> choice;
+    if (!saveChoices.empty()) {
+      choice = saveChoices.front();
+      saveChoices.pop_front();
+    }
+    if (!choice) return false;
+    fileName = ui::EncodeFileName(*choice).toStdString();
     return true;
   }
 

@@ -30,11 +30,20 @@ class WindowFaultTest : public testing::WindowFixture {
     return "ﾌｧｲﾙ " + QString::fromStdString(path) + " を作成できません.";
   }
 
-  // A refused conversion: the one error box, no run message, and the window
-  // as it was, outcome and after-run steps left out.
+  // A refused conversion: the one error box, no run message but the offer
+  // of another place (declined here), and the window as it was, outcome and
+  // after-run steps left out; the report tells the system's reason.
   void ExpectConversionRefused(const WindowState& before, const QString& error) {
     EXPECT_EQ(dialogs.errors, std::vector<QString>{error});
-    EXPECT_EQ(dialogs.MessageTexts(), std::vector<QString>{kConfirm}) << "no run message";
+    const std::vector<QString> texts = dialogs.MessageTexts();
+    ASSERT_EQ(texts.size(), 2u) << "no run message";
+    EXPECT_EQ(texts[0], kConfirm);
+    EXPECT_TRUE(texts[1].endsWith(".mot could not be written. Convert to another place?"))
+        << texts[1].toStdString();
+    EXPECT_EQ(dialogs.proposedNames.size(), 1u);
+    ASSERT_EQ(form.ReportList->count(), 1);
+    const QString reason = form.ReportList->item(0)->text();
+    EXPECT_TRUE(reason.startsWith(error.chopped(1) + ": ")) << reason.toStdString();
     EXPECT_EQ(State(), before);
   }
 

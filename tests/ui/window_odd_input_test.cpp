@@ -384,6 +384,10 @@ TEST_P(WindowOddInputTest, OpensConvertsAndTellsWhatItDid) {
   std::vector<QString> boxes;
   if (c.confirmed) boxes.push_back(kConfirm);
   for (const QString& message : FromBytes(c.runMessages)) boxes.push_back(message);
+  // A file that cannot be written: another place is offered (declined here).
+  if (!c.runErrors.empty()) {
+    boxes.push_back(FromBytes(c.output) + QStringLiteral(" could not be written. Convert to another place?"));
+  }
   EXPECT_EQ(Utf8(dialogs.MessageTexts()), Utf8(boxes));
   std::vector<std::string> errors;
   for (std::string error : c.runErrors) {

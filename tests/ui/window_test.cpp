@@ -266,11 +266,12 @@ TEST_F(WindowTest, TheReportSaysWhatReadingAndConvertingDid) {
   Convert();
   const QStringList report = ReportOf(form);
   // The pane holds the text up to the NUL: the run has nothing to say of it.
-  ASSERT_EQ(report.size(), 4) << report.join('\n').toStdString();
-  EXPECT_EQ(report[0], "4 lines stored, 288 bytes at $10000-$1011F");
-  EXPECT_TRUE(report[1].startsWith("row 2, line 20: warning: line cut at 4096 bytes")) << report[1].toStdString();
-  EXPECT_TRUE(report[2].startsWith("row 2, line 20: warning: line cut at 255 bytes"));
-  EXPECT_EQ(report[3], "row 3, line 5: warning: " +
+  ASSERT_EQ(report.size(), 5) << report.join('\n').toStdString();
+  EXPECT_EQ(report[0], "prog.mot: " + QString::number(ReadFile(dir / "prog.mot").size()) + " bytes written");
+  EXPECT_EQ(report[1], "4 lines stored, 288 bytes at $10000-$1011F");
+  EXPECT_TRUE(report[2].startsWith("row 2, line 20: warning: line cut at 4096 bytes")) << report[2].toStdString();
+  EXPECT_TRUE(report[3].startsWith("row 2, line 20: warning: line cut at 255 bytes"));
+  EXPECT_EQ(report[4], "row 3, line 5: warning: " +
                            QString::fromStdString(OutOfOrderWarning(5, 20, 2)) + "  |  5 c");
 }
 
@@ -283,8 +284,8 @@ TEST_F(WindowTest, TheReportLocatesTheRunsMessages) {
             (std::vector<QString>{"このファイルをＭＯＴ形式に変換します",
                                   "行番号が不正です。変換結果は正しくありません"}));
   const QStringList report = ReportOf(form);
-  ASSERT_EQ(report.size(), 2) << report.join('\n').toStdString();
-  EXPECT_EQ(report[1], "row 3, line 70000: 行番号が不正です。変換結果は正しくありません  |  70000 b");
+  ASSERT_EQ(report.size(), 3) << report.join('\n').toStdString();
+  EXPECT_EQ(report[2], "row 3, line 70000: 行番号が不正です。変換結果は正しくありません  |  70000 b");
 }
 
 }  // namespace

@@ -76,7 +76,7 @@ TEST_F(WindowTextTest, Utf8ProgramShowsAsItReadsAndConvertsAsItsShiftJisTwin) {
     EXPECT_TRUE(form.ReportList->item(0)->text().endsWith("read as UTF-8"));
     Convert();
     EXPECT_EQ(form.Edit1->text(), "convert done.");
-    EXPECT_EQ(form.ReportList->count(), 1) << "the summary alone: nothing was missing";
+    EXPECT_EQ(form.ReportList->count(), 2) << "where it went and the summary: nothing was missing";
     const std::string mot = std::string(name) == "bom.txt" ? "bom.mot" : "utf8.mot";
     EXPECT_EQ(ReadFile(dir / mot), ReadFile(dir / "sjis.mot"));
   }
@@ -87,11 +87,12 @@ TEST_F(WindowTextTest, CharactersShiftJisLacksAreReportedByRow) {
   form.Memo1->moveCursor(QTextCursor::End);
   // Typed or pasted: é and an emoji on row 2, a WAVE DASH (which has a twin) on row 3.
   form.Memo1->insertPlainText(QString::fromUtf8("20 print \"é😀é\"\n30 print \"〜\"\n"));
-  Convert();
-  EXPECT_EQ(dialogs.MessageTexts(), std::vector<QString>{kConfirm});
+  Convert();  // the typing not saved: No to saving it first
+  EXPECT_EQ(dialogs.MessageTexts(),
+            (std::vector<QString>{"The program text has changes not saved to prog.txt.\nSave them first?", kConfirm}));
   EXPECT_EQ(form.Edit1->text(), "convert done.");
-  ASSERT_EQ(form.ReportList->count(), 2);  // the summary, and row 2
-  EXPECT_EQ(form.ReportList->item(1)->text(),
+  ASSERT_EQ(form.ReportList->count(), 3);  // where it went, the summary, and row 2
+  EXPECT_EQ(form.ReportList->item(2)->text(),
             QString::fromUtf8("row 2: warning: Shift_JIS にない文字「é😀」は「?」になります  |  "
                               "20 print \"é😀é\""));
   const std::string image = testing::ImageOf(ReadFile(dir / "prog.mot"));

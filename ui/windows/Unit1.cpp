@@ -210,8 +210,9 @@ void TForm1::CreateControls(HINSTANCE instance) {
   RadioButtons[1] = create(0, L"BUTTON", L"Others", BS_AUTORADIOBUTTON, kRadio1Id);
   SelectRadio(radioIndex_);
   Label1 = create(0, L"STATIC", L"Dest addr:", WS_GROUP | SS_LEFT | SS_NOPREFIX, kLabel1Id);
+  // LBS_NOTIFY: a double click goes to the row a report row names.
   ReportList = create(WS_EX_CLIENTEDGE, L"LISTBOX", L"",
-                      WS_GROUP | WS_VSCROLL | WS_HSCROLL | LBS_NOINTEGRALHEIGHT, kReportListId);
+                      WS_GROUP | WS_VSCROLL | WS_HSCROLL | LBS_NOINTEGRALHEIGHT | LBS_NOTIFY, kReportListId);
 
   // A label grows with its text, which the stand-in fonts draw wider.
   HDC dc = GetDC(Label1);
@@ -238,7 +239,13 @@ void TForm1::LayOutControls() {
   const int width = std::max(kClientWidth, MulDiv(client.right, 96, dpi_));
   const int height = std::max(kClientHeight, MulDiv(client.bottom, 96, dpi_));
   const int row = height - (348 - 296);  // the top of the row of controls
-  const int reportTop = row - (296 - (40 + 249)) - kReportHeight;
+  // The pane and the report share the height between the field and the row
+  // of controls: the side with the room takes all but the other's height.
+  const int shared = row - (296 - (40 + 249)) - 40 - kReportGap;
+  const int fixed = std::clamp(fixedHeight_ == 0 ? kReportHeight : fixedHeight_, kReportHeight,
+                               std::max(kReportHeight, shared - kReportHeight));
+  const int reportHeight = reportHasRoom_ ? shared - fixed : fixed;
+  const int reportTop = 40 + (shared - reportHeight) + kReportGap;
   const int paneWidth = width - 16 - (kClientWidth - 576);
   const int edit2Left = std::max(288, 224 + labelWidth_);
   const int button2Left = width - (kClientWidth - 496);
@@ -251,7 +258,7 @@ void TForm1::LayOutControls() {
   const Place places[] = {
       {Edit1, 16, 8, width - (kClientWidth - 320), 20},
       {Memo1, 16, 40, paneWidth, reportTop - kReportGap - 40},
-      {ReportList, 16, reportTop, paneWidth, kReportHeight},
+      {ReportList, 16, reportTop, paneWidth, reportHeight},
       {RadioGroup1, 16, row, 185, 41},
       {RadioButtons[0], 16 + 9, row + 17, 80, 16},
       {RadioButtons[1], 16 + 9 + 88, row + 17, 80, 16},
@@ -296,6 +303,38 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_SIZE:
       LayOutControls();
+      return 0;
+    case WM_SETCURSOR: {
+      // The bar between the pane and the report can be dragged.
+      POINT point{};
+      GetCursorPos(&point);
+      ScreenToClient(window_, &point);
+      const RECT bar = SplitterBar();
+      if (reinterpret_cast<HWND>(wParam) == window_ && PtInRect(&bar, point)) {
+        SetCursor(LoadCursorW(nullptr, MAKEINTRESOURCEW(32645)));  // IDC_SIZENS
+        return TRUE;
+      }
+      break;
+    }
+    case WM_LBUTTONDOWN: {
+      const POINT point{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+      const RECT bar = SplitterBar();
+      if (PtInRect(&bar, point)) {
+        dragging_ = true;
+        dragOffset_ = point.y - bar.top;
+        SetCapture(window_);
+      }
+      return 0;
+    }
+    case WM_MOUSEMOVE:
+      if (dragging_) DragSplitterTo(static_cast<short>(HIWORD(lParam)) - dragOffset_);
+      return 0;
+    case WM_LBUTTONUP:
+    case WM_CAPTURECHANGED:
+      if (dragging_) {
+        dragging_ = false;
+        if (message == WM_LBUTTONUP) ReleaseCapture();
+      }
       return 0;
     case WM_GETMINMAXINFO: {
       RECT frame{0, 0, Scaled(kClientWidth), Scaled(kClientHeight)};
@@ -351,7 +390,8 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case WM_CLOSE:
-      DestroyWindow(window_);
+      // Edits not saved are saved or dropped as the user answers first.
+      if (logic_.CanClose()) DestroyWindow(window_);
       return 0;
     case WM_DESTROY:
       PostQuitMessage(0);
@@ -362,7 +402,46 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcW(window_, message, wParam, lParam);
 }
 
+RECT TForm1::SplitterBar() const {
+  RECT pane{};
+  RECT report{};
+  GetWindowRect(Memo1, &pane);
+  GetWindowRect(ReportList, &report);
+  MapWindowPoints(nullptr, window_, reinterpret_cast<POINT*>(&pane), 2);
+  MapWindowPoints(nullptr, window_, reinterpret_cast<POINT*>(&report), 2);
+  return RECT{pane.left, pane.bottom, pane.right, report.top};
+}
+
+void TForm1::DragSplitterTo(int y) {
+  // y: where the bar's top goes, in client pixels; the pane's height follows.
+  const int paneHeight = MulDiv(y, 96, dpi_) - 40;
+  RECT client{};
+  GetClientRect(window_, &client);
+  const int height = std::max(kClientHeight, MulDiv(client.bottom, 96, dpi_));
+  const int shared = height - (348 - 296) - (296 - (40 + 249)) - 40 - kReportGap;
+  const int pane = std::clamp(paneHeight, kReportHeight, std::max(kReportHeight, shared - kReportHeight));
+  fixedHeight_ = reportHasRoom_ ? pane : shared - pane;
+  LayOutControls();
+}
+
+void TForm1::GiveReportRoom(bool toReport) {
+  if (toReport == reportHasRoom_) return;
+  reportHasRoom_ = toReport;
+  fixedHeight_ = 0;
+  LayOutControls();
+}
+
+void TForm1::ActivateReportRow() {
+  const LRESULT selected = SendMessageW(ReportList, LB_GETCURSEL, 0, 0);
+  if (selected == LB_ERR) return;
+  logic_.ReportRowActivated(static_cast<std::size_t>(selected));
+}
+
 void TForm1::Command(int id, int code) {
+  if (id == kReportListId) {
+    if (code == LBN_DBLCLK) ActivateReportRow();
+    return;
+  }
   if (code != BN_CLICKED) return;
   switch (id) {
     case kButton1Id:
@@ -400,6 +479,10 @@ bool TForm1::TakeKey(const MSG& msg) {
         if (!repeated && IsWindowEnabled(Button1)) Button1Click(Button1);
         return true;
       }
+      if (!control && !alt && !shift && msg.hwnd == ReportList) {
+        if (!repeated) ActivateReportRow();
+        return true;
+      }
       if (!control && !alt && !shift && (msg.hwnd == Button1 || msg.hwnd == Button2)) {
         // Enter on the focused button presses it, as Space does, without
         // making it a default button: Enter elsewhere still starts nothing.
@@ -418,7 +501,31 @@ bool TForm1::TakeKey(const MSG& msg) {
         if (!repeated) Button2Click(Button2);
         return true;
       }
+      if (control && !alt && shift) {
+        // The file again, in the other encoding.
+        if (!repeated) logic_.ReopenInOtherEncoding();
+        return true;
+      }
       return false;
+    case 'S':
+      if (control && !alt && !shift) {
+        if (!repeated) logic_.Save();
+        return true;
+      }
+      return false;
+    case VK_F6:
+      // Between the pane and the report, whose rows Enter then opens.
+      if (control || alt || shift) return false;
+      if (GetFocus() == ReportList) {
+        SetFocus(Memo1);
+      } else {
+        if (SendMessageW(ReportList, LB_GETCURSEL, 0, 0) == LB_ERR &&
+            SendMessageW(ReportList, LB_GETCOUNT, 0, 0) > 0) {
+          SendMessageW(ReportList, LB_SETCURSEL, 0, 0);
+        }
+        SetFocus(ReportList);
+      }
+      return true;
     case VK_TAB: {
       // Tab moves the focus on, from the pane too (Ctrl+Tab types a tab
       // there). Done here rather than by the dialog keys, which would select
@@ -476,9 +583,21 @@ void TForm1::Button1Click(HWND /*Sender*/) { logic_.Button1Click(); }
 void TForm1::RadioGroup1Click(HWND /*Sender*/) { logic_.RadioGroup1Click(); }
 
 MessageAnswer TForm1::ShowMessage(const std::string& text, MessageButtons buttons) {
-  const UINT type = (buttons == MessageButtons::OkCancel ? MB_OKCANCEL : MB_OK) | MB_DEFBUTTON1 | MB_APPLMODAL;
-  const int answer = MessageBoxW(window_, Wide(text).c_str(), Wide(kApplicationTitle).c_str(), type);
-  return answer == IDOK ? MessageAnswer::Ok : MessageAnswer::Cancel;
+  const UINT kind = buttons == MessageButtons::OkCancel      ? MB_OKCANCEL
+                    : buttons == MessageButtons::YesNoCancel ? MB_YESNOCANCEL
+                                                             : MB_OK;
+  const int answer = MessageBoxW(window_, Wide(text).c_str(), Wide(kApplicationTitle).c_str(),
+                                 kind | MB_DEFBUTTON1 | MB_APPLMODAL);
+  switch (answer) {
+    case IDOK:
+      return MessageAnswer::Ok;
+    case IDYES:
+      return MessageAnswer::Yes;
+    case IDNO:
+      return MessageAnswer::No;
+    default:
+      return MessageAnswer::Cancel;
+  }
 }
 
 void TForm1::ShowErrorBox(const std::string& text) {
@@ -532,6 +651,25 @@ bool TForm1::ExecuteOpenDialog(OpenDialog& dialog) {
   return true;
 }
 
+bool TForm1::ExecuteSaveDialog(std::string& fileName) {
+  static constexpr wchar_t kFilter[] = L"S-record (*.mot)\0*.mot\0All files (*.*)\0*.*\0";
+  std::wstring file(32768, L'\0');
+  const std::wstring proposed = Wide(fileName);
+  if (proposed.size() < file.size()) std::copy(proposed.begin(), proposed.end(), file.begin());
+  OPENFILENAMEW save{};
+  save.lStructSize = sizeof save;
+  save.hwndOwner = window_;
+  save.lpstrFilter = kFilter;
+  save.nFilterIndex = 1;
+  save.lpstrFile = file.data();
+  save.nMaxFile = static_cast<DWORD>(file.size());
+  save.lpstrDefExt = L"mot";
+  save.Flags = OFN_EXPLORER | OFN_ENABLESIZING | OFN_NOCHANGEDIR | OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST;
+  if (!GetSaveFileNameW(&save)) return false;
+  fileName = Utf8FromWide(file.c_str());
+  return true;
+}
+
 void TForm1::LoadPane(std::u16string text, std::size_t lineBreaks) {
   // The edit control's rows end in CR LF.
   std::wstring shown;
@@ -556,6 +694,23 @@ std::unique_ptr<PaneReader> TForm1::ReadPane() {
 
 void TForm1::ClearPane() { SetWindowTextW(Memo1, L""); }
 
+bool TForm1::PaneModified() { return SendMessageW(Memo1, EM_GETMODIFY, 0, 0) != 0; }
+
+void TForm1::SetPaneModified(bool modified) { SendMessageW(Memo1, EM_SETMODIFY, modified ? TRUE : FALSE, 0); }
+
+void TForm1::SelectPaneRow(std::size_t row) {
+  if (row == 0) return;
+  // The control's lines are the rows: it does not wrap.
+  const auto lines = static_cast<std::size_t>(SendMessageW(Memo1, EM_GETLINECOUNT, 0, 0));
+  const std::size_t line = std::min(row, std::max<std::size_t>(lines, 1)) - 1;
+  const LRESULT start = SendMessageW(Memo1, EM_LINEINDEX, static_cast<WPARAM>(line), 0);
+  if (start < 0) return;
+  const LRESULT length = SendMessageW(Memo1, EM_LINELENGTH, static_cast<WPARAM>(start), 0);
+  SetFocus(Memo1);
+  SendMessageW(Memo1, EM_SETSEL, static_cast<WPARAM>(start), static_cast<LPARAM>(start + length));
+  SendMessageW(Memo1, EM_SCROLLCARET, 0, 0);
+}
+
 void TForm1::SetEdit1Text(const std::string& text) { SetWindowTextW(Edit1, Wide(text).c_str()); }
 
 std::string TForm1::Edit2Text() { return Utf8FromWide(WindowText(Edit2)); }
@@ -576,15 +731,15 @@ void TForm1::SetButton1Enabled(bool enabled) {
   EnableWindow(Button1, enabled);
 }
 
-void TForm1::SetReportLines(const std::vector<std::string>& lines) {
+void TForm1::SetReportLines(const std::vector<ReportLine>& lines) {
   SendMessageW(ReportList, WM_SETREDRAW, FALSE, 0);
   SendMessageW(ReportList, LB_RESETCONTENT, 0, 0);
   // Wide enough to scroll to the end of the longest row.
   HDC dc = GetDC(ReportList);
   const HGDIOBJ old = SelectObject(dc, font_);
   LONG widest = 0;
-  for (const std::string& line : lines) {
-    const std::wstring row = Wide(line);
+  for (const ReportLine& line : lines) {
+    const std::wstring row = Wide(line.text);
     SendMessageW(ReportList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(row.c_str()));
     SIZE size{};
     if (GetTextExtentPoint32W(dc, row.c_str(), static_cast<int>(row.size()), &size)) {

@@ -73,16 +73,27 @@ class TForm1 : private tobrin::ui::FormView {
                                         tobrin::ui::MessageButtons buttons) override;
   void ShowErrorBox(const std::string& text) override;
   bool ExecuteOpenDialog(tobrin::ui::OpenDialog& dialog) override;
+  bool ExecuteSaveDialog(std::string& fileName) override;
   void LoadPane(std::u16string text, std::size_t lineBreaks) override;
   std::unique_ptr<tobrin::ui::PaneReader> ReadPane() override;
   void ClearPane() override;
+  bool PaneModified() override;
+  void SetPaneModified(bool modified) override;
+  void SelectPaneRow(std::size_t row) override;
   void SetEdit1Text(const std::string& text) override;
   std::string Edit2Text() override;
   void SetEdit2Text(const std::string& text) override;
   void FocusEdit2() override;
   int RadioGroup1Index() override;
   void SetButton1Enabled(bool enabled) override;
-  void SetReportLines(const std::vector<std::string>& lines) override;
+  void SetReportLines(const std::vector<tobrin::ui::ReportLine>& lines) override;
+  void GiveReportRoom(bool toReport) override;
+  // The bar between the pane and the report list, in client pixels.
+  RECT SplitterBar() const;
+  // Follows a drag of the bar to the client position y.
+  void DragSplitterTo(int y);
+  // Goes to the row the report's selected row names.
+  void ActivateReportRow();
 
   HWND window_;
   int dpi_ = 96;
@@ -92,6 +103,10 @@ class TForm1 : private tobrin::ui::FormView {
   int radioIndex_ = 1;        // the selection the group last told
   HWND focus_ = nullptr;      // the control to focus again when the window is activated
   std::vector<std::string> dropped_;  // opened once the drop has ended
+  bool reportHasRoom_ = false;  // the report, not the pane, takes what the window gains
+  int fixedHeight_ = 0;  // the other side's height (the design's units); 0: its least
+  bool dragging_ = false;  // the splitter bar is being dragged
+  int dragOffset_ = 0;     // where in the bar the drag took it
   tobrin::ui::FormLogic logic_;
 };
 
