@@ -53,14 +53,18 @@ RunResult RunConversion(const CpuTraits& cpu, std::int32_t startAddress, LineSou
     const std::string_view trimmed = TrimLine(*line);
     const std::string_view text = NormalizeLine(trimmed, prepared);
     state.Place = checks.Check(row, trimmed, text, lines.CutBytes());
-    ConvertLine(state, text, false);
+    ConvertPreparedLine(state, prepared, text.size());
+    // The line record may have been formed over the prepared line: the few
+    // checks that read it after the encoding prepare it again.
     if (state.LineStored) {
       checks.Stored(state.Place);
       if (state.TabsAsBlanks) [[unlikely]] {
-        checks.TabsStored(state.Place, state.TextEnded ? text.substr(0, text.find('\x1A')) : text);
+        const std::string_view again = NormalizeLine(trimmed, prepared);
+        checks.TabsStored(state.Place,
+                          state.TextEnded ? again.substr(0, again.find('\x1A')) : again);
       }
     } else if (!state.AbortRun) {
-      checks.NotStored(state.Place, trimmed, text);
+      checks.NotStored(state.Place, trimmed, NormalizeLine(trimmed, prepared));
     }
     if (state.AbortRun) break;
   }

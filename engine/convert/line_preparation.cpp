@@ -97,7 +97,7 @@ std::string_view NormalizeLine(std::string_view line, PreparedLineBuffer& buffer
   // Nothing is left out before the cut, so each character keeps its place:
   // the line is copied whole, then its small letters outside strings raised
   // in place.
-  char* const prepared = buffer.data();
+  char* const prepared = buffer.Line();
   const std::size_t size = std::min(line.size(), kMaxPreparedLine);  // as PreparedLimit keeps
 #if defined(__SSE2__)
   // Sixteen bytes at a time, on the short lines of a program a few passes of
