@@ -114,27 +114,27 @@ LineNumber ReadLineNumberAt(const char* line, std::size_t length, std::size_t& a
 }
 #endif
 
-// Sixteen bytes more are readable behind a stored text: its records are
-// formed sixteen bytes at a time.
+// Writes the line record of the stored text at stored, which has five bytes
+// of room in front of it for the number and S, and sixteen readable bytes
+// behind its NULs: its records are formed sixteen bytes at a time.
 void WriteLineRecordOf(RunState& state, std::uint8_t* stored, std::size_t textLength,
                        const LineNumber& number) {
   const std::size_t numberBytes = state.Cpu.numberBytes;
   const std::size_t storedLength = textLength % 2 == 0 ? textLength + 1 : textLength + 2;
   const bool refused = Refused(number, state.Cpu);
-  // The number and S in front of the text.
+  // The number and S in front of the text: the number as four bytes
+  // big-endian, of which a two-byte number is the last two; the buffer has
+  // room for all four.
+  const std::uint32_t n = number.lowBits;
+  const std::uint8_t bigEndian[4] = {static_cast<std::uint8_t>(n >> 24),
+                                     static_cast<std::uint8_t>(n >> 16),
+                                     static_cast<std::uint8_t>(n >> 8), static_cast<std::uint8_t>(n)};
+  std::memcpy(stored - 5, bigEndian, 4);
+  stored[-1] = refused ? 0 : static_cast<std::uint8_t>(storedLength);
   std::uint8_t* const head = stored - numberBytes - 1;
-  std::size_t size = 0;
-  if (numberBytes == 4) {
-    head[size++] = static_cast<std::uint8_t>(number.lowBits >> 24);
-    head[size++] = static_cast<std::uint8_t>(number.lowBits >> 16);
-  }
-  head[size++] = static_cast<std::uint8_t>(number.lowBits >> 8);
-  head[size++] = static_cast<std::uint8_t>(number.lowBits);
-  head[size++] = refused ? 0 : static_cast<std::uint8_t>(storedLength);
   stored[textLength] = 0;
   stored[storedLength - 1] = 0;
-  size += storedLength;
-  const std::span<const std::uint8_t> record(head, size);
+  const std::span<const std::uint8_t> record(head, numberBytes + 1 + storedLength);
 
   // Records of 16 bytes hold the line record: a first of the number, S and
   // the text's first firstRecordTextBytes, then the rest. Of a
