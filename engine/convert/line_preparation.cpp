@@ -130,10 +130,14 @@ std::string_view NormalizeLine(std::string_view line, PreparedLineBuffer& buffer
   CopyLine(prepared, line.data(), size);
   const auto masksOf = [](const char* at) {
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-    return std::array<std::uint64_t, 3>{
+    // Signed comparisons: a byte of 128 or more is below 'a'.
+    const __m128i small = _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8('a' - 1)),
+                                        _mm_cmplt_epi8(bytes, _mm_set1_epi8('z' + 1)));
+    return std::array<std::uint64_t, 4>{
         static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')))),
         static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\'')))),
-        static_cast<unsigned>(_mm_movemask_epi8(bytes))};
+        static_cast<unsigned>(_mm_movemask_epi8(bytes)),
+        static_cast<unsigned>(_mm_movemask_epi8(small))};
   };
   const auto prefixParity = [](std::uint64_t bits) {
     bits ^= bits << 1;
@@ -176,19 +180,24 @@ std::string_view NormalizeLine(std::string_view line, PreparedLineBuffer& buffer
   };
   if (size <= 64) {
     // Most lines: one word of bits.
-    std::uint64_t quotes = 0, apostrophes = 0, highs = 0;
+    std::uint64_t quotes = 0, apostrophes = 0, highs = 0, smalls = 0;
     for (std::size_t c = 0; c < chunks; ++c) {
       const auto masks = masksOf(prepared + 16 * c);
       quotes |= masks[0] << (16 * c);
       apostrophes |= masks[1] << (16 * c);
       highs |= masks[2] << (16 * c);
+      smalls |= masks[3] << (16 * c);
     }
     const std::uint64_t strings = prefixParity(quotes);
     std::size_t cut = size;
     if (const std::uint64_t comments = apostrophes & ~strings) {
       cut = static_cast<std::size_t>(std::countr_zero(comments));
       highs &= (std::uint64_t{1} << cut) - 1;
+      smalls &= (std::uint64_t{1} << cut) - 1;
     }
+    // Most lines: no byte that looks like a small letter outside the
+    // strings, so nothing to raise, and no trail byte to keep from it.
+    if ((smalls & ~strings) == 0) return std::string_view(prepared, cut);
     highs &= ~strings;
     std::uint64_t keep = strings;
     if (highs != 0) keepTrailBytes(static_cast<std::size_t>(std::countr_zero(highs)), cut, &keep);
