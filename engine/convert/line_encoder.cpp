@@ -180,11 +180,12 @@ void ConvertPreparedLine(RunState& state, PreparedLineBuffer& buffer, std::size_
   if (size == 0) return;
 
   // The text ends in front of a Ctrl-Z, so the record stays consistent:
-  // found in the same pass that finds the tabs, which become blanks, in place.
+  // found in the same pass that finds the tabs, which become blanks, in
+  // place; most lines hold neither, as their preparation found.
   std::size_t textLength = size;
   bool endsAtCtrlZ = false;
 #if defined(__SSE2__)
-  for (std::size_t from = 0; from < size; from += 16) {
+  for (std::size_t from = 0; buffer.mayHoldTabOrEnd && from < size; from += 16) {
     auto* const chunk = reinterpret_cast<__m128i*>(stored + from);
     // The buffer goes on behind the text: only its own bytes count.
     const unsigned own = size - from >= 16 ? 0xFFFFu : (1u << (size - from)) - 1;
@@ -208,7 +209,7 @@ void ConvertPreparedLine(RunState& state, PreparedLineBuffer& buffer, std::size_
     }
   }
 #else
-  for (std::size_t i = 0; i < size; ++i) {
+  for (std::size_t i = 0; buffer.mayHoldTabOrEnd && i < size; ++i) {
     if (stored[i] == kEndOfFile) {
       textLength = i;
       endsAtCtrlZ = true;

@@ -133,11 +133,14 @@ std::string_view NormalizeLine(std::string_view line, PreparedLineBuffer& buffer
     // Signed comparisons: a byte of 128 or more is below 'a'.
     const __m128i small = _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8('a' - 1)),
                                         _mm_cmplt_epi8(bytes, _mm_set1_epi8('z' + 1)));
-    return std::array<std::uint64_t, 4>{
+    const __m128i tabOrEnd = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\t')),
+                                          _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\x1A')));
+    return std::array<std::uint64_t, 5>{
         static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')))),
         static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\'')))),
         static_cast<unsigned>(_mm_movemask_epi8(bytes)),
-        static_cast<unsigned>(_mm_movemask_epi8(small))};
+        static_cast<unsigned>(_mm_movemask_epi8(small)),
+        static_cast<unsigned>(_mm_movemask_epi8(tabOrEnd))};
   };
   const auto prefixParity = [](std::uint64_t bits) {
     bits ^= bits << 1;
@@ -180,13 +183,14 @@ std::string_view NormalizeLine(std::string_view line, PreparedLineBuffer& buffer
   };
   if (size <= 64) {
     // Most lines: one word of bits.
-    std::uint64_t quotes = 0, apostrophes = 0, highs = 0, smalls = 0;
+    std::uint64_t quotes = 0, apostrophes = 0, highs = 0, smalls = 0, tabsOrEnds = 0;
     for (std::size_t c = 0; c < chunks; ++c) {
       const auto masks = masksOf(prepared + 16 * c);
       quotes |= masks[0] << (16 * c);
       apostrophes |= masks[1] << (16 * c);
       highs |= masks[2] << (16 * c);
       smalls |= masks[3] << (16 * c);
+      tabsOrEnds |= masks[4] << (16 * c);
     }
     const std::uint64_t strings = prefixParity(quotes);
     std::size_t cut = size;
@@ -194,7 +198,9 @@ std::string_view NormalizeLine(std::string_view line, PreparedLineBuffer& buffer
       cut = static_cast<std::size_t>(std::countr_zero(comments));
       highs &= (std::uint64_t{1} << cut) - 1;
       smalls &= (std::uint64_t{1} << cut) - 1;
+      tabsOrEnds &= (std::uint64_t{1} << cut) - 1;
     }
+    buffer.mayHoldTabOrEnd = tabsOrEnds != 0;
     // Most lines: no byte that looks like a small letter outside the
     // strings, so nothing to raise, and no trail byte to keep from it.
     if ((smalls & ~strings) == 0) return std::string_view(prepared, cut);
@@ -204,6 +210,7 @@ std::string_view NormalizeLine(std::string_view line, PreparedLineBuffer& buffer
     for (std::size_t c = 0; 16 * c < cut; ++c) raise(prepared + 16 * c, keep >> (16 * c));
     return std::string_view(prepared, cut);
   }
+  buffer.mayHoldTabOrEnd = true;
   // Per byte, a bit: quotes, apostrophes, bytes of 128 or more, 64 to a word.
   std::array<std::uint64_t, kPreparedChunks / 4> inString{};
   std::array<std::uint64_t, kPreparedChunks / 4> kept{};
@@ -240,6 +247,7 @@ std::string_view NormalizeLine(std::string_view line, PreparedLineBuffer& buffer
   }
   return std::string_view(prepared, cut);
 #else
+  buffer.mayHoldTabOrEnd = true;
   std::size_t i = 0;
   while (i < size) {
     // Outside a string letters are raised, up to the next quote or apostrophe:

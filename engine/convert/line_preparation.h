@@ -48,6 +48,11 @@ class PreparedLineBuffer {
   static constexpr std::size_t kLineRoom = 16 * kPreparedChunks;
   char* Line() { return bytes_.data() + kHeadroom; }
 
+  // Whether the prepared line may hold a tab or a Ctrl-Z, which its line
+  // record does not keep as they are: NormalizeLine finds out in its pass
+  // over a short line; whoever else fills the buffer leaves it true.
+  bool mayHoldTabOrEnd = true;
+
  private:
   alignas(16) std::array<char, kHeadroom + kLineRoom + 32> bytes_;
 };
