@@ -54,17 +54,19 @@ RunResult RunConversion(const CpuTraits& cpu, std::int32_t startAddress, LineSou
     const std::string_view text = NormalizeLine(trimmed, prepared);
     state.Place = checks.Check(row, trimmed, text, lines.CutBytes());
     ConvertPreparedLine(state, prepared, text.size());
-    // The line record may have been formed over the prepared line: the few
-    // checks that read it after the encoding prepare it again.
+    // The line record may have been formed over the prepared line. The
+    // checks that follow read only its digits, quotes and tabs, which are the
+    // trimmed line's own, in the same places: they read the trimmed line.
+    const std::string_view asPrepared = trimmed.substr(0, text.size());
     if (state.LineStored) {
       checks.Stored(state.Place);
       if (state.TabsAsBlanks) [[unlikely]] {
-        const std::string_view again = NormalizeLine(trimmed, prepared);
-        checks.TabsStored(state.Place,
-                          state.TextEnded ? again.substr(0, again.find('\x1A')) : again);
+        checks.TabsStored(state.Place, state.TextEnded
+                                           ? asPrepared.substr(0, asPrepared.find('\x1A'))
+                                           : asPrepared);
       }
     } else if (!state.AbortRun) {
-      checks.NotStored(state.Place, trimmed, NormalizeLine(trimmed, prepared));
+      checks.NotStored(state.Place, trimmed, asPrepared);
     }
     if (state.AbortRun) break;
   }

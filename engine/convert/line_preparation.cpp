@@ -51,14 +51,13 @@ void CopyRaised(const char* from, char* to, std::size_t count) {
 #endif
 
 #if defined(__SSE2__)
-// Copies size bytes inline: on the short lines of a program a call of
-// memcpy costs as much as the copy. Sixteen at a time, the rest in moves
-// that overlap what was copied.
-void CopyLine(char* to, const char* from, std::size_t size) {
+// Copies size (at most 32) bytes inline: on the short lines of a program a
+// call of memcpy costs as much as the copy. Two moves each, that overlap
+// where size is less than twice theirs.
+void CopyShortLine(char* to, const char* from, std::size_t size) {
   if (size >= 16) {
-    std::size_t i = 0;
-    for (; i + 16 <= size; i += 16) std::memcpy(to + i, from + i, 16);
-    if (i < size) std::memcpy(to + size - 16, from + size - 16, 16);
+    std::memcpy(to, from, 16);
+    std::memcpy(to + size - 16, from + size - 16, 16);
   } else if (size >= 8) {
     std::memcpy(to, from, 8);
     std::memcpy(to + size - 8, from + size - 8, 8);
@@ -127,7 +126,11 @@ std::string_view NormalizeLine(std::string_view line, PreparedLineBuffer& buffer
   const std::size_t chunks = (size + 15) / 16;
   _mm_storeu_si128(reinterpret_cast<__m128i*>(prepared + 16 * (chunks == 0 ? 0 : chunks - 1)),
                    _mm_setzero_si128());
-  CopyLine(prepared, line.data(), size);
+  if (size <= 32) {
+    CopyShortLine(prepared, line.data(), size);
+  } else {
+    std::memcpy(prepared, line.data(), size);
+  }
   const auto masksOf = [](const char* at) {
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
     // Signed comparisons: a byte of 128 or more is below 'a'.
