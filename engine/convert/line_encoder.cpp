@@ -1,7 +1,6 @@
 #include "engine/convert/line_encoder.h"
 
 #include <algorithm>
-#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -9,7 +8,6 @@
 
 #include "engine/convert/line_preparation.h"
 #include "engine/convert/srecord_writer.h"
-#include "engine/text/byte_search.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -76,6 +74,7 @@ namespace {
 // eight digits: found in one comparison of sixteen bytes, and read at once
 // from a word of eight.
 LineNumber ReadLineNumberAt(const char* line, std::size_t length, std::size_t& at) {
+  static_assert(std::endian::native == std::endian::little, "the first digit in the low byte");
   const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line));
   // Signed comparisons: a byte of 128 or more is below '0'.
   const auto digitBits = static_cast<unsigned>(_mm_movemask_epi8(
