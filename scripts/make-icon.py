@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Draws Tobrin's 32x32, 16-colour application icon into ui/tobrin.png, and
-the same pixels as a scalable ui/tobrin.svg for desktops that scale icons.
+"""Draws Tobrin's 32x32, 16-colour application icon into ui/tobrin.png, the
+same pixels as a scalable ui/tobrin.svg for desktops that scale icons, and as
+the Windows icon ui/windows/tobrin.ico.
 
 RKN in blue across the top, a dark cyan arrow pointing down in the middle,
 MOT in red across the bottom, on a white ground.
@@ -96,12 +97,29 @@ def write_svg(pixels, path):
         out.write(svg)
 
 
-def main(png_path, svg_path):
+def write_ico(pixels, path):
+    # One 32x32 image in 16 colours, as a bottom-up bitmap and an AND mask
+    # of zeros: opaque throughout.
+    header = struct.pack("<IiiHHIIiiII", 40, 32, 64, 1, 4, 0, 0, 0, 0, 16, 0)
+    palette = b"".join(bytes((b, g, r, 0)) for r, g, b in PALETTE)
+    colours = b"".join(
+        bytes((row[x] << 4) | row[x + 1] for x in range(0, 32, 2)) for row in reversed(pixels))
+    mask = bytes(4 * 32)
+    image = header + palette + colours + mask
+    directory = struct.pack("<HHH", 0, 1, 1) + struct.pack("<BBBBHHII", 32, 32, 16, 0, 1, 4,
+                                                            len(image), 6 + 16)
+    with open(path, "wb") as out:
+        out.write(directory + image)
+
+
+def main(png_path, svg_path, ico_path):
     pixels = draw()
     write_png(pixels, png_path)
     write_svg(pixels, svg_path)
+    write_ico(pixels, ico_path)
 
 
 if __name__ == "__main__":
     main(sys.argv[1] if len(sys.argv) > 1 else "ui/tobrin.png",
-         sys.argv[2] if len(sys.argv) > 2 else "ui/tobrin.svg")
+         sys.argv[2] if len(sys.argv) > 2 else "ui/tobrin.svg",
+         sys.argv[3] if len(sys.argv) > 3 else "ui/windows/tobrin.ico")

@@ -2,12 +2,11 @@
 
 #include <QStringList>
 
+#include "ui/form_view.h"
+
 class QApplication;
 
 namespace tobrin::ui {
-
-// The version that --version prints, as the window's caption names it.
-inline constexpr char kApplicationVersion[] = "1.02a'";
 
 // The application's name and version, as --help and --version print them.
 void NameApplication();

@@ -22,6 +22,8 @@ class OpenDialog;
 
 // The application title: the caption of every message box and error box.
 inline constexpr char kApplicationTitle[] = "Tobrin";
+// The version that --version prints, as the window's caption names it.
+inline constexpr char kApplicationVersion[] = "1.02a'";
 
 enum class MessageButtons { Ok, OkCancel };
 enum class MessageAnswer { Ok, Cancel };

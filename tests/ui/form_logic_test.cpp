@@ -166,7 +166,9 @@ TEST_F(FormLogicTest, ConvertRefusesWhatCannotBeConverted) {
     bool addressFocused;
   } cases[] = {
       {"empty text", "empty.txt", "", "$10000", {kEmptyText}, false},
-      {"text ending at once at a NUL", "nul.txt", std::string("\0" "10 A", 5), "$10000", {kEmptyText}, false},
+      // Not "nul.txt": on Windows that names the NUL device.
+      {"text ending at once at a NUL", "nul-first.txt", std::string("\0" "10 A", 5), "$10000", {kEmptyText},
+       false},
       {"its own output", "self.mot", "10 A\r\n", "$10000", {std::string(kSameFileMessage)}, false},
       {"an address that is no number", "prog.txt", "10 A\r\n", "$4O00",
        {UnreadableAddressMessage("$4O00")}, true},
@@ -268,19 +270,32 @@ TEST_F(FormLogicTest, FilesNamedFromOutsideOpenTheFirstInFull) {
 }
 
 TEST(FullFileName, ResolvesByName) {
-  const std::string folder = std::filesystem::current_path().string();
+  const std::u8string current = std::filesystem::current_path().u8string();
+  const std::string folder(current.begin(), current.end());
   const struct {
     std::string path;
     std::string full;
   } cases[] = {
       {"", ""},
+#ifdef _WIN32
+      {"C:\\a\\\\b\\.\\c", "C:\\a\\b\\c"},
+      {"C:/a/b/../../../c", "C:\\c"},
+      {"p.txt", folder + "\\p.txt"},
+      {"x\\..\\p.txt", folder + "\\p.txt"},
+      {"C:\\表\\プログラム.txt", "C:\\表\\プログラム.txt"},
+#else
       {"/a//b/./c/", "/a/b/c"},
       {"/a/b/../../../c", "/c"},
       {"p.txt", folder + "/p.txt"},
       {"x/../p.txt", folder + "/p.txt"},
       {"/d\xFF/p\x83\x65.txt", "/d\xFF/p\x83\x65.txt"},
+#endif
   };
   for (const auto& c : cases) EXPECT_EQ(ui::FullFileName(c.path), c.full) << c.path;
+#ifdef _WIN32
+  EXPECT_EQ(ui::FileNamePart("C:\\a\\b\\p.txt"), "p.txt");
+  EXPECT_EQ(ui::FileNamePart("C:p.txt"), "p.txt");
+#endif
   EXPECT_EQ(ui::FileNamePart("/a/b/p.txt"), "p.txt");
   EXPECT_EQ(ui::FileNamePart("p.txt"), "p.txt");
 }

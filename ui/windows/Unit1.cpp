@@ -1,0 +1,599 @@
+#include "ui/windows/Unit1.h"
+
+#include <cderr.h>
+#include <commdlg.h>
+
+#include <algorithm>
+#include <exception>
+#include <initializer_list>
+#include <optional>
+#include <string_view>
+#include <utility>
+
+#include "engine/error.h"
+#include "engine/io/windows/wide_text.h"
+#include "ui/pane_text.h"
+
+using namespace tobrin::ui;
+using tobrin::windows::Utf8FromWide;
+using tobrin::windows::WideFromUtf8;
+
+TForm1* Form1 = nullptr;
+
+namespace {
+
+constexpr wchar_t kWindowClass[] = L"TForm1";
+
+// Control identifiers, clear of IDOK and IDCANCEL, which the dialog keys send
+// for Enter and Escape: those start no command.
+enum ControlId : int {
+  kButton1Id = 101,
+  kButton2Id,
+  kMemo1Id,
+  kEdit1Id,
+  kEdit2Id,
+  kRadioGroup1Id,
+  kRadio0Id,
+  kRadio1Id,
+  kLabel1Id,
+  kReportListId,
+};
+
+// Files dropped on the window, opened once the drop has ended.
+constexpr UINT kOpenDropped = WM_APP + 1;
+
+// The report list sits between the pane and the row of controls, a few rows
+// high, with the design's gap above and below it; the window is that much
+// taller than the design, and the row of controls that much lower. As in the
+// Qt window.
+constexpr int kReportHeight = 56;
+constexpr int kReportGap = 7;
+// The client area at the start, which is also the least: about 603 by 375
+// outside, and the report list.
+constexpr int kClientWidth = 595;
+constexpr int kClientHeight = 348 + kReportHeight + kReportGap;
+
+std::wstring Wide(std::string_view utf8) { return WideFromUtf8(utf8); }
+
+std::wstring WindowText(HWND control) {
+  std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(control)) + 1, L'\0');
+  text.resize(static_cast<std::size_t>(GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
+  return text;
+}
+
+bool FontExists(const wchar_t* face) {
+  LOGFONTW wanted{};
+  wanted.lfCharSet = DEFAULT_CHARSET;
+  lstrcpynW(wanted.lfFaceName, face, LF_FACESIZE);
+  bool found = false;
+  HDC screen = GetDC(nullptr);
+  EnumFontFamiliesExW(
+      screen, &wanted,
+      [](const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found) -> int {
+        *reinterpret_cast<bool*>(found) = true;
+        return 0;
+      },
+      reinterpret_cast<LPARAM>(&found), 0);
+  ReleaseDC(nullptr, screen);
+  return found;
+}
+
+// The first of faces the system has, at a character height of height
+// pixels; the system's message font when it has none of them.
+HFONT CreateFirstFont(std::initializer_list<const wchar_t*> faces, int height, bool fixedPitch) {
+  LOGFONTW font{};
+  NONCLIENTMETRICSW metrics{};
+  metrics.cbSize = sizeof metrics;
+  if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) {
+    font = metrics.lfMessageFont;
+  }
+  for (const wchar_t* face : faces) {
+    if (FontExists(face)) {
+      lstrcpynW(font.lfFaceName, face, LF_FACESIZE);
+      break;
+    }
+  }
+  font.lfHeight = -height;
+  font.lfWidth = 0;
+  font.lfWeight = FW_NORMAL;
+  font.lfItalic = FALSE;
+  font.lfCharSet = DEFAULT_CHARSET;
+  font.lfPitchAndFamily = fixedPitch ? FIXED_PITCH | FF_MODERN : VARIABLE_PITCH | FF_SWISS;
+  return CreateFontIndirectW(&font);
+}
+
+// The pane's text in one piece, as the edit control holds it: rows ended by
+// CR LF.
+class WholeText : public PaneReader {
+ public:
+  explicit WholeText(std::u16string text) : text_(std::move(text)) {}
+
+  std::optional<std::u16string_view> Next() override {
+    if (given_) return std::nullopt;
+    given_ = true;
+    return text_;
+  }
+
+ private:
+  std::u16string text_;
+  bool given_ = false;
+};
+
+bool KeyDown(int key) { return (GetKeyState(key) & 0x8000) != 0; }
+
+}  // namespace
+
+TForm1* TForm1::Create(HINSTANCE instance) {
+  WNDCLASSEXW windowClass{};
+  windowClass.cbSize = sizeof windowClass;
+  windowClass.lpfnWndProc = WindowProc;
+  windowClass.hInstance = instance;
+  windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
+  windowClass.hIconSm = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(1), IMAGE_ICON,
+                                                      GetSystemMetrics(SM_CXSMICON),
+                                                      GetSystemMetrics(SM_CYSMICON), 0));
+  windowClass.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
+  windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  windowClass.lpszClassName = kWindowClass;
+  if (!RegisterClassExW(&windowClass)) return nullptr;
+
+  HDC screen = GetDC(nullptr);
+  const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+  ReleaseDC(nullptr, screen);
+  const DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+  RECT frame{0, 0, MulDiv(kClientWidth, dpi, 96), MulDiv(kClientHeight, dpi, 96)};
+  AdjustWindowRectEx(&frame, style, FALSE, 0);
+  const std::wstring caption = Wide(std::string("Tobrin ver") + kApplicationVersion);
+  HWND window = CreateWindowExW(0, kWindowClass, caption.c_str(), style, MulDiv(200, dpi, 96),
+                                MulDiv(107, dpi, 96), frame.right - frame.left,
+                                frame.bottom - frame.top, nullptr, nullptr, instance, nullptr);
+  if (window == nullptr) return nullptr;
+  auto* form = new TForm1(window);
+  form->dpi_ = dpi;
+  SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
+  form->CreateControls(instance);
+  form->LayOutControls();
+  return form;
+}
+
+TForm1::TForm1(HWND window) : window_(window), logic_(*this) { OpenDialog1 = &logic_.OpenDialog1; }
+
+TForm1::~TForm1() {
+  if (IsWindow(window_)) {
+    SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
+    DestroyWindow(window_);
+  }
+  if (font_) DeleteObject(font_);
+  if (paneFont_) DeleteObject(paneFont_);
+}
+
+int TForm1::Scaled(int length) const { return MulDiv(length, dpi_, 96); }
+
+void TForm1::CreateControls(HINSTANCE instance) {
+  // The design's fonts where the system has them ("ＭＳ Ｐゴシック" 12 pixels
+  // high, and a fixed-pitch font 13 high for the pane), else Japanese fonts
+  // of the same heights: Windows' own, then the IPA fonts that Wine finds.
+  font_ = CreateFirstFont({L"ＭＳ Ｐゴシック", L"MS PGothic", L"Meiryo UI", L"Yu Gothic UI", L"IPAPGothic"},
+                          Scaled(12), false);
+  paneFont_ = CreateFirstFont({L"ＭＳ ゴシック", L"MS Gothic", L"BIZ UDGothic", L"IPAGothic", L"Consolas"},
+                              Scaled(13), true);
+
+  // In tab order: Button1, Button2, Memo1, Edit1 (no tab stop), Edit2, the
+  // CPU type. Each arrives at its place in LayOutControls.
+  const auto create = [&](DWORD exStyle, const wchar_t* windowClass, const wchar_t* text, DWORD style,
+                          int id) {
+    HWND control = CreateWindowExW(exStyle, windowClass, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0,
+                                   window_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance,
+                                   nullptr);
+    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+    return control;
+  };
+  // Neither button is a default button: Enter and Escape start no command.
+  Button1 = create(0, L"BUTTON", L"convert", WS_TABSTOP | WS_GROUP | BS_PUSHBUTTON, kButton1Id);
+  EnableWindow(Button1, FALSE);
+  Button2 = create(0, L"BUTTON", L"open", WS_TABSTOP | WS_GROUP | BS_PUSHBUTTON, kButton2Id);
+  Memo1 = create(WS_EX_CLIENTEDGE, L"EDIT", L"",
+                 WS_TABSTOP | WS_GROUP | WS_HSCROLL | WS_VSCROLL | ES_MULTILINE | ES_AUTOHSCROLL |
+                     ES_AUTOVSCROLL | ES_WANTRETURN | ES_NOHIDESEL,
+                 kMemo1Id);
+  SendMessageW(Memo1, WM_SETFONT, reinterpret_cast<WPARAM>(paneFont_), FALSE);
+  // As large as the system allows (32,767 characters by default); the
+  // logic refuses a text larger than it takes.
+  SendMessageW(Memo1, EM_SETLIMITTEXT, 0, 0);
+  Edit1 = create(WS_EX_CLIENTEDGE, L"EDIT", L"", WS_GROUP | ES_AUTOHSCROLL | ES_READONLY, kEdit1Id);
+  Edit2 = create(WS_EX_CLIENTEDGE, L"EDIT", L"$10000", WS_TABSTOP | WS_GROUP | ES_AUTOHSCROLL, kEdit2Id);
+  SendMessageW(Edit2, EM_SETLIMITTEXT, 0, 0);
+  // Transparent: a group box paints its frame alone, and the window, which
+  // otherwise leaves out what its controls cover, the ground inside it.
+  RadioGroup1 = create(WS_EX_TRANSPARENT, L"BUTTON", L"CPU type", WS_GROUP | BS_GROUPBOX, kRadioGroup1Id);
+  RadioButtons[0] = create(0, L"BUTTON", L"H8/3664", WS_GROUP | BS_AUTORADIOBUTTON, kRadio0Id);
+  RadioButtons[1] = create(0, L"BUTTON", L"Others", BS_AUTORADIOBUTTON, kRadio1Id);
+  SelectRadio(radioIndex_);
+  Label1 = create(0, L"STATIC", L"Dest addr:", WS_GROUP | SS_LEFT | SS_NOPREFIX, kLabel1Id);
+  ReportList = create(WS_EX_CLIENTEDGE, L"LISTBOX", L"",
+                      WS_GROUP | WS_VSCROLL | WS_HSCROLL | LBS_NOINTEGRALHEIGHT, kReportListId);
+
+  // A label grows with its text, which the stand-in fonts draw wider.
+  HDC dc = GetDC(Label1);
+  const HGDIOBJ old = SelectObject(dc, font_);
+  SIZE size{};
+  const std::wstring label = WindowText(Label1);
+  if (GetTextExtentPoint32W(dc, label.c_str(), static_cast<int>(label.size()), &size)) {
+    labelWidth_ = std::max(52, MulDiv(size.cx, 96, dpi_) + 1);
+  }
+  SelectObject(dc, old);
+  ReleaseDC(Label1, dc);
+
+  DragAcceptFiles(window_, TRUE);
+  focus_ = Button2;
+}
+
+void TForm1::LayOutControls() {
+  // As the Qt window lays them out: every control at its design place at the
+  // start size, which is also the least size. What the window gains goes to
+  // the pane; the row of controls keeps to the bottom, the buttons to the
+  // right, and the file-name field and the report list take the added width.
+  RECT client{};
+  GetClientRect(window_, &client);
+  const int width = std::max(kClientWidth, MulDiv(client.right, 96, dpi_));
+  const int height = std::max(kClientHeight, MulDiv(client.bottom, 96, dpi_));
+  const int row = height - (348 - 296);  // the top of the row of controls
+  const int reportTop = row - (296 - (40 + 249)) - kReportHeight;
+  const int paneWidth = width - 16 - (kClientWidth - 576);
+  const int edit2Left = std::max(288, 224 + labelWidth_);
+  const int button2Left = width - (kClientWidth - 496);
+  const int button1Left = button2Left - (496 - 400);
+
+  struct Place {
+    HWND control;
+    int left, top, width, height;
+  };
+  const Place places[] = {
+      {Edit1, 16, 8, width - (kClientWidth - 320), 20},
+      {Memo1, 16, 40, paneWidth, reportTop - kReportGap - 40},
+      {ReportList, 16, reportTop, paneWidth, kReportHeight},
+      {RadioGroup1, 16, row, 185, 41},
+      {RadioButtons[0], 16 + 9, row + 17, 80, 16},
+      {RadioButtons[1], 16 + 9 + 88, row + 17, 80, 16},
+      {Label1, 224, row + (320 - 296), labelWidth_, 12},
+      {Edit2, edit2Left, row + (312 - 296), 73, 20},
+      {Button1, button1Left, row + (312 - 296), 75, 25},
+      {Button2, button2Left, row + (312 - 296), 75, 25},
+  };
+  HDWP positions = BeginDeferWindowPos(static_cast<int>(std::size(places)));
+  for (const Place& place : places) {
+    if (positions == nullptr) break;
+    positions = DeferWindowPos(positions, place.control, nullptr, Scaled(place.left), Scaled(place.top),
+                               Scaled(place.width), Scaled(place.height),
+                               SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOCOPYBITS);
+  }
+  if (positions) EndDeferWindowPos(positions);
+  // Everything drawn anew: bits copied from the old places leave gaps where
+  // the window has just grown.
+  RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+}
+
+void TForm1::SelectRadio(int index) {
+  // As in a dialog: one tab stop in the group, the selected option.
+  for (int i = 0; i < 2; ++i) {
+    SendMessageW(RadioButtons[i], BM_SETCHECK, i == index ? BST_CHECKED : BST_UNCHECKED, 0);
+    LONG_PTR style = GetWindowLongPtrW(RadioButtons[i], GWL_STYLE);
+    style = i == index ? style | WS_TABSTOP : style & ~static_cast<LONG_PTR>(WS_TABSTOP);
+    SetWindowLongPtrW(RadioButtons[i], GWL_STYLE, style);
+  }
+}
+
+LRESULT CALLBACK TForm1::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto* form = reinterpret_cast<TForm1*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (form == nullptr) return DefWindowProcW(window, message, wParam, lParam);
+  return form->HandleMessage(message, wParam, lParam);
+}
+
+LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_COMMAND:
+      Command(LOWORD(wParam), HIWORD(wParam));
+      return 0;
+    case WM_SIZE:
+      LayOutControls();
+      return 0;
+    case WM_GETMINMAXINFO: {
+      RECT frame{0, 0, Scaled(kClientWidth), Scaled(kClientHeight)};
+      AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_STYLE)), FALSE, 0);
+      auto* limits = reinterpret_cast<MINMAXINFO*>(lParam);
+      limits->ptMinTrackSize = {frame.right - frame.left, frame.bottom - frame.top};
+      return 0;
+    }
+    case WM_CTLCOLOREDIT:
+      if (reinterpret_cast<HWND>(lParam) == Memo1) {
+        // The pane's text is black whatever the system's colours.
+        auto dc = reinterpret_cast<HDC>(wParam);
+        SetTextColor(dc, RGB(0, 0, 0));
+        SetBkColor(dc, GetSysColor(COLOR_WINDOW));
+        return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
+      }
+      break;
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORBTN: {
+      // The window's ground behind the labels, the group and its options,
+      // which the themed controls otherwise leave black.
+      auto dc = reinterpret_cast<HDC>(wParam);
+      SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
+      SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+      return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+    }
+    case WM_PRINTCLIENT: {
+      // Themed controls paint their parent's ground through this.
+      RECT client{};
+      GetClientRect(window_, &client);
+      FillRect(reinterpret_cast<HDC>(wParam), &client, GetSysColorBrush(COLOR_BTNFACE));
+      return 0;
+    }
+    case WM_ACTIVATE:
+      // The keyboard focus goes back to the control that had it.
+      if (LOWORD(wParam) == WA_INACTIVE) {
+        HWND focus = GetFocus();
+        if (focus != nullptr && IsChild(window_, focus)) focus_ = focus;
+      } else if (!HIWORD(wParam)) {
+        SetFocus(focus_ != nullptr && IsWindowEnabled(focus_) ? focus_ : Button2);
+      }
+      return 0;
+    case WM_SETFOCUS:
+      SetFocus(focus_ != nullptr && IsWindowEnabled(focus_) ? focus_ : Button2);
+      return 0;
+    case WM_DROPFILES:
+      FilesDropped(reinterpret_cast<HDROP>(wParam));
+      return 0;
+    case kOpenDropped: {
+      std::vector<std::string> files;
+      files.swap(dropped_);
+      OpenFiles(files);
+      return 0;
+    }
+    case WM_CLOSE:
+      DestroyWindow(window_);
+      return 0;
+    case WM_DESTROY:
+      PostQuitMessage(0);
+      return 0;
+    default:
+      break;
+  }
+  return DefWindowProcW(window_, message, wParam, lParam);
+}
+
+void TForm1::Command(int id, int code) {
+  if (code != BN_CLICKED) return;
+  switch (id) {
+    case kButton1Id:
+      Button1Click(Button1);
+      break;
+    case kButton2Id:
+      Button2Click(Button2);
+      break;
+    case kRadio0Id:
+    case kRadio1Id: {
+      // Only a change of the selection counts, as the design's radio group
+      // raises its event: a click on the selected option changes nothing.
+      const int index = RadioGroup1Index();
+      if (index == radioIndex_) break;
+      radioIndex_ = index;
+      SelectRadio(index);
+      RadioGroup1Click(RadioGroup1);
+      break;
+    }
+    default:
+      break;  // IDOK and IDCANCEL (Enter and Escape) among them
+  }
+}
+
+bool TForm1::TakeKey(const MSG& msg) {
+  if (msg.message != WM_KEYDOWN || (msg.hwnd != window_ && !IsChild(window_, msg.hwnd))) return false;
+  const bool control = KeyDown(VK_CONTROL);
+  const bool alt = KeyDown(VK_MENU);
+  const bool shift = KeyDown(VK_SHIFT);
+  const bool repeated = (msg.lParam & (1 << 30)) != 0;
+  switch (msg.wParam) {
+    case VK_RETURN:
+      if (control && !alt) {
+        // Ctrl+Enter converts, when convert could be pressed.
+        if (!repeated && IsWindowEnabled(Button1)) Button1Click(Button1);
+        return true;
+      }
+      if (!control && !alt && !shift && (msg.hwnd == Button1 || msg.hwnd == Button2)) {
+        // Enter on the focused button presses it, as Space does, without
+        // making it a default button: Enter elsewhere still starts nothing.
+        if (!repeated && IsWindowEnabled(msg.hwnd)) {
+          if (msg.hwnd == Button1) {
+            Button1Click(Button1);
+          } else {
+            Button2Click(Button2);
+          }
+        }
+        return true;
+      }
+      return false;
+    case 'O':
+      if (control && !alt && !shift) {
+        if (!repeated) Button2Click(Button2);
+        return true;
+      }
+      return false;
+    case VK_TAB: {
+      // Tab moves the focus on, from the pane too (Ctrl+Tab types a tab
+      // there). Done here rather than by the dialog keys, which would select
+      // the whole pane on the way in, for the next key to replace.
+      if (control || alt) return false;
+      HWND next = GetNextDlgTabItem(window_, msg.hwnd == window_ ? nullptr : msg.hwnd, shift);
+      if (next != nullptr) {
+        SetFocus(next);
+        // The address is selected, as a field reached by Tab is.
+        if (next == Edit2) SendMessageW(Edit2, EM_SETSEL, 0, -1);
+      }
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+void TForm1::FilesDropped(HDROP drop) {
+  Guard([&] {
+    std::vector<std::string> files;
+    const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+    for (UINT i = 0; i < count; ++i) {
+      std::wstring name(DragQueryFileW(drop, i, nullptr, 0) + 1, L'\0');
+      name.resize(DragQueryFileW(drop, i, name.data(), static_cast<UINT>(name.size())));
+      files.push_back(Utf8FromWide(name));
+    }
+    dropped_ = std::move(files);
+  });
+  DragFinish(drop);
+  // Opened after the drop has ended, so that the program the files came
+  // from does not wait on an error box.
+  if (!dropped_.empty()) PostMessageW(window_, kOpenDropped, 0, 0);
+}
+
+template <typename Step>
+void TForm1::Guard(const Step& step) {
+  try {
+    step();
+  } catch (const std::exception& error) {
+    ShowErrorBox(ErrorText(error));
+  }
+}
+
+void TForm1::OpenFiles(const std::vector<std::string>& paths) {
+  // Named from outside: a name the system cannot make full must not leave
+  // the window procedure as an exception.
+  Guard([&] { logic_.OpenFiles(paths); });
+}
+
+void TForm1::Button2Click(HWND /*Sender*/) { logic_.Button2Click(); }
+
+void TForm1::Button1Click(HWND /*Sender*/) { logic_.Button1Click(); }
+
+void TForm1::RadioGroup1Click(HWND /*Sender*/) { logic_.RadioGroup1Click(); }
+
+MessageAnswer TForm1::ShowMessage(const std::string& text, MessageButtons buttons) {
+  const UINT type = (buttons == MessageButtons::OkCancel ? MB_OKCANCEL : MB_OK) | MB_DEFBUTTON1 | MB_APPLMODAL;
+  const int answer = MessageBoxW(window_, Wide(text).c_str(), Wide(kApplicationTitle).c_str(), type);
+  return answer == IDOK ? MessageAnswer::Ok : MessageAnswer::Cancel;
+}
+
+void TForm1::ShowErrorBox(const std::string& text) {
+  MessageBoxW(window_, Wide(text).c_str(), Wide(kApplicationTitle).c_str(),
+              MB_OK | MB_ICONSTOP | MB_APPLMODAL);
+}
+
+bool TForm1::ExecuteOpenDialog(OpenDialog& dialog) {
+  // "description\0patterns\0...\0", the patterns separated by ";".
+  std::wstring filter;
+  for (const OpenDialog::Entry& entry : dialog.Entries()) {
+    filter += Wide(entry.description);
+    filter += L'\0';
+    for (std::size_t i = 0; i < entry.patterns.size(); ++i) {
+      if (i > 0) filter += L';';
+      filter += Wide(entry.patterns[i]);
+    }
+    filter += L'\0';
+  }
+  filter += L'\0';
+
+  // Long enough for a long path.
+  std::wstring file(32768, L'\0');
+  const std::wstring last = Wide(dialog.FileName);
+  const bool prefilled = !last.empty() && last.size() < file.size();
+  if (prefilled) std::copy(last.begin(), last.end(), file.begin());
+
+  OPENFILENAMEW open{};
+  open.lStructSize = sizeof open;
+  open.hwndOwner = window_;
+  open.lpstrFilter = filter.c_str();
+  open.nFilterIndex = static_cast<DWORD>(std::max(dialog.FilterIndex, 1));
+  open.lpstrFile = file.data();
+  open.nMaxFile = static_cast<DWORD>(file.size());
+  // One file; it need not exist (a missing file fails when it is loaded);
+  // the read-only box is shown and its state ignored; the current folder
+  // stays, so that names from the command line keep their meaning.
+  open.Flags = OFN_EXPLORER | OFN_ENABLESIZING | OFN_NOCHANGEDIR;
+  if (!GetOpenFileNameW(&open)) {
+    // A pre-filled name the dialog refuses (the file's folder has gone, or
+    // the name has characters it takes for wildcards): without it.
+    if (prefilled && CommDlgExtendedError() == FNERR_INVALIDFILENAME) {
+      std::fill(file.begin(), file.end(), L'\0');
+      if (!GetOpenFileNameW(&open)) return false;
+    } else {
+      return false;
+    }
+  }
+  dialog.FileName = Utf8FromWide(file.c_str());
+  dialog.FilterIndex = static_cast<int>(open.nFilterIndex);
+  return true;
+}
+
+void TForm1::LoadPane(std::u16string text, std::size_t lineBreaks) {
+  // The edit control's rows end in CR LF.
+  std::wstring shown;
+  shown.reserve(text.size() + lineBreaks);
+  for (const char16_t unit : text) {
+    if (unit == u'\n') shown += L'\r';
+    shown += static_cast<wchar_t>(unit);
+  }
+  text = std::u16string();  // the memory back before the control takes its copy
+  if (!SetWindowTextW(Memo1, shown.c_str())) {
+    throw tobrin::Error(tobrin::ErrorKind::TooLarge, kTextTooLargeMessage);
+  }
+  // Its start shown.
+  SendMessageW(Memo1, EM_SETSEL, 0, 0);
+  SendMessageW(Memo1, EM_SCROLLCARET, 0, 0);
+}
+
+std::unique_ptr<PaneReader> TForm1::ReadPane() {
+  const std::wstring text = WindowText(Memo1);
+  return std::make_unique<WholeText>(std::u16string(text.begin(), text.end()));
+}
+
+void TForm1::ClearPane() { SetWindowTextW(Memo1, L""); }
+
+void TForm1::SetEdit1Text(const std::string& text) { SetWindowTextW(Edit1, Wide(text).c_str()); }
+
+std::string TForm1::Edit2Text() { return Utf8FromWide(WindowText(Edit2)); }
+
+void TForm1::SetEdit2Text(const std::string& text) { SetWindowTextW(Edit2, Wide(text).c_str()); }
+
+void TForm1::FocusEdit2() { SetFocus(Edit2); }
+
+int TForm1::RadioGroup1Index() {
+  // The option shown selected, however it was selected.
+  return SendMessageW(RadioButtons[0], BM_GETCHECK, 0, 0) == BST_CHECKED ? 0 : 1;
+}
+
+void TForm1::SetButton1Enabled(bool enabled) {
+  // A disabled control keeps no focus: it moves on to open.
+  if (!enabled && GetFocus() == Button1) SetFocus(Button2);
+  if (!enabled && focus_ == Button1) focus_ = Button2;
+  EnableWindow(Button1, enabled);
+}
+
+void TForm1::SetReportLines(const std::vector<std::string>& lines) {
+  SendMessageW(ReportList, WM_SETREDRAW, FALSE, 0);
+  SendMessageW(ReportList, LB_RESETCONTENT, 0, 0);
+  // Wide enough to scroll to the end of the longest row.
+  HDC dc = GetDC(ReportList);
+  const HGDIOBJ old = SelectObject(dc, font_);
+  LONG widest = 0;
+  for (const std::string& line : lines) {
+    const std::wstring row = Wide(line);
+    SendMessageW(ReportList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(row.c_str()));
+    SIZE size{};
+    if (GetTextExtentPoint32W(dc, row.c_str(), static_cast<int>(row.size()), &size)) {
+      widest = std::max(widest, size.cx);
+    }
+  }
+  SelectObject(dc, old);
+  ReleaseDC(ReportList, dc);
+  SendMessageW(ReportList, LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(widest + Scaled(8)), 0);
+  SendMessageW(ReportList, WM_SETREDRAW, TRUE, 0);
+  InvalidateRect(ReportList, nullptr, TRUE);
+}

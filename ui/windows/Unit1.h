@@ -1,0 +1,99 @@
+#pragma once
+
+#include <windows.h>
+
+#include <shellapi.h>
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ui/form_logic.h"
+#include "ui/form_view.h"
+#include "ui/open_dialog.h"
+
+// The main window over Win32's own controls: open a program text, edit it,
+// choose the CPU type and the address, convert. What the commands decide is
+// the window's logic (ui/form_logic.h), shared with the Qt window; this shows
+// it. Every text crosses into Windows through the wide (UTF-16) calls.
+class TForm1 : private tobrin::ui::FormView {
+ public:
+  // Creates the window and its controls, not yet shown. Null when Windows
+  // refuses; GetLastError says why.
+  static TForm1* Create(HINSTANCE instance);
+  ~TForm1() override;
+  TForm1(const TForm1&) = delete;
+  TForm1& operator=(const TForm1&) = delete;
+
+  HWND Handle() const { return window_; }
+
+  HWND Button1 = nullptr;  // convert
+  HWND Button2 = nullptr;  // open
+  HWND Memo1 = nullptr;
+  tobrin::ui::OpenDialog* OpenDialog1 = nullptr;  // the logic's settings, which the system's dialog shows
+  HWND Edit1 = nullptr;  // two purposes: the opened file, and after a conversion its outcome
+  HWND Edit2 = nullptr;  // the destination address
+  HWND Label1 = nullptr;
+  HWND RadioGroup1 = nullptr;  // the CPU type: the group's frame; its options below
+  HWND RadioButtons[2] = {};   // "H8/3664", "Others"
+  HWND ReportList = nullptr;   // what the last command has to tell, one line a row
+
+  void Button2Click(HWND Sender);
+  void Button1Click(HWND Sender);
+  void RadioGroup1Click(HWND Sender);
+
+  // Opens a file named from outside the window (the command line, a drop)
+  // as if it had been chosen in the open dialog. Only the first of several
+  // is opened; ReportList says so. UTF-8.
+  void OpenFiles(const std::vector<std::string>& paths);
+
+  // The window's keys, for the message loop to try before the dialog keys
+  // (Tab, arrows) and before the message is dispatched: true when msg was
+  // taken here.
+  bool TakeKey(const MSG& msg);
+
+ private:
+  explicit TForm1(HWND window);
+  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+  void CreateControls(HINSTANCE instance);
+  void LayOutControls();
+  void Command(int id, int code);
+  void FilesDropped(HDROP drop);
+  // Runs a step of the view outside the logic: a failure shows the error box.
+  template <typename Step>
+  void Guard(const Step& step);
+  // A length of the design (96 pixels per inch) on this screen.
+  int Scaled(int length) const;
+  void SelectRadio(int index);
+
+  // The view the logic talks to.
+  tobrin::ui::MessageAnswer ShowMessage(const std::string& text,
+                                        tobrin::ui::MessageButtons buttons) override;
+  void ShowErrorBox(const std::string& text) override;
+  bool ExecuteOpenDialog(tobrin::ui::OpenDialog& dialog) override;
+  void LoadPane(std::u16string text, std::size_t lineBreaks) override;
+  std::unique_ptr<tobrin::ui::PaneReader> ReadPane() override;
+  void ClearPane() override;
+  void SetEdit1Text(const std::string& text) override;
+  std::string Edit2Text() override;
+  void SetEdit2Text(const std::string& text) override;
+  void FocusEdit2() override;
+  int RadioGroup1Index() override;
+  void SetButton1Enabled(bool enabled) override;
+  void SetReportLines(const std::vector<std::string>& lines) override;
+
+  HWND window_;
+  int dpi_ = 96;
+  HFONT font_ = nullptr;      // every control but the pane
+  HFONT paneFont_ = nullptr;  // the pane: fixed pitch
+  int labelWidth_ = 52;
+  int radioIndex_ = 1;        // the selection the group last told
+  HWND focus_ = nullptr;      // the control to focus again when the window is activated
+  std::vector<std::string> dropped_;  // opened once the drop has ended
+  tobrin::ui::FormLogic logic_;
+};
+
+// The one main window; the owner of every message box.
+extern TForm1* Form1;
