@@ -35,7 +35,10 @@ class DecodedLines final : public LineSource {
   }
   std::size_t CutBytes() const override { return reader_->CutBytes(); }
   std::size_t BytesAfterNul() const override { return reader_->BytesAfterNul(); }
-  void TellRow(std::size_t row, MessageSink& messages) override;
+  void TellRow(std::size_t row, MessageSink& messages) override {
+    // Most texts: no row lacks a character, or none is left to tell.
+    if (next_ < Missing().size()) TellMissing(row, messages);
+  }
 
  private:
   // Complete once the rows they name are read: a decoder finds them when it
@@ -43,6 +46,7 @@ class DecodedLines final : public LineSource {
   const std::vector<MissingCharacters>& Missing() const {
     return decoding_ ? decoding_->Missing() : missing_;
   }
+  void TellMissing(std::size_t row, MessageSink& messages);
 
   std::optional<DecodingSource> decoding_;
   std::optional<ProgramTextReader> reader_;
