@@ -20,7 +20,7 @@ DecodedLines::DecodedLines(std::string_view text, std::vector<MissingCharacters>
   reader_.emplace(text);
 }
 
-void DecodedLines::TellRow(std::size_t row, MessageSink& messages) {
+void DecodedLines::TellMissing(std::size_t row, MessageSink& messages) {
   const std::vector<MissingCharacters>& missing = Missing();
   // Rows the run did not convert are passed over.
   while (next_ < missing.size() && missing[next_].row < row) ++next_;

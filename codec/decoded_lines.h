@@ -35,7 +35,10 @@ class DecodedLines final : public LineSource {
   }
   std::size_t CutBytes() const override { return reader_->CutBytes(); }
   std::size_t BytesAfterNul() const override { return reader_->BytesAfterNul(); }
-  void TellRow(std::size_t row, MessageSink& messages) override;
+  void TellRow(std::size_t row, MessageSink& messages) override {
+    // Most texts: no row lacks a character, or none is left to tell.
+    if (next_ < Missing().size()) TellMissing(row, messages);
+  }
 
   // The encoding the text was read in, once it is read.
   TextEncoding Encoding() const {
@@ -48,6 +51,7 @@ class DecodedLines final : public LineSource {
   const std::vector<MissingCharacters>& Missing() const {
     return decoding_ ? decoding_->Missing() : missing_;
   }
+  void TellMissing(std::size_t row, MessageSink& messages);
 
   std::optional<DecodingSource> decoding_;
   std::optional<ProgramTextReader> reader_;

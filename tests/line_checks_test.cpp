@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -157,6 +158,35 @@ TEST(AscendingLines, FindsEveryStoredNumberAndNoOther) {
     }
   }
   EXPECT_EQ(lines.LastNumber(), 0xFFFFFFFFu);
+}
+
+// Most programs: runs of lines in equal steps, counted rather than kept,
+// of every length up to past a checkpoint, broken by other steps. Each
+// number is found with its row, and no number inside a step is.
+TEST(AscendingLines, FindsNumbersInRunsOfEqualSteps) {
+  AscendingLines lines;
+  std::vector<std::pair<std::uint32_t, std::size_t>> stored;
+  std::uint32_t number = 5;
+  std::size_t row = 1;
+  const auto append = [&](std::uint32_t numberStep, std::size_t rowStep) {
+    number += numberStep;
+    row += rowStep;
+    lines.Append(number, row);
+    stored.emplace_back(number, row);
+  };
+  for (const int runLength : {1, 2, 3, 17, 254, 255, 256, 300, 1, 600}) {
+    const std::uint32_t step = runLength % 2 == 0 ? 10 : 3;
+    for (int i = 0; i < runLength; ++i) append(step, runLength % 3 == 0 ? 2 : 1);
+    append(1000, 5);  // a step of its own between the runs
+  }
+  for (const auto& [n, r] : stored) EXPECT_EQ(lines.RowOf(n), r) << n;
+  for (std::size_t i = 1; i < stored.size(); ++i) {
+    const std::uint32_t last = std::min(stored[i].first, stored[i - 1].first + 12);
+    for (std::uint32_t between = stored[i - 1].first + 1; between < last; ++between) {
+      EXPECT_EQ(lines.RowOf(between), std::nullopt) << between;
+    }
+  }
+  EXPECT_EQ(lines.RowOf(number + 10), std::nullopt);
 }
 
 TEST(RunMessages, NameTheRowAndLineNumberThatBroughtThem) {

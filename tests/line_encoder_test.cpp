@@ -108,6 +108,23 @@ TEST(ConvertLine, FinalCallWritesTheEndRecordAndTermination) {
   EXPECT_EQ(others.destAddr, 0x4006);
 }
 
+// Numbers of every length, up to one past the eight digits read at once,
+// with leading zeros, and followed by what may follow a number.
+TEST(ConvertLine, ReadsLineNumbersOfEveryLength) {
+  for (const std::string digits : {"1", "12", "123", "1234", "12345", "123456", "1234567",
+                                   "12345678", "123456789", "1234567890", "0", "07", "00000042",
+                                   "000000007", "99999999", "100000000"}) {
+    const std::uint32_t value = static_cast<std::uint32_t>(std::stoul(digits));
+    for (const std::string behind : {" A", "A", "\tA", "\x81\x40", "\"X\""}) {
+      const Encoded encoded = EncodeLine(kOthers, digits + behind);
+      ASSERT_GE(encoded.image.size(), 4u) << digits + behind;
+      const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(encoded.image[i]); };
+      EXPECT_EQ(std::uint32_t{byte(0)} << 24 | byte(1) << 16 | byte(2) << 8 | byte(3), value)
+          << digits + behind;
+    }
+  }
+}
+
 TEST(ConvertLine, LineNumberAbove65534IsRefusedUnderH8) {
   const Encoded encoded = EncodeLine(kH8, "65535 END");
   EXPECT_EQ(encoded.messages, std::vector<std::string>{std::string(kLineNumberMessage)});

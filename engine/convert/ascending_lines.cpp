@@ -24,9 +24,22 @@ std::optional<std::size_t> AscendingLines::RowOf(std::uint32_t number) const {
       if (byte < 0x80) return value;
     }
   };
+  std::uint64_t numberStep = 0;
+  std::size_t rowStep = 0;
   while (current < number && at < end) {
-    current += next();
-    row += next();
+    if (bytes_[at] == kRepeat) {
+      // count lines, each numberStep and rowStep after the one before.
+      const std::uint64_t count = bytes_[at + 1];
+      at += 2;
+      const std::uint64_t steps = std::min(count, (number - current + numberStep - 1) / numberStep);
+      current += steps * numberStep;
+      row += steps * rowStep;
+      continue;
+    }
+    numberStep = next();
+    rowStep = next();
+    current += numberStep;
+    row += rowStep;
   }
   if (current == number) return row;
   return std::nullopt;

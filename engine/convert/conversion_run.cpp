@@ -60,14 +60,20 @@ RunResult RunConversion(const CpuTraits& cpu, std::int32_t startAddress, LineSou
     const std::string_view trimmed = TrimLine(*line);
     const std::string_view text = NormalizeLine(trimmed, prepared);
     state.Place = checks.Check(row, trimmed, text, lines.CutBytes());
-    ConvertLine(state, text, false);
+    ConvertPreparedLine(state, prepared, text.size());
+    // The line record may have been formed over the prepared line. The
+    // checks that follow read only its digits, quotes and tabs, which are the
+    // trimmed line's own, in the same places: they read the trimmed line.
+    const std::string_view asPrepared = trimmed.substr(0, text.size());
     if (state.LineStored) {
       checks.Stored(state.Place);
       if (state.TabsAsBlanks) [[unlikely]] {
-        checks.TabsStored(state.Place, state.TextEnded ? text.substr(0, text.find('\x1A')) : text);
+        checks.TabsStored(state.Place, state.TextEnded
+                                           ? asPrepared.substr(0, asPrepared.find('\x1A'))
+                                           : asPrepared);
       }
     } else if (!state.AbortRun) {
-      checks.NotStored(state.Place, trimmed, text);
+      checks.NotStored(state.Place, trimmed, asPrepared);
     }
     if (state.AbortRun) break;
   }

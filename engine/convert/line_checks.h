@@ -46,10 +46,12 @@ class LineChecks {
   }
   // The line at place stored a tab of its text as a blank: warns when one
   // stood in a string, where the blank shows. stored is the prepared line up
-  // to where its stored text ends (a Ctrl-Z).
+  // to where its stored text ends (a Ctrl-Z); only its quotes and tabs are
+  // read, so the trimmed line's bytes in the same places will do.
   void TabsStored(const SourcePlace& place, std::string_view stored);
   // The line at place was not stored, nor refused: warns when it holds
-  // nothing but its line number.
+  // nothing but its line number. Of prepared only the digits and the length
+  // are read, as for TabsStored.
   void NotStored(const SourcePlace& place, std::string_view trimmed, std::string_view prepared) {
     if (!prepared.empty() && prepared.front() >= '0' && prepared.front() <= '9') {
       CheckNumberOnly(place, trimmed, prepared);

@@ -1,7 +1,6 @@
 #include "engine/convert/line_encoder.h"
 
 #include <algorithm>
-#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -9,7 +8,6 @@
 
 #include "engine/convert/line_preparation.h"
 #include "engine/convert/srecord_writer.h"
-#include "engine/text/byte_search.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -62,102 +60,80 @@ LineNumber TakeLineNumber(std::string_view& text) {
   return number;
 }
 
-void SkipBlanksAndControls(std::string_view& text) {
-  std::size_t i = 0;
-  while (i < text.size() && text[i] >= 1 && text[i] <= 32) ++i;
-  text.remove_prefix(i);
-}
-
 bool Refused(const LineNumber& number, const CpuTraits& cpu) {
   return number.tooLarge || number.lowBits > cpu.largestLineNumber;
 }
 
 }  // namespace
 
-void ConvertLine(RunState& state, std::string_view text, bool final) {
-  const std::size_t numberBytes = state.Cpu.numberBytes;
-  // The line record's bytes: the number, the length byte S, then the stored
-  // text (tabs as blanks) and its NULs. The text goes in first, as it is
-  // read; the number and S in front of it once its length is known.
-  // Sixteen bytes more: the text is searched, and its records formed,
-  // sixteen bytes at a time.
-  std::array<std::uint8_t, 4 + 1 + kMaxPreparedLine + 2 + 16> bytes;
-  std::uint8_t* const stored = bytes.data() + numberBytes + 1;
-  std::size_t textLength = 0;
-  LineNumber number;
-  bool endsAtCtrlZ = false;
-  state.LineStored = state.TabsAsBlanks = false;
-  if (!final) {
-    text = text.substr(0, kMaxPreparedLine);
-    if (text.empty() || !IsDigit(text.front())) return;
-    number = TakeLineNumber(text);
-    // For the messages, and the run's checks: the number as written, when it fits.
-    if (number.beyond32Bits) {
-      state.Place.lineNumber.reset();
-    } else {
-      state.Place.lineNumber = number.lowBits;
-    }
-    SkipBlanksAndControls(text);
-    // The text ends in front of a Ctrl-Z, so the record stays consistent:
-    // found in the same pass that finds the tabs, which become blanks.
-#if defined(__SSE2__)
-    // Copied whole, then searched in place: zeros behind it are neither.
-    const std::size_t size = std::min(text.size(), kMaxPreparedLine);
-    if (size > 0) std::memcpy(stored, text.data(), size);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(stored + size), _mm_setzero_si128());
-    textLength = size;
-    for (std::size_t at = 0; at < size; at += 16) {
-      auto* const chunk = reinterpret_cast<__m128i*>(stored + at);
-      const __m128i bytes = _mm_loadu_si128(chunk);
-      const __m128i tabMask = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\t'));
-      unsigned tabs = static_cast<unsigned>(_mm_movemask_epi8(tabMask));
-      const auto ends = static_cast<unsigned>(
-          _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(kEndOfFile))));
-      if (ends != 0) tabs &= (1u << std::countr_zero(ends)) - 1;
-      if (tabs != 0) {
-        // Tabs behind a Ctrl-Z become blanks too, but are never stored.
-        _mm_storeu_si128(chunk, _mm_or_si128(_mm_andnot_si128(tabMask, bytes),
-                                             _mm_and_si128(tabMask, _mm_set1_epi8(' '))));
-        state.TabsAsBlanks = true;
-      }
-      if (ends != 0) {
-        textLength = at + static_cast<std::size_t>(std::countr_zero(ends));
-        endsAtCtrlZ = true;
-        break;
-      }
-    }
-#else
-    for (;;) {
-      const std::size_t next = FindEither(text, textLength, '\t', kEndOfFile);
-      std::memcpy(stored + textLength, text.data() + textLength, next - textLength);
-      textLength = next;
-      if (next == text.size()) break;
-      if (text[next] == kEndOfFile) {
-        endsAtCtrlZ = true;
-        break;
-      }
-      stored[textLength++] = ' ';
-      state.TabsAsBlanks = true;
-    }
-#endif
-    if (textLength == 0) return;
-  }
-  // else the end record: line 0, a stored text of one NUL
+namespace {
 
+#if defined(__SSE2__)
+// The line number at the start of line, which holds length bytes and is
+// readable sixteen bytes on; at removes the digits. Most numbers have at most
+// eight digits: found in one comparison of sixteen bytes, and read at once
+// from a word of eight.
+LineNumber ReadLineNumberAt(const char* line, std::size_t length, std::size_t& at) {
+  static_assert(std::endian::native == std::endian::little, "the first digit in the low byte");
+  const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line));
+  // Signed comparisons: a byte of 128 or more is below '0'.
+  const auto digitBits = static_cast<unsigned>(_mm_movemask_epi8(
+      _mm_and_si128(_mm_cmpgt_epi8(chunk, _mm_set1_epi8('0' - 1)),
+                    _mm_cmplt_epi8(chunk, _mm_set1_epi8('9' + 1)))));
+  const std::size_t digits =
+      std::min<std::size_t>(static_cast<std::size_t>(std::countr_zero(~digitBits)), length);
+  if (digits == 0 || digits > 8) {
+    std::string_view text(line, length);
+    const LineNumber number = TakeLineNumber(text);
+    at = length - text.size();
+    return number;
+  }
+  std::uint64_t word;
+  std::memcpy(&word, line, 8);
+  // Each digit's value in its byte; a byte behind the digits may borrow from
+  // the one behind it, and both are shifted out, as the digits move to the
+  // top and zeros, leading ones, come in below.
+  word -= 0x3030303030303030u;
+  word <<= 8 * (8 - digits);
+  // Pairs, then fours, then all eight, each step one multiplication.
+  word = word * 10 + (word >> 8);
+  word = (((word & 0x000000FF000000FFu) * (100 + (1000000ull << 32))) +
+          (((word >> 16) & 0x000000FF000000FFu) * (1 + (10000ull << 32)))) >> 32;
+  at = digits;
+  LineNumber number;
+  number.lowBits = static_cast<std::uint32_t>(word);
+  return number;
+}
+#else
+LineNumber ReadLineNumberAt(const char* line, std::size_t length, std::size_t& at) {
+  std::string_view text(line, length);
+  const LineNumber number = TakeLineNumber(text);
+  at = length - text.size();
+  return number;
+}
+#endif
+
+// Writes the line record of the stored text at stored, which has five bytes
+// of room in front of it for the number and S, and sixteen readable bytes
+// behind its NULs: its records are formed sixteen bytes at a time.
+void WriteLineRecordOf(RunState& state, std::uint8_t* stored, std::size_t textLength,
+                       const LineNumber& number) {
+  const std::size_t numberBytes = state.Cpu.numberBytes;
   const std::size_t storedLength = textLength % 2 == 0 ? textLength + 1 : textLength + 2;
   const bool refused = Refused(number, state.Cpu);
-  std::size_t size = 0;
-  if (numberBytes == 4) {
-    bytes[size++] = static_cast<std::uint8_t>(number.lowBits >> 24);
-    bytes[size++] = static_cast<std::uint8_t>(number.lowBits >> 16);
-  }
-  bytes[size++] = static_cast<std::uint8_t>(number.lowBits >> 8);
-  bytes[size++] = static_cast<std::uint8_t>(number.lowBits);
-  bytes[size++] = refused ? 0 : static_cast<std::uint8_t>(storedLength);
+  // The number and S in front of the text: the number as four bytes
+  // big-endian, of which a two-byte number is the last two; the buffer has
+  // room for all four.
+  const std::uint32_t n = number.lowBits;
+  const std::uint8_t bigEndian[4] = {static_cast<std::uint8_t>(n >> 24),
+                                     static_cast<std::uint8_t>(n >> 16),
+                                     static_cast<std::uint8_t>(n >> 8), static_cast<std::uint8_t>(n)};
+  std::memcpy(stored - 5, bigEndian, 4);
+  stored[-1] = refused ? 0 : static_cast<std::uint8_t>(storedLength);
+  std::uint8_t* const head = stored - numberBytes - 1;
   stored[textLength] = 0;
   stored[storedLength - 1] = 0;
-  size += storedLength;
-  const std::span<const std::uint8_t> record(bytes.data(), size);
+  const std::span<const std::uint8_t> record(head, numberBytes + 1 + storedLength);
 
   // Records of 16 bytes hold the line record: a first of the number, S and
   // the text's first firstRecordTextBytes, then the rest. Of a
@@ -171,9 +147,96 @@ void ConvertLine(RunState& state, std::string_view text, bool final) {
   } else {
     state.LineStored = WriteLineRecord(state, record, true);
   }
+}
 
+}  // namespace
+
+void ConvertPreparedLine(RunState& state, PreparedLineBuffer& buffer, std::size_t length) {
+  state.LineStored = state.TabsAsBlanks = false;
+  char* const line = buffer.Line();
+  length = std::min(length, kMaxPreparedLine);
+  if (length == 0 || !IsDigit(line[0])) return;
+  std::size_t at = 0;
+  const LineNumber number = ReadLineNumberAt(line, length, at);
+  // For the messages, and the run's checks: the number as written, when it fits.
+  if (number.beyond32Bits) {
+    state.Place.lineNumber.reset();
+  } else {
+    state.Place.lineNumber = number.lowBits;
+  }
+#if defined(__SSE2__)
+  {
+    // Most lines: a blank or two, found in one comparison of sixteen bytes.
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + at));
+    const auto blanks = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(
+        _mm_cmpgt_epi8(chunk, _mm_setzero_si128()), _mm_cmplt_epi8(chunk, _mm_set1_epi8(33)))));
+    at = std::min(at + static_cast<std::size_t>(std::countr_zero(~blanks)), length);
+  }
+#endif
+  while (at < length && line[at] >= 1 && line[at] <= 32) ++at;
+  auto* const stored = reinterpret_cast<std::uint8_t*>(line + at);
+  const std::size_t size = length - at;
+  if (size == 0) return;
+
+  // The text ends in front of a Ctrl-Z, so the record stays consistent:
+  // found in the same pass that finds the tabs, which become blanks, in
+  // place; most lines hold neither, as their preparation found.
+  std::size_t textLength = size;
+  bool endsAtCtrlZ = false;
+#if defined(__SSE2__)
+  for (std::size_t from = 0; buffer.mayHoldTabOrEnd && from < size; from += 16) {
+    auto* const chunk = reinterpret_cast<__m128i*>(stored + from);
+    // The buffer goes on behind the text: only its own bytes count.
+    const unsigned own = size - from >= 16 ? 0xFFFFu : (1u << (size - from)) - 1;
+    const __m128i bytes = _mm_loadu_si128(chunk);
+    const __m128i tabMask = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\t'));
+    unsigned tabs = static_cast<unsigned>(_mm_movemask_epi8(tabMask)) & own;
+    const auto ends = static_cast<unsigned>(
+                          _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(kEndOfFile)))) &
+                      own;
+    if (ends != 0) tabs &= (1u << std::countr_zero(ends)) - 1;
+    if (tabs != 0) {
+      // Tabs behind a Ctrl-Z or the text become blanks too, but are never stored.
+      _mm_storeu_si128(chunk, _mm_or_si128(_mm_andnot_si128(tabMask, bytes),
+                                           _mm_and_si128(tabMask, _mm_set1_epi8(' '))));
+      state.TabsAsBlanks = true;
+    }
+    if (ends != 0) {
+      textLength = from + static_cast<std::size_t>(std::countr_zero(ends));
+      endsAtCtrlZ = true;
+      break;
+    }
+  }
+#else
+  for (std::size_t i = 0; buffer.mayHoldTabOrEnd && i < size; ++i) {
+    if (stored[i] == kEndOfFile) {
+      textLength = i;
+      endsAtCtrlZ = true;
+      break;
+    }
+    if (stored[i] == '\t') {
+      stored[i] = ' ';
+      state.TabsAsBlanks = true;
+    }
+  }
+#endif
+  if (textLength == 0) return;
+  WriteLineRecordOf(state, stored, textLength, number);
   if (endsAtCtrlZ) state.AbortRun = state.TextEnded = true;
-  if (final) WriteTermination(state);
+}
+
+void ConvertLine(RunState& state, std::string_view text, bool final) {
+  PreparedLineBuffer buffer;
+  if (final) {
+    // The end record: line 0, a stored text of one NUL.
+    state.LineStored = state.TabsAsBlanks = false;
+    WriteLineRecordOf(state, reinterpret_cast<std::uint8_t*>(buffer.Line()), 0, LineNumber{});
+    WriteTermination(state);
+    return;
+  }
+  text = text.substr(0, kMaxPreparedLine);
+  if (!text.empty()) std::memcpy(buffer.Line(), text.data(), text.size());
+  ConvertPreparedLine(state, buffer, text.size());
 }
 
 }  // namespace tobrin

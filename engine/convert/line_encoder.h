@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "engine/convert/line_preparation.h"
 #include "engine/convert/run_state.h"
 
 namespace tobrin {
@@ -12,5 +13,10 @@ namespace tobrin {
 // does not begin with a digit, or holds nothing but its number, writes
 // nothing. With final set, appends the end record and the S9 record instead.
 void ConvertLine(RunState& state, std::string_view text, bool final);
+
+// The same for the prepared line of length bytes in buffer (not final): its
+// line record is formed in place, over the line, which is then no longer the
+// prepared line wherever a record was written or a tab became a blank.
+void ConvertPreparedLine(RunState& state, PreparedLineBuffer& buffer, std::size_t length);
 
 }  // namespace tobrin

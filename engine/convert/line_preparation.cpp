@@ -50,6 +50,26 @@ void CopyRaised(const char* from, char* to, std::size_t count) {
 
 #endif
 
+#if defined(__SSE2__)
+// Copies size (at most 32) bytes inline: on the short lines of a program a
+// call of memcpy costs as much as the copy. Two moves each, that overlap
+// where size is less than twice theirs.
+void CopyShortLine(char* to, const char* from, std::size_t size) {
+  if (size >= 16) {
+    std::memcpy(to, from, 16);
+    std::memcpy(to + size - 16, from + size - 16, 16);
+  } else if (size >= 8) {
+    std::memcpy(to, from, 8);
+    std::memcpy(to + size - 8, from + size - 8, 8);
+  } else if (size >= 4) {
+    std::memcpy(to, from, 4);
+    std::memcpy(to + size - 4, from + size - 4, 4);
+  } else {
+    for (std::size_t i = 0; i < size; ++i) to[i] = from[i];
+  }
+}
+#endif
+
 bool IsShiftJisLead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 bool IsShiftJisTrail(unsigned char c) { return (c >= 0x40 && c <= 0x7E) || (c >= 0x80 && c <= 0xFC); }
 
@@ -97,7 +117,7 @@ std::string_view NormalizeLine(std::string_view line, PreparedLineBuffer& buffer
   // Nothing is left out before the cut, so each character keeps its place:
   // the line is copied whole, then its small letters outside strings raised
   // in place.
-  char* const prepared = buffer.data();
+  char* const prepared = buffer.Line();
   const std::size_t size = std::min(line.size(), kMaxPreparedLine);  // as PreparedLimit keeps
 #if defined(__SSE2__)
   // Sixteen bytes at a time, on the short lines of a program a few passes of
@@ -106,13 +126,24 @@ std::string_view NormalizeLine(std::string_view line, PreparedLineBuffer& buffer
   const std::size_t chunks = (size + 15) / 16;
   _mm_storeu_si128(reinterpret_cast<__m128i*>(prepared + 16 * (chunks == 0 ? 0 : chunks - 1)),
                    _mm_setzero_si128());
-  if (size > 0) std::memcpy(prepared, line.data(), size);
+  if (size <= 32) {
+    CopyShortLine(prepared, line.data(), size);
+  } else {
+    std::memcpy(prepared, line.data(), size);
+  }
   const auto masksOf = [](const char* at) {
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-    return std::array<std::uint64_t, 3>{
+    // Signed comparisons: a byte of 128 or more is below 'a'.
+    const __m128i small = _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8('a' - 1)),
+                                        _mm_cmplt_epi8(bytes, _mm_set1_epi8('z' + 1)));
+    const __m128i tabOrEnd = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\t')),
+                                          _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\x1A')));
+    return std::array<std::uint64_t, 5>{
         static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')))),
         static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\'')))),
-        static_cast<unsigned>(_mm_movemask_epi8(bytes))};
+        static_cast<unsigned>(_mm_movemask_epi8(bytes)),
+        static_cast<unsigned>(_mm_movemask_epi8(small)),
+        static_cast<unsigned>(_mm_movemask_epi8(tabOrEnd))};
   };
   const auto prefixParity = [](std::uint64_t bits) {
     bits ^= bits << 1;
@@ -155,25 +186,34 @@ std::string_view NormalizeLine(std::string_view line, PreparedLineBuffer& buffer
   };
   if (size <= 64) {
     // Most lines: one word of bits.
-    std::uint64_t quotes = 0, apostrophes = 0, highs = 0;
+    std::uint64_t quotes = 0, apostrophes = 0, highs = 0, smalls = 0, tabsOrEnds = 0;
     for (std::size_t c = 0; c < chunks; ++c) {
       const auto masks = masksOf(prepared + 16 * c);
       quotes |= masks[0] << (16 * c);
       apostrophes |= masks[1] << (16 * c);
       highs |= masks[2] << (16 * c);
+      smalls |= masks[3] << (16 * c);
+      tabsOrEnds |= masks[4] << (16 * c);
     }
     const std::uint64_t strings = prefixParity(quotes);
     std::size_t cut = size;
     if (const std::uint64_t comments = apostrophes & ~strings) {
       cut = static_cast<std::size_t>(std::countr_zero(comments));
       highs &= (std::uint64_t{1} << cut) - 1;
+      smalls &= (std::uint64_t{1} << cut) - 1;
+      tabsOrEnds &= (std::uint64_t{1} << cut) - 1;
     }
+    buffer.mayHoldTabOrEnd = tabsOrEnds != 0;
+    // Most lines: no byte that looks like a small letter outside the
+    // strings, so nothing to raise, and no trail byte to keep from it.
+    if ((smalls & ~strings) == 0) return std::string_view(prepared, cut);
     highs &= ~strings;
     std::uint64_t keep = strings;
     if (highs != 0) keepTrailBytes(static_cast<std::size_t>(std::countr_zero(highs)), cut, &keep);
     for (std::size_t c = 0; 16 * c < cut; ++c) raise(prepared + 16 * c, keep >> (16 * c));
     return std::string_view(prepared, cut);
   }
+  buffer.mayHoldTabOrEnd = true;
   // Per byte, a bit: quotes, apostrophes, bytes of 128 or more, 64 to a word.
   std::array<std::uint64_t, kPreparedChunks / 4> inString{};
   std::array<std::uint64_t, kPreparedChunks / 4> kept{};
@@ -210,6 +250,7 @@ std::string_view NormalizeLine(std::string_view line, PreparedLineBuffer& buffer
   }
   return std::string_view(prepared, cut);
 #else
+  buffer.mayHoldTabOrEnd = true;
   std::size_t i = 0;
   while (i < size) {
     // Outside a string letters are raised, up to the next quote or apostrophe:

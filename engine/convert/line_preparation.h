@@ -36,9 +36,26 @@ inline std::size_t PreparedLimit(std::string_view line) {
 // or 0x80-0xFC) is kept as it is: its trail byte is never raised. Formed in a buffer the
 // caller keeps, so that a run needs no allocation per line; the view is into
 // buffer.
-// The buffer holds whole blocks of sixteen bytes, as it is worked on so.
+// The line is worked on in whole blocks of sixteen bytes. The buffer keeps
+// room in front of it for a line record's number and length byte, and behind
+// it for the record's NULs and the sixteen bytes its records are read ahead
+// by: the line record is formed in place over the prepared line
+// (ConvertPreparedLine), without another copy.
 inline constexpr std::size_t kPreparedChunks = (kMaxPreparedLine + 16) / 16;
-using PreparedLineBuffer = std::array<char, 16 * kPreparedChunks>;
+class PreparedLineBuffer {
+ public:
+  static constexpr std::size_t kHeadroom = 16;
+  static constexpr std::size_t kLineRoom = 16 * kPreparedChunks;
+  char* Line() { return bytes_.data() + kHeadroom; }
+
+  // Whether the prepared line may hold a tab or a Ctrl-Z, which its line
+  // record does not keep as they are: NormalizeLine finds out in its pass
+  // over a short line; whoever else fills the buffer leaves it true.
+  bool mayHoldTabOrEnd = true;
+
+ private:
+  alignas(16) std::array<char, kHeadroom + kLineRoom + 32> bytes_;
+};
 std::string_view NormalizeLine(std::string_view line, PreparedLineBuffer& buffer);
 
 }  // namespace tobrin

@@ -1,6 +1,7 @@
 #include "ui/windows/Unit1.h"
 
 #include <cderr.h>
+#include <commctrl.h>
 #include <commdlg.h>
 
 #include <algorithm>
@@ -213,6 +214,23 @@ void TForm1::CreateControls(HINSTANCE instance) {
   // LBS_NOTIFY: a double click goes to the row a report row names.
   ReportList = create(WS_EX_CLIENTEDGE, L"LISTBOX", L"",
                       WS_GROUP | WS_VSCROLL | WS_HSCROLL | LBS_NOINTEGRALHEIGHT | LBS_NOTIFY, kReportListId);
+
+  // Long rows scroll sideways; the tooltip of the row under the mouse shows
+  // it whole (and the full path of the written file).
+  reportTip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
+                               CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, window_, nullptr,
+                               instance, nullptr);
+  if (reportTip_ != nullptr) {
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    tool.hwnd = window_;
+    tool.uId = reinterpret_cast<UINT_PTR>(ReportList);
+    tool.lpszText = shownTip_.data();
+    SendMessageW(reportTip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    SendMessageW(reportTip_, TTM_SETMAXTIPWIDTH, 0, Scaled(560));
+    SetWindowSubclass(ReportList, ReportListProc, 1, reinterpret_cast<DWORD_PTR>(this));
+  }
 
   // A label grows with its text, which the stand-in fonts draw wider.
   HDC dc = GetDC(Label1);
@@ -429,6 +447,29 @@ void TForm1::GiveReportRoom(bool toReport) {
   reportHasRoom_ = toReport;
   fixedHeight_ = 0;
   LayOutControls();
+}
+
+LRESULT CALLBACK TForm1::ReportListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam,
+                                        UINT_PTR /*id*/, DWORD_PTR form) {
+  if (message == WM_MOUSEMOVE) reinterpret_cast<TForm1*>(form)->ReportHover(lParam);
+  return DefSubclassProc(list, message, wParam, lParam);
+}
+
+void TForm1::ReportHover(LPARAM point) {
+  const LRESULT hit = SendMessageW(ReportList, LB_ITEMFROMPOINT, 0, point);
+  const LRESULT row = HIWORD(hit) != 0 ? -1 : static_cast<LRESULT>(LOWORD(hit));
+  if (row == hoveredRow_ || reportTip_ == nullptr) return;
+  hoveredRow_ = row;
+  shownTip_ = row >= 0 && static_cast<std::size_t>(row) < reportTips_.size()
+                  ? reportTips_[static_cast<std::size_t>(row)]
+                  : std::wstring();
+  TTTOOLINFOW tool{};
+  tool.cbSize = sizeof tool;
+  tool.hwnd = window_;
+  tool.uId = reinterpret_cast<UINT_PTR>(ReportList);
+  tool.lpszText = shownTip_.data();
+  SendMessageW(reportTip_, TTM_POP, 0, 0);
+  SendMessageW(reportTip_, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
 }
 
 void TForm1::ActivateReportRow() {
@@ -738,8 +779,11 @@ void TForm1::SetReportLines(const std::vector<ReportLine>& lines) {
   HDC dc = GetDC(ReportList);
   const HGDIOBJ old = SelectObject(dc, font_);
   LONG widest = 0;
+  reportTips_.clear();
+  hoveredRow_ = -1;
   for (const ReportLine& line : lines) {
     const std::wstring row = Wide(line.text);
+    reportTips_.push_back(line.toolTip.empty() ? row : Wide(line.toolTip));
     SendMessageW(ReportList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(row.c_str()));
     SIZE size{};
     if (GetTextExtentPoint32W(dc, row.c_str(), static_cast<int>(row.size()), &size)) {

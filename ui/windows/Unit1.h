@@ -94,6 +94,11 @@ class TForm1 : private tobrin::ui::FormView {
   void DragSplitterTo(int y);
   // Goes to the row the report's selected row names.
   void ActivateReportRow();
+  // The mouse moved over the report list, at a point of its client area:
+  // the tooltip shows the whole of the row under it.
+  void ReportHover(LPARAM point);
+  static LRESULT CALLBACK ReportListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam,
+                                         UINT_PTR id, DWORD_PTR form);
 
   HWND window_;
   int dpi_ = 96;
@@ -105,6 +110,10 @@ class TForm1 : private tobrin::ui::FormView {
   std::vector<std::string> dropped_;  // opened once the drop has ended
   bool reportHasRoom_ = false;  // the report, not the pane, takes what the window gains
   int fixedHeight_ = 0;  // the other side's height (the design's units); 0: its least
+  HWND reportTip_ = nullptr;               // the report rows' tooltip
+  std::vector<std::wstring> reportTips_;  // each row's whole text, or its longer one
+  std::wstring shownTip_;                 // what the tooltip shows now
+  LRESULT hoveredRow_ = -1;
   bool dragging_ = false;  // the splitter bar is being dragged
   int dragOffset_ = 0;     // where in the bar the drag took it
   tobrin::ui::FormLogic logic_;
