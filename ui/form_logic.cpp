@@ -106,8 +106,8 @@ class CountingSink : public ByteSink {
 
 // The question before a command drops edits the pane holds.
 std::string SaveQuestion(std::string_view path) {
-  return "The program text has changes not saved to " + std::string(FileNamePart(path)) +
-         ".\nSave them first?";
+  return Format(i18n::Translate("The program text has changes not saved to %s.\nSave them first?"),
+                {FileNamePart(path)});
 }
 
 // A failure's text with the system's reason, for the report.
@@ -260,9 +260,9 @@ void FormLogic::ShowReport(std::vector<ReportLine> lines) {
 std::vector<ReportLine> FormLogic::OpenFailure(const std::string& path, const std::exception& error) {
   const auto* known = dynamic_cast<const Error*>(&error);
   if (!known || known->Kind() != ErrorKind::TooLarge) return {};
-  return {ReportLine(std::string(FileNamePart(path)) + ": " + GroupedCount(FileSize(path)) +
-                         " bytes, more than the " + GroupedCount(kMaxPaneTextBytes) +
-                         " bytes (8 MiB) the window takes; tobrin-cli converts larger files",
+  return {ReportLine(Format(i18n::Translate("%s: %s bytes, more than the %s bytes (8 MiB) the window "
+                                            "takes; tobrin-cli converts larger files"),
+                            {FileNamePart(path), GroupedCount(FileSize(path)), GroupedCount(kMaxPaneTextBytes)}),
                      path)};
 }
 
@@ -345,11 +345,15 @@ bool FormLogic::SaveSource() {
   const std::string name(FileNamePart(SourceFileName));
   // Saving must not lose what the pane does not hold.
   if (read_.bytesAfterNul) {
-    view_.ShowErrorBox(name + " holds bytes behind a NUL that the pane does not show; saving would lose them, so it is not saved.");
+    view_.ShowErrorBox(Format(i18n::Translate("%s holds bytes behind a NUL that the pane does not show; "
+                                              "saving would lose them, so it is not saved."),
+                              {name}));
     return false;
   }
   if (read_.bytesReplaced) {
-    view_.ShowErrorBox(name + " was read as UTF-8 with characters replaced by U+FFFD; saving would write those, so it is not saved.");
+    view_.ShowErrorBox(Format(i18n::Translate("%s was read as UTF-8 with characters replaced by U+FFFD; "
+                                              "saving would write those, so it is not saved."),
+                              {name}));
     return false;
   }
   try {
@@ -364,11 +368,11 @@ bool FormLogic::SaveSource() {
       if (!sink.Write(bytes)) throw OutputFailed();
     });
     view_.SetPaneModified(false);
-    std::string line = name + ": " + GroupedCount(bytes.size()) + " bytes saved as " +
-                       std::string(codec::EncodingName(read_.encoding));
+    std::string line = Format(i18n::Translate("%s: %s bytes saved as %s"),
+                              {name, GroupedCount(bytes.size()), codec::EncodingName(read_.encoding)});
     if (read_.mixedLineBreaks) {
-      line += ", every line break written as " +
-              std::string(read_.lineBreak == "\r\n" ? "CR LF" : read_.lineBreak == "\r" ? "CR" : "LF");
+      line += Format(i18n::Translate(", every line break written as %s"),
+                     {read_.lineBreak == "\r\n" ? "CR LF" : read_.lineBreak == "\r" ? "CR" : "LF"});
     }
     std::vector<ReportLine> report{ReportLine(line, SourceFileName)};
     report.insert(report.end(), report_.begin(), report_.end());
@@ -487,8 +491,8 @@ std::size_t FormLogic::ConvertInto(const std::string& destination, std::int32_t 
   std::vector<std::size_t> rows;
   for (const RunMessages::Entry& entry : messages.entries) rows.push_back(entry.place.row);
   const std::map<std::size_t, std::string> rowTexts = RowTexts(view_, rows);
-  report.emplace_back(std::string(FileNamePart(destination)) + ": " + GroupedCount(written) +
-                          " bytes written",
+  report.emplace_back(Format(i18n::Translate("%s: %s bytes written"),
+                             {FileNamePart(destination), GroupedCount(written)}),
                       FullFileName(destination));
   report.emplace_back(SummaryText(result, cpu));
   for (const RunMessages::Entry& entry : messages.entries) {
@@ -511,7 +515,8 @@ void FormLogic::Convert(std::int32_t address) {
       // The design's box, then why, and another place to write to.
       view_.ShowErrorBox(ErrorText(error));
       ShowReport({ReportLine(FailureLine(error), FullFileName(destination))});
-      if (Ask(std::string(FileNamePart(destination)) + " could not be written. Convert to another place?",
+      if (Ask(Format(i18n::Translate("%s could not be written. Convert to another place?"),
+                     {FileNamePart(destination)}),
               MessageButtons::OkCancel) != MessageAnswer::Ok ||
           !view_.ExecuteSaveDialog(destination)) {
         return;
