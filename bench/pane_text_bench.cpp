@@ -41,34 +41,39 @@ class RowPieces : public ui::PaneReader {
   bool ended_ = false;
 };
 
-void ReadFile(benchmark::State& state, LineKind kind) {
-  const std::string& bytes = Program(kind);
+// Writes bytes to a new temporary file and returns its name; empty (the
+// benchmark told) when it cannot.
+std::string WriteTemporaryFile(benchmark::State& state, const std::string& bytes) {
   char path[] = "/tmp/tobrin-bench-XXXXXX";
   const int fd = ::mkstemp(path);
-  if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
+  const bool written =
+      fd >= 0 && ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+  if (fd >= 0) ::close(fd);
+  if (!written) {
     state.SkipWithError("cannot write a temporary file");
-    return;
+    return {};
   }
-  ::close(fd);
+  return path;
+}
+
+void ReadFile(benchmark::State& state, LineKind kind) {
+  const std::string& bytes = Program(kind);
+  const std::string path = WriteTemporaryFile(state, bytes);
+  if (path.empty()) return;
   for (auto _ : state) {
     ui::PaneText pane = ui::ReadPaneFile(path);
     benchmark::DoNotOptimize(pane);
   }
-  ::unlink(path);
+  ::unlink(path.c_str());
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
 }
 
 void Lines(benchmark::State& state, LineKind kind) {
   const std::string& bytes = Program(kind);
-  char path[] = "/tmp/tobrin-bench-XXXXXX";
-  const int fd = ::mkstemp(path);
-  if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
-    state.SkipWithError("cannot write a temporary file");
-    return;
-  }
-  ::close(fd);
+  const std::string path = WriteTemporaryFile(state, bytes);
+  if (path.empty()) return;
   const ui::PaneText pane = ui::ReadPaneFile(path);
-  ::unlink(path);
+  ::unlink(path.c_str());
   std::size_t lines = 0;
   for (auto _ : state) {
     RowPieces pieces(pane.text);

@@ -54,6 +54,15 @@ constexpr int kReportGap = 7;
 constexpr int kClientWidth = 595;
 constexpr int kClientHeight = 348 + kReportHeight + kReportGap;
 
+// The height the pane and the report share, between the file-name field and
+// the row of controls, in a client area of height (the design's units).
+int SharedHeight(int height) { return height - (348 - 296) - (296 - (40 + 249)) - 40 - kReportGap; }
+
+// A side of the shared height as wanted, each side keeping its least.
+int SideHeight(int wanted, int shared) {
+  return std::clamp(wanted, kReportHeight, std::max(kReportHeight, shared - kReportHeight));
+}
+
 std::wstring Wide(std::string_view utf8) { return WideFromUtf8(utf8); }
 
 std::wstring WindowText(HWND control) {
@@ -259,9 +268,8 @@ void TForm1::LayOutControls() {
   const int row = height - (348 - 296);  // the top of the row of controls
   // The pane and the report share the height between the field and the row
   // of controls: the side with the room takes all but the other's height.
-  const int shared = row - (296 - (40 + 249)) - 40 - kReportGap;
-  const int fixed = std::clamp(fixedHeight_ == 0 ? kReportHeight : fixedHeight_, kReportHeight,
-                               std::max(kReportHeight, shared - kReportHeight));
+  const int shared = SharedHeight(height);
+  const int fixed = SideHeight(fixedHeight_ == 0 ? kReportHeight : fixedHeight_, shared);
   const int reportHeight = reportHasRoom_ ? shared - fixed : fixed;
   const int reportTop = 40 + (shared - reportHeight) + kReportGap;
   const int paneWidth = width - 16 - (kClientWidth - 576);
@@ -436,8 +444,8 @@ void TForm1::DragSplitterTo(int y) {
   RECT client{};
   GetClientRect(window_, &client);
   const int height = std::max(kClientHeight, MulDiv(client.bottom, 96, dpi_));
-  const int shared = height - (348 - 296) - (296 - (40 + 249)) - 40 - kReportGap;
-  const int pane = std::clamp(paneHeight, kReportHeight, std::max(kReportHeight, shared - kReportHeight));
+  const int shared = SharedHeight(height);
+  const int pane = SideHeight(paneHeight, shared);
   fixedHeight_ = reportHasRoom_ ? pane : shared - pane;
   LayOutControls();
 }
