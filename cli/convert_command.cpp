@@ -11,6 +11,7 @@
 #include "engine/io/output_file.h"
 #include "engine/io/output_path.h"
 #include "engine/messages.h"
+#include "engine/text/byte_search.h"
 #include "i18n/translate.h"
 
 namespace tobrin::cli {
@@ -62,11 +63,15 @@ class KatakanaWatch : public ByteSource {
 
   std::size_t Read(char* buffer, std::size_t count) override {
     const std::size_t read = source_.Read(buffer, count);
-    for (std::size_t i = 0; i < read && !ended_; ++i) {
-      const auto byte = static_cast<unsigned char>(buffer[i]);
+    // Once a byte of another kind is seen, or the text has ended, the answer
+    // is known: the rest of the text passes unread, as it does on most texts.
+    const std::string_view bytes(buffer, read);
+    for (std::size_t i = FindNulOrBeyondAscii(bytes, 0); i < read && !ended_ && !other_;
+         i = FindNulOrBeyondAscii(bytes, i + 1)) {
+      const auto byte = static_cast<unsigned char>(bytes[i]);
       if (byte == 0) {
         ended_ = true;
-      } else if (byte >= 0x80) {
+      } else {
         beyondAscii_ = true;
         if (byte < 0xA1 || byte > 0xDF) other_ = true;
       }

@@ -770,6 +770,20 @@ TEST_F(CliTest, TheNoteNamesTheEncodingAndKatakanaAreWarnedOf) {
   EXPECT_EQ(utf8.err, Lines({"utf8.txt: note: read as UTF-8; 1 line stored, 26 bytes at "
                              "$10000-$10019",
                              "convert done."}));
+
+  // Texts of several reads: the katakana are watched to the end, and one
+  // character of another kind in the last read settles it.
+  std::string many;
+  for (int number = 1; number <= 8000; ++number) {
+    many += std::to_string(number) + " print \"\xC3\xBD\"\r\n";
+  }
+  WriteFile(dir / "many.txt", many);
+  WriteFile(dir / "mixed.txt", many + "8001 print \"\xE3\x83\x86\"\r\n");
+  const CliResult manyRun = RunCli({"convert", "many.txt"}, dir);
+  EXPECT_NE(manyRun.err.find("many.txt: warning: read as UTF-8, yet"), std::string::npos);
+  const CliResult mixedRun = RunCli({"convert", "mixed.txt"}, dir);
+  EXPECT_NE(mixedRun.err.find("read as UTF-8"), std::string::npos) << mixedRun.err;
+  EXPECT_EQ(mixedRun.err.find("half-width"), std::string::npos);
 }
 
 }  // namespace

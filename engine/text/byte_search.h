@@ -74,4 +74,25 @@ inline std::size_t FindEither(std::string_view text, std::size_t from, char a, c
   return text.size();
 }
 
+// The first byte of text from from on that is a NUL or beyond ASCII (128 or
+// more), or text.size() when there is none: most program text is ASCII
+// between its Japanese strings, and is passed over sixteen bytes at a time.
+inline std::size_t FindNulOrBeyondAscii(std::string_view text, std::size_t from) {
+  const auto* const data = reinterpret_cast<const unsigned char*>(text.data());
+  std::size_t i = from;
+#if defined(__SSE2__)
+  for (; i + 16 <= text.size(); i += 16) {
+    const __m128i word = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+    // The high bit of every byte beyond ASCII, and of every NUL.
+    const auto found = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_or_si128(word, _mm_cmpeq_epi8(word, _mm_setzero_si128()))));
+    if (found != 0) return i + static_cast<std::size_t>(std::countr_zero(found));
+  }
+#endif
+  for (; i < text.size(); ++i) {
+    if (data[i] == 0 || data[i] >= 0x80) return i;
+  }
+  return text.size();
+}
+
 }  // namespace tobrin
