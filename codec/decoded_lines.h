@@ -35,6 +35,7 @@ class DecodedLines final : public LineSource {
   }
   std::size_t CutBytes() const override { return reader_->CutBytes(); }
   std::size_t BytesAfterNul() const override { return reader_->BytesAfterNul(); }
+  bool MarginAroundLines() const override { return reader_->MarginAroundLines(); }
   void TellRow(std::size_t row, MessageSink& messages) override {
     // Most texts: no row lacks a character, or none is left to tell.
     if (next_ < Missing().size()) TellMissing(row, messages);

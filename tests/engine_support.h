@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -81,17 +83,79 @@ inline ConversionResult ConvertFrom(LineSource& source, CpuProfile profile,
           messages.warnings, messages.places, messages.told, SummaryText(run, TraitsOf(profile))};
 }
 
+// Lines handed over between margins of bytes that would change the line
+// record if they were taken for the line's: quotes, apostrophes, small
+// letters, digits, tabs, Ctrl-Z, Shift_JIS lead bytes.
+class LinesWithMargins : public LineSource {
+ public:
+  explicit LinesWithMargins(std::span<const std::string_view> lines) : lines_(lines) {}
+  std::optional<std::string_view> NextLine() override {
+    if (next_ == lines_.size()) return std::nullopt;
+    const std::string_view line = lines_[next_++];
+    static constexpr std::string_view kNoise = "\"'a9\t\x1A\x82 z0";
+    buffer_.assign(2 * kLineMargin + line.size(), '\0');
+    for (std::size_t i = 0; i < buffer_.size(); ++i) buffer_[i] = kNoise[i % kNoise.size()];
+    buffer_.replace(kLineMargin, line.size(), line);
+    return std::string_view(buffer_).substr(kLineMargin, line.size());
+  }
+  bool MarginAroundLines() const override { return true; }
+
+ private:
+  std::span<const std::string_view> lines_;
+  std::size_t next_ = 0;
+  std::string buffer_;
+};
+
+// A text read in pieces of at most pieceSize bytes.
+class TextSource : public ByteSource {
+ public:
+  explicit TextSource(std::string_view text, std::size_t pieceSize = 4096)
+      : text_(text), pieceSize_(pieceSize) {}
+  std::size_t Read(char* buffer, std::size_t count) override {
+    const std::size_t n = std::min({count, pieceSize_, text_.size()});
+    std::copy_n(text_.data(), n, buffer);
+    text_.remove_prefix(n);
+    return n;
+  }
+  std::size_t BytesLeft() const override { return text_.size(); }
+
+ private:
+  std::string_view text_;
+  std::size_t pieceSize_;
+};
+
+// Where lines come with margins, the run converts short ones where they lie,
+// in one pass: it must give what the line-by-line path gives.
+inline void ExpectSameRun(const ConversionResult& inPlace, const ConversionResult& expected) {
+  EXPECT_EQ(inPlace.records, expected.records);
+  EXPECT_EQ(inPlace.told, expected.told);
+  EXPECT_EQ(inPlace.destAddr, expected.destAddr);
+  EXPECT_EQ(inPlace.abortRun, expected.abortRun);
+  EXPECT_EQ(inPlace.resultInvalid, expected.resultInvalid);
+  EXPECT_EQ(inPlace.summary, expected.summary);
+}
+
+// A run over lines, checked against the same lines with margins.
 inline ConversionResult Convert(CpuProfile profile, std::string_view addressText,
                                 std::vector<std::string_view> lines) {
   LinesInMemory source(lines);
-  return ConvertFrom(source, profile, addressText);
+  const ConversionResult result = ConvertFrom(source, profile, addressText);
+  LinesWithMargins withMargins(lines);
+  ExpectSameRun(ConvertFrom(withMargins, profile, addressText), result);
+  return result;
 }
 
-// A run over a whole program text, read as a file is.
+// A run over a whole program text, read as a file is, in memory and from a
+// source, whose reader gives its lines margins: the two must agree.
 inline ConversionResult ConvertText(CpuProfile profile, std::string_view addressText,
                                     std::string_view text) {
   ProgramTextReader source(text);
-  return ConvertFrom(source, profile, addressText);
+  const ConversionResult result = ConvertFrom(source, profile, addressText);
+  TextSource file(text, 7);
+  ProgramTextReader fromFile(file, 64);
+  EXPECT_TRUE(fromFile.MarginAroundLines());
+  ExpectSameRun(ConvertFrom(fromFile, profile, addressText), result);
+  return result;
 }
 
 // What the programs do: a run into a newly created output file. Returns the

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "engine/convert/line_preparation.h"
 #include "engine/messages.h"
 #include "engine_support.h"
 
@@ -199,6 +202,112 @@ TEST(ConvertLine, CtrlZEndsTheTextAndStopsTheRun) {
 TEST(ConvertLine, UsesTheFirst255CharactersOfALongerText) {
   const Encoded encoded = EncodeLine(kOthers, "1" + std::string(300, 'B'));
   EXPECT_EQ(encoded.image, Bytes("00 00 00 01 FF") + std::string(254, 'B') + '\0');
+}
+
+// A short line converted where it lies, in one pass, against the same line
+// prepared and encoded (NormalizeLine, ConvertPreparedLine): the same
+// records, state and place, at addresses below the limit and at its edge, or
+// nothing done at all where the one pass does not take the line. The line
+// lies between margins of bytes that would change the record if read as the
+// line's.
+struct ShortLineCase {
+  std::string line;  // trimmed
+  bool inOnePass;    // under both CPU types at 0x4000
+};
+
+void PrintTo(const ShortLineCase& c, std::ostream* os) { *os << '"' << testing::Escaped(c.line) << '"'; }
+
+class ShortLineTest : public ::testing::TestWithParam<ShortLineCase> {};
+
+TEST_P(ShortLineTest, GivesWhatPreparingAndEncodingGive) {
+  const ShortLineCase& c = GetParam();
+  const std::string_view noise = "\"'a9\t\x1A\x82 z0";
+  std::string buffer(2 * LineSource::kLineMargin + c.line.size(), ' ');
+  for (std::size_t i = 0; i < buffer.size(); ++i) buffer[i] = noise[i % noise.size()];
+  buffer.replace(LineSource::kLineMargin, c.line.size(), c.line);
+  const std::string_view line = std::string_view(buffer).substr(LineSource::kLineMargin, c.line.size());
+
+  struct Run {
+    std::string records;
+    std::vector<std::string> messages;
+    std::int32_t destAddr;
+    SourcePlace place;
+    bool stored, tabs, abortRun, resultInvalid;
+    bool operator==(const Run&) const = default;
+  };
+  const auto run = [&](CpuProfile profile, std::int32_t address, bool onePass, bool* taken) {
+    MemorySink sink;
+    OutputStream out(sink);
+    RecordedMessages messages;
+    RunState state(out, messages, TraitsOf(profile));
+    state.DestAddr = address;
+    state.Place = {7, std::nullopt};
+    if (onePass) {
+      *taken = ConvertShortLine(state, line);
+    } else {
+      PreparedLineBuffer prepared;
+      ConvertPreparedLine(state, prepared, NormalizeLine(line, prepared).size());
+    }
+    out.Flush();
+    return Run{sink.Text(), messages.shown, state.DestAddr, state.Place, state.LineStored,
+               state.TabsAsBlanks, state.AbortRun, state.ResultInvalid};
+  };
+  for (const CpuProfile profile : {kH8, kOthers}) {
+    const std::int32_t limit = static_cast<std::int32_t>(TraitsOf(profile).addressLimit);
+    for (const std::int32_t address : {0x4000, 0xFFF8, limit - 80, limit - 8, -2}) {
+      bool taken = false;
+      const Run onePass = run(profile, address, true, &taken);
+      if (address == 0x4000) EXPECT_EQ(taken, c.inOnePass) << static_cast<int>(profile);
+      if (taken) {
+        EXPECT_EQ(onePass, run(profile, address, false, nullptr)) << std::hex << address;
+      } else {
+        // Untouched: the run converts the line the other way.
+        EXPECT_EQ(onePass, (Run{"", {}, address, {7, std::nullopt}, false, false, false, false}));
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, ShortLineTest,
+    ::testing::Values(
+        // Taken: numbers of one to eight digits, with and without blanks, of
+        // texts of odd and even length, up to 64 bytes.
+        ShortLineCase{"10 PRINT A", true}, ShortLineCase{"1 A", true}, ShortLineCase{"10PRINT", true},
+        ShortLineCase{"00065534 END", true}, ShortLineCase{"65534 END", true},
+        ShortLineCase{"10 " + std::string(61, 'X'), true},
+        ShortLineCase{"10 " + std::string(60, 'X'), true},
+        // Small letters raised outside strings, kept inside; an unclosed string.
+        ShortLineCase{"20 print \"hello\" ;a$", true}, ShortLineCase{"30 a$=\"abc", true},
+        // Shift_JIS: a trail byte that looks like a small letter, outside a
+        // string and inside one, and half-width katakana.
+        ShortLineCase{"40 a=\x83\x61:b\x83\x7A", true}, ShortLineCase{"50 print \"\x83\x61\"", true},
+        ShortLineCase{"60 \xB6\xC5 x", true},
+        // Tabs in the text are stored as blanks, in a string too; one behind
+        // the number is a blank.
+        ShortLineCase{"70 a=1\tb=2", true}, ShortLineCase{"80\tprint \"\t\"", true},
+        // Not taken: too long, nine digits, no text, no number, a comment, a
+        // Ctrl-Z in the text.
+        ShortLineCase{"10 " + std::string(62, 'X'), false}, ShortLineCase{"123456789 END", false},
+        ShortLineCase{"100", false}, ShortLineCase{"100   ", false}, ShortLineCase{"PRINT", false},
+        ShortLineCase{"90 a=1 'note", false}, ShortLineCase{"95 a=1\x1A" "b", false},
+        ShortLineCase{"", false}));
+
+// A number above the largest H8/3664 line number, stored under "Others":
+// the one pass leaves it to the line's own refusal.
+TEST(ShortLineRefusalTest, LeavesARefusedNumberAlone) {
+  std::string buffer(2 * LineSource::kLineMargin + 9, ' ');
+  buffer.replace(LineSource::kLineMargin, 9, "70000 END");
+  const std::string_view line = std::string_view(buffer).substr(LineSource::kLineMargin, 9);
+  for (const auto& [profile, taken] : {std::pair{kH8, false}, std::pair{kOthers, true}}) {
+    MemorySink sink;
+    OutputStream out(sink);
+    RecordedMessages messages;
+    RunState state(out, messages, TraitsOf(profile));
+    state.DestAddr = 0x4000;
+    EXPECT_EQ(ConvertShortLine(state, line), taken);
+    EXPECT_TRUE(messages.shown.empty());
+  }
 }
 
 }  // namespace

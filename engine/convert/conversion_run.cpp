@@ -55,9 +55,21 @@ RunResult RunConversion(const CpuTraits& cpu, std::int32_t startAddress, LineSou
   LineChecks checks(messages);
   PreparedLineBuffer prepared;
   std::size_t row = 0;
+  const bool linesInPlace = lines.MarginAroundLines();
   while (const std::optional<std::string_view> line = lines.NextLine()) {
     lines.TellRow(++row, messages);
     const std::string_view trimmed = TrimLine(*line);
+    // Most lines: short, whole, numbered, without a comment or a Ctrl-Z,
+    // and nothing to check but their order and their tabs. Converted where
+    // they lie.
+    if (linesInPlace && lines.CutBytes() == 0) {
+      state.Place = {row, std::nullopt};
+      if (ConvertShortLine(state, trimmed)) {
+        checks.Stored(state.Place);
+        if (state.TabsAsBlanks) [[unlikely]] checks.TabsStored(state.Place, trimmed);
+        continue;
+      }
+    }
     const std::string_view text = NormalizeLine(trimmed, prepared);
     state.Place = checks.Check(row, trimmed, text, lines.CutBytes());
     ConvertPreparedLine(state, prepared, text.size());

@@ -69,12 +69,29 @@ bool Refused(const LineNumber& number, const CpuTraits& cpu) {
 namespace {
 
 #if defined(__SSE2__)
+// The value of the one to eight digits at line, read at once from a word of
+// eight bytes, which must be readable.
+std::uint32_t EightDigitsValue(const char* line, std::size_t digits) {
+  static_assert(std::endian::native == std::endian::little, "the first digit in the low byte");
+  std::uint64_t word;
+  std::memcpy(&word, line, 8);
+  // Each digit's value in its byte; a byte behind the digits may borrow from
+  // the one behind it, and both are shifted out, as the digits move to the
+  // top and zeros, leading ones, come in below.
+  word -= 0x3030303030303030u;
+  word <<= 8 * (8 - digits);
+  // Pairs, then fours, then all eight, each step one multiplication.
+  word = word * 10 + (word >> 8);
+  word = (((word & 0x000000FF000000FFu) * (100 + (1000000ull << 32))) +
+          (((word >> 16) & 0x000000FF000000FFu) * (1 + (10000ull << 32)))) >> 32;
+  return static_cast<std::uint32_t>(word);
+}
+
 // The line number at the start of line, which holds length bytes and is
 // readable sixteen bytes on; at removes the digits. Most numbers have at most
 // eight digits: found in one comparison of sixteen bytes, and read at once
 // from a word of eight.
 LineNumber ReadLineNumberAt(const char* line, std::size_t length, std::size_t& at) {
-  static_assert(std::endian::native == std::endian::little, "the first digit in the low byte");
   const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line));
   // Signed comparisons: a byte of 128 or more is below '0'.
   const auto digitBits = static_cast<unsigned>(_mm_movemask_epi8(
@@ -88,20 +105,9 @@ LineNumber ReadLineNumberAt(const char* line, std::size_t length, std::size_t& a
     at = length - text.size();
     return number;
   }
-  std::uint64_t word;
-  std::memcpy(&word, line, 8);
-  // Each digit's value in its byte; a byte behind the digits may borrow from
-  // the one behind it, and both are shifted out, as the digits move to the
-  // top and zeros, leading ones, come in below.
-  word -= 0x3030303030303030u;
-  word <<= 8 * (8 - digits);
-  // Pairs, then fours, then all eight, each step one multiplication.
-  word = word * 10 + (word >> 8);
-  word = (((word & 0x000000FF000000FFu) * (100 + (1000000ull << 32))) +
-          (((word >> 16) & 0x000000FF000000FFu) * (1 + (10000ull << 32)))) >> 32;
   at = digits;
   LineNumber number;
-  number.lowBits = static_cast<std::uint32_t>(word);
+  number.lowBits = EightDigitsValue(line, digits);
   return number;
 }
 #else
@@ -224,6 +230,112 @@ void ConvertPreparedLine(RunState& state, PreparedLineBuffer& buffer, std::size_
   WriteLineRecordOf(state, stored, textLength, number);
   if (endsAtCtrlZ) state.AbortRun = state.TextEnded = true;
 }
+
+#if defined(__SSE2__)
+bool ConvertShortLine(RunState& state, std::string_view line) {
+  const std::size_t size = line.size();
+  if (size == 0 || size > kShortLineBytes) return false;
+  const char* const bytes = line.data();
+  // Per byte of the line, a bit of each kind, as NormalizeLine finds them.
+  std::uint64_t quotes = 0, apostrophes = 0, highs = 0, smalls = 0, tabs = 0, ends = 0;
+  std::uint64_t digits = 0, blanks = 0;
+  for (std::size_t c = 0; 16 * c < size; ++c) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * c));
+    const auto bitsOf = [](__m128i found) {
+      return std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(found))};
+    };
+    const auto between = [&](char low, char high) {
+      // Signed comparisons: a byte of 128 or more is below every low here.
+      return _mm_and_si128(_mm_cmpgt_epi8(chunk, _mm_set1_epi8(static_cast<char>(low - 1))),
+                           _mm_cmplt_epi8(chunk, _mm_set1_epi8(static_cast<char>(high + 1))));
+    };
+    const unsigned shift = 16 * static_cast<unsigned>(c);
+    quotes |= bitsOf(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('"'))) << shift;
+    apostrophes |= bitsOf(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('\''))) << shift;
+    highs |= bitsOf(chunk) << shift;
+    smalls |= bitsOf(between('a', 'z')) << shift;
+    tabs |= bitsOf(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('\t'))) << shift;
+    ends |= bitsOf(_mm_cmpeq_epi8(chunk, _mm_set1_epi8(kEndOfFile))) << shift;
+    digits |= bitsOf(between('0', '9')) << shift;
+    blanks |= bitsOf(between(1, 32)) << shift;
+  }
+  // The bytes behind the line are not its own.
+  const std::uint64_t own = size == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << size) - 1;
+  quotes &= own;
+  apostrophes &= own;
+  digits &= own;
+  blanks &= own;
+
+  // A number of one to eight digits, blanks, and a text without a Ctrl-Z,
+  // outside its strings no comment.
+  const auto numberDigits = static_cast<std::size_t>(std::countr_zero(~digits));
+  if (numberDigits == 0 || numberDigits > 8) return false;
+  const std::size_t at = numberDigits + static_cast<std::size_t>(std::countr_zero(~(blanks >> numberDigits)));
+  if (at >= size) return false;
+  if ((ends & own) >> at != 0) return false;
+  const std::uint64_t strings = detail::PrefixParity(quotes);
+  if ((apostrophes & ~strings) != 0) return false;
+  const std::uint32_t number = EightDigitsValue(bytes, numberDigits);
+  if (number > state.Cpu.largestLineNumber) return false;
+  const std::size_t textLength = size - at;
+  const std::size_t storedLength = textLength % 2 == 0 ? textLength + 1 : textLength + 2;
+  const std::size_t headBytes = state.Cpu.numberBytes + 1;
+  const std::size_t recordSize = headBytes + storedLength;
+  if (!detail::AllRecordsAccepted(state, recordSize)) return false;
+
+  // Small letters outside strings are raised, but not the trail byte of a
+  // double-byte character.
+  std::uint64_t raise = smalls & own & ~strings;
+  if (const std::uint64_t outside = highs & own & ~strings; raise != 0 && outside != 0) {
+    std::uint64_t kept = 0;
+    detail::MarkTrailBytes(bytes, static_cast<std::size_t>(std::countr_zero(outside)), size, &kept);
+    raise &= ~kept;
+  }
+
+  // The line record: the number big-endian and the length byte in front of
+  // the text, where the number and blanks lie in the line, and NULs behind
+  // it. Its byte i is the line's byte i + from, read where the line lies.
+  const std::uint32_t bigEndian = (number >> 24) | ((number >> 8) & 0xFF00u) |
+                                  ((number << 8) & 0xFF0000u) | (number << 24);
+  const std::uint64_t head =
+      (std::uint64_t{bigEndian} >> (8 * (4 - state.Cpu.numberBytes))) |
+      (std::uint64_t{storedLength} << (8 * state.Cpu.numberBytes));
+  const __m128i headChunk = _mm_cvtsi64_si128(static_cast<long long>(head));
+  const __m128i headPlace =
+      _mm_loadu_si128(reinterpret_cast<const __m128i*>(kFirstBytesMasks + 16 - headBytes));
+  const auto from = static_cast<std::ptrdiff_t>(at) - static_cast<std::ptrdiff_t>(headBytes);
+  const std::size_t textEnd = headBytes + textLength;
+  // The text's tabs are stored as blanks.
+  const bool textTabs = (tabs & own) >> at != 0;
+  detail::WriteAcceptedRecords(state, recordSize, [&](std::size_t first) {
+    const std::ptrdiff_t start = from + static_cast<std::ptrdiff_t>(first);
+    __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + start));
+    if (raise != 0) {
+      const std::uint64_t bits =
+          start < 0 ? raise << -start : (start < 64 ? raise >> start : 0);
+      chunk = _mm_sub_epi8(chunk, _mm_and_si128(detail::ByteMaskOf(static_cast<unsigned>(bits)),
+                                                _mm_set1_epi8(0x20)));
+    }
+    if (textTabs) {
+      // Only the text's own tabs are left: the rest of the line's bytes here
+      // are the head's place, or behind the text.
+      const __m128i tab = _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\t'));
+      chunk = _mm_or_si128(_mm_andnot_si128(tab, chunk), _mm_and_si128(tab, _mm_set1_epi8(' ')));
+    }
+    const std::size_t textHere = textEnd > first ? std::min<std::size_t>(textEnd - first, 16) : 0;
+    chunk = _mm_and_si128(
+        chunk, _mm_loadu_si128(reinterpret_cast<const __m128i*>(kFirstBytesMasks + 16 - textHere)));
+    if (first == 0) chunk = _mm_or_si128(_mm_andnot_si128(headPlace, chunk), headChunk);
+    return chunk;
+  });
+  state.Place.lineNumber = number;
+  state.LineStored = true;
+  state.TabsAsBlanks = textTabs;
+  return true;
+}
+#else
+bool ConvertShortLine(RunState&, std::string_view) { return false; }
+#endif
 
 void ConvertLine(RunState& state, std::string_view text, bool final) {
   PreparedLineBuffer buffer;

@@ -95,6 +95,19 @@ void KeepDoubleByteCharacters(const char* from, char* to, std::size_t count) {
 
 }  // namespace
 
+void detail::MarkTrailBytes(const char* text, std::size_t from, std::size_t cut,
+                            std::uint64_t* kept) {
+  for (std::size_t j = from; j + 1 < cut;) {
+    if (IsShiftJisLead(static_cast<unsigned char>(text[j])) &&
+        IsShiftJisTrail(static_cast<unsigned char>(text[j + 1]))) {
+      kept[(j + 1) / 64] |= std::uint64_t{1} << ((j + 1) % 64);
+      j += 2;
+    } else {
+      ++j;
+    }
+  }
+}
+
 std::size_t LongLinePreparedLimit(std::string_view line) {
   // Characters from the start: a trail byte may look like a lead byte, so only
   // a pass from the first lead byte on finds where the characters begin.
@@ -145,21 +158,10 @@ std::string_view NormalizeLine(std::string_view line, PreparedLineBuffer& buffer
         static_cast<unsigned>(_mm_movemask_epi8(small)),
         static_cast<unsigned>(_mm_movemask_epi8(tabOrEnd))};
   };
-  const auto prefixParity = [](std::uint64_t bits) {
-    bits ^= bits << 1;
-    bits ^= bits << 2;
-    bits ^= bits << 4;
-    bits ^= bits << 8;
-    bits ^= bits << 16;
-    return bits ^ (bits << 32);
-  };
+  using detail::PrefixParity;
   // Raises the small letters of sixteen bytes but those whose bit is in keep.
   const auto raise = [](char* at, std::uint64_t keep) {
-    const __m128i bitOfByte =
-        _mm_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128);
-    const __m128i keepBits = _mm_unpacklo_epi64(_mm_set1_epi8(static_cast<char>(keep)),
-                                                _mm_set1_epi8(static_cast<char>(keep >> 8)));
-    const __m128i keepBytes = _mm_cmpeq_epi8(_mm_and_si128(keepBits, bitOfByte), bitOfByte);
+    const __m128i keepBytes = detail::ByteMaskOf(static_cast<unsigned>(keep));
     auto* const chunk = reinterpret_cast<__m128i*>(at);
     const __m128i bytes = _mm_loadu_si128(chunk);
     // Signed comparisons: a byte of 128 or more is below 'a'.
@@ -173,17 +175,6 @@ std::string_view NormalizeLine(std::string_view line, PreparedLineBuffer& buffer
   // string: the bytes before it in its stretch are single-byte ones, and a
   // pair never spans a quote, which is no trail byte, so the count agrees
   // with one from the stretch's start.
-  const auto keepTrailBytes = [prepared](std::size_t from, std::size_t cut, std::uint64_t* kept) {
-    for (std::size_t j = from; j + 1 < cut;) {
-      if (IsShiftJisLead(static_cast<unsigned char>(prepared[j])) &&
-          IsShiftJisTrail(static_cast<unsigned char>(prepared[j + 1]))) {
-        kept[(j + 1) / 64] |= std::uint64_t{1} << ((j + 1) % 64);
-        j += 2;
-      } else {
-        ++j;
-      }
-    }
-  };
   if (size <= 64) {
     // Most lines: one word of bits.
     std::uint64_t quotes = 0, apostrophes = 0, highs = 0, smalls = 0, tabsOrEnds = 0;
@@ -195,7 +186,7 @@ std::string_view NormalizeLine(std::string_view line, PreparedLineBuffer& buffer
       smalls |= masks[3] << (16 * c);
       tabsOrEnds |= masks[4] << (16 * c);
     }
-    const std::uint64_t strings = prefixParity(quotes);
+    const std::uint64_t strings = PrefixParity(quotes);
     std::size_t cut = size;
     if (const std::uint64_t comments = apostrophes & ~strings) {
       cut = static_cast<std::size_t>(std::countr_zero(comments));
@@ -209,7 +200,7 @@ std::string_view NormalizeLine(std::string_view line, PreparedLineBuffer& buffer
     if ((smalls & ~strings) == 0) return std::string_view(prepared, cut);
     highs &= ~strings;
     std::uint64_t keep = strings;
-    if (highs != 0) keepTrailBytes(static_cast<std::size_t>(std::countr_zero(highs)), cut, &keep);
+    if (highs != 0) detail::MarkTrailBytes(prepared, static_cast<std::size_t>(std::countr_zero(highs)), cut, &keep);
     for (std::size_t c = 0; 16 * c < cut; ++c) raise(prepared + 16 * c, keep >> (16 * c));
     return std::string_view(prepared, cut);
   }
@@ -230,7 +221,7 @@ std::string_view NormalizeLine(std::string_view line, PreparedLineBuffer& buffer
     }
     // Inside a string: an odd number of quotes up to here (a quote itself
     // is no letter, so counting it in does no harm).
-    std::uint64_t strings = prefixParity(quotes);
+    std::uint64_t strings = PrefixParity(quotes);
     if (parity) strings = ~strings;
     parity = (strings >> 63) != 0;
     inString[word] = strings;
@@ -244,7 +235,7 @@ std::string_view NormalizeLine(std::string_view line, PreparedLineBuffer& buffer
       firstHigh = 64 * word + static_cast<std::size_t>(std::countr_zero(highs));
     }
   }
-  keepTrailBytes(firstHigh, cut, kept.data());
+  detail::MarkTrailBytes(prepared, firstHigh, cut, kept.data());
   for (std::size_t c = 0; 16 * c < cut; ++c) {
     raise(prepared + 16 * c, (inString[c / 4] | kept[c / 4]) >> (16 * (c % 4)));
   }

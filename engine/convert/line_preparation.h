@@ -2,7 +2,12 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/prepared_line.h"
 
@@ -57,5 +62,37 @@ class PreparedLineBuffer {
   alignas(16) std::array<char, kHeadroom + kLineRoom + 32> bytes_;
 };
 std::string_view NormalizeLine(std::string_view line, PreparedLineBuffer& buffer);
+
+// The pieces of NormalizeLine's work that ConvertShortLine does too, where a
+// line lies, in one pass with its encoding.
+namespace detail {
+
+// Per byte of a stretch of at most 64, a bit: set where the number of bits
+// set in quotes up to and with it is odd, that is, inside a string.
+constexpr std::uint64_t PrefixParity(std::uint64_t quotes) {
+  quotes ^= quotes << 1;
+  quotes ^= quotes << 2;
+  quotes ^= quotes << 4;
+  quotes ^= quotes << 8;
+  quotes ^= quotes << 16;
+  return quotes ^ (quotes << 32);
+}
+
+// Sets the bit in kept (64 bytes to a word) of the trail byte of every
+// Shift_JIS double-byte character of text[from, cut), where from is a
+// character's first byte.
+void MarkTrailBytes(const char* text, std::size_t from, std::size_t cut, std::uint64_t* kept);
+
+#if defined(__SSE2__)
+// 0xFF in each of sixteen bytes whose bit is set in bits, 0 in the others.
+inline __m128i ByteMaskOf(unsigned bits) {
+  const __m128i bitOfByte = _mm_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128);
+  const __m128i spread = _mm_unpacklo_epi64(_mm_set1_epi8(static_cast<char>(bits)),
+                                            _mm_set1_epi8(static_cast<char>(bits >> 8)));
+  return _mm_cmpeq_epi8(_mm_and_si128(spread, bitOfByte), bitOfByte);
+}
+#endif
+
+}  // namespace detail
 
 }  // namespace tobrin

@@ -101,16 +101,13 @@ inline bool WriteRecordAt(RunState& state, std::span<const std::uint8_t> lineRec
 }
 
 #if defined(__SSE2__)
-// The records of a line record whose addresses all lie below the CPU type's
-// limit, which bring no message: formed one after the other in one stretch
-// of the output's buffer, the data of each as sixteen bytes at once. Sixteen
-// bytes must be readable behind the line record; the digits formed of those
-// behind a short record's data are overwritten, or never kept.
-inline void WriteAcceptedRecords(RunState& state, std::span<const std::uint8_t> lineRecord) {
-  // Sixteen 0xFF and sixteen 0: from byte 16 - n on, a mask of the first n bytes.
-  alignas(16) static constexpr std::uint8_t kFirstBytes[2 * kMaxRecordData] = {
-      0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
-  const std::size_t size = lineRecord.size();
+// The records of a line record of size bytes whose addresses all lie below
+// the CPU type's limit, which bring no message: formed one after the other in
+// one stretch of the output's buffer, the data of each as sixteen bytes at
+// once. chunkAt(first) gives the line record's sixteen bytes from byte first
+// on; those behind its end may be anything, and are never kept.
+template <typename ChunkAt>
+inline void WriteAcceptedRecords(RunState& state, std::size_t size, ChunkAt chunkAt) {
   char* const start =
       state.OutStream.Room(kMaxRecordText * ((size + kMaxRecordData - 1) / kMaxRecordData));
   char* out = start;
@@ -133,9 +130,8 @@ inline void WriteAcceptedRecords(RunState& state, std::span<const std::uint8_t> 
     out = PutHexPair(out, middle);
     out = PutHexPair(out, low);
     const __m128i keep =
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(kFirstBytes + kMaxRecordData - n));
-    const __m128i bytes = _mm_and_si128(
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(lineRecord.data() + first)), keep);
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(kFirstBytesMasks + kMaxRecordData - n));
+    const __m128i bytes = _mm_and_si128(chunkAt(first), keep);
     sum += PutSixteenBytesHex(out, bytes);
     out += 2 * n;
     out = PutHexPair(out, static_cast<std::uint8_t>(0xFF - sum));
@@ -145,6 +141,21 @@ inline void WriteAcceptedRecords(RunState& state, std::span<const std::uint8_t> 
   }
   state.OutStream.Commit(static_cast<std::size_t>(out - start));
   state.DestAddr = static_cast<std::int32_t>(address);
+}
+
+// The same for a line record in memory. Sixteen bytes must be readable
+// behind it.
+inline void WriteAcceptedRecords(RunState& state, std::span<const std::uint8_t> lineRecord) {
+  WriteAcceptedRecords(state, lineRecord.size(), [&](std::size_t first) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(lineRecord.data() + first));
+  });
+}
+
+// Whether the records of a line record of size bytes at DestAddr may be
+// formed by WriteAcceptedRecords: every address lies below the limit.
+inline bool AllRecordsAccepted(const RunState& state, std::size_t size) {
+  const std::int64_t end = std::int64_t{state.DestAddr} + static_cast<std::int64_t>(size);
+  return state.DestAddr >= 0 && end <= std::int64_t{state.Cpu.addressLimit};
 }
 #endif
 }  // namespace detail
@@ -156,9 +167,7 @@ inline bool WriteLineRecord(RunState& state, std::span<const std::uint8_t> lineR
                             bool paddedBy16 = false) {
 #if defined(__SSE2__)
   // Most lines: every record's address is accepted, so none brings a message.
-  const std::int64_t end = std::int64_t{state.DestAddr} + static_cast<std::int64_t>(lineRecord.size());
-  if (paddedBy16 && state.DestAddr >= 0 &&
-      end <= std::int64_t{state.Cpu.addressLimit}) {
+  if (paddedBy16 && detail::AllRecordsAccepted(state, lineRecord.size())) {
     detail::WriteAcceptedRecords(state, lineRecord);
     return true;
   }

@@ -55,6 +55,11 @@ inline char* PutRecordHead(char* out, std::int32_t address, std::size_t dataCoun
 }
 
 #if defined(__SSE2__)
+// Sixteen 0xFF and sixteen 0: from byte 16 - n on, a mask of the first n
+// bytes of sixteen.
+alignas(16) inline constexpr std::uint8_t kFirstBytesMasks[2 * kMaxRecordData] = {
+    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+
 // The 32 hex digits of sixteen bytes at out; returns the bytes' sum. A
 // shorter record passes its bytes with the rest zeroed and keeps only its
 // own digits.

@@ -28,6 +28,11 @@ class LineSource {
   // converts; rows it only counts after a stop are not converted, and bring
   // nothing.
   virtual void TellRow(std::size_t /*row*/, MessageSink& /*messages*/) {}
+  // Whether kLineMargin bytes in front of every line and behind it may be
+  // read (bytes of no meaning, never used): a run then looks at a short line
+  // sixteen bytes at a time where it lies, without copying it first.
+  static constexpr std::size_t kLineMargin = 32;
+  virtual bool MarginAroundLines() const { return false; }
 };
 
 // Lines already in memory.

@@ -10,8 +10,11 @@ namespace tobrin {
 ProgramTextReader::ProgramTextReader(ByteSource& source, std::size_t blockSize)
     : source_(&source),
       blockSize_(blockSize),
-      buffer_(std::make_unique_for_overwrite<char[]>(kMaxLineBytes + blockSize)),
-      data_(buffer_.get()) {
+      // Zeroed: the margins, and the bytes not read yet behind the last
+      // line, are read, though not used.
+      buffer_(std::make_unique<char[]>(kLineMargin + kMaxLineBytes + blockSize + kLineMargin)),
+      block_(buffer_.get() + kLineMargin),
+      data_(block_) {
   ReadMore();  // a folder opens, but fails here
 }
 
@@ -38,17 +41,17 @@ bool ProgramTextReader::ReadMore() {
   // Bytes of a line past its first 4096 are never shown, so they need no room.
   const std::size_t kept = std::min(end_ - begin_, kMaxLineBytes);
   dropped_ += end_ - begin_ - kept;
-  std::memmove(buffer_.get(), buffer_.get() + begin_, kept);
+  std::memmove(block_, block_ + begin_, kept);
   begin_ = 0;
   scanned_ = kept;
   end_ = kept;
 
-  std::size_t count = source_->Read(buffer_.get() + end_, blockSize_);
+  std::size_t count = source_->Read(block_ + end_, blockSize_);
   if (count == 0) {
     textEnded_ = true;
     return false;
   }
-  const char* const bytes = buffer_.get() + end_;
+  const char* const bytes = block_ + end_;
   if (const auto* nul = static_cast<const char*>(std::memchr(bytes, '\0', count))) {
     textEnded_ = true;
     bytesAfterNul_ = count - static_cast<std::size_t>(nul - bytes) - 1 + source_->BytesLeft();

@@ -34,6 +34,9 @@ class ProgramTextReader : public LineSource {
   std::optional<std::string_view> NextLine() override;
   std::size_t CutBytes() const override { return cutBytes_; }
   std::size_t BytesAfterNul() const override { return bytesAfterNul_; }
+  // Read from a source, every line lies in the reader's own buffer, which
+  // keeps the margin on both sides.
+  bool MarginAroundLines() const override { return source_ != nullptr; }
 
  private:
   // Keeps the unfinished line (at most its first maxLineBytes_) and reads
@@ -48,8 +51,11 @@ class ProgramTextReader : public LineSource {
   ByteSource* source_ = nullptr;    // none for text in memory
   std::size_t blockSize_ = 0;
   std::size_t maxLineBytes_ = kMaxLineBytes;
-  std::unique_ptr<char[]> buffer_;  // a line's first bytes and a block, when reading a source
-  const char* data_ = nullptr;      // buffer_, or the text in memory
+  // When reading a source: a line's first bytes and a block, between two
+  // margins of kLineMargin bytes.
+  std::unique_ptr<char[]> buffer_;
+  char* block_ = nullptr;           // buffer_'s bytes behind the first margin
+  const char* data_ = nullptr;      // block_, or the text in memory
   std::size_t begin_ = 0;           // the current line's first byte
   std::size_t scanned_ = 0;         // bytes from begin_ on up to here hold no line end
   std::size_t end_ = 0;             // the bytes read so far end here
