@@ -30,6 +30,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -53,6 +54,23 @@ class RecordedMessages : public MessageSink {
   void Warn(const Warning& warning) override { warned.push_back(warning.kind); }
   std::vector<std::string> shown;
   std::vector<WarningKind> warned;
+};
+
+// The program text read in blocks, as from a file: the reader then gives its
+// lines margins, and the run converts short lines where they lie.
+class TextSource : public ByteSource {
+ public:
+  explicit TextSource(std::string_view text) : text_(text) {}
+  std::size_t Read(char* buffer, std::size_t count) override {
+    const std::size_t n = std::min(count, text_.size());
+    std::copy_n(text_.data(), n, buffer);
+    text_.remove_prefix(n);
+    return n;
+  }
+  std::size_t BytesLeft() const override { return text_.size(); }
+
+ private:
+  std::string_view text_;
 };
 
 bool Writable(std::uint32_t address) { return static_cast<std::int32_t>(address) < 0x1000000; }
@@ -288,5 +306,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
              "outcome disagrees");
 
   if (messages.shown.empty()) CheckImageReadsBack(written, profile, model.linesWritten);
+
+  // The same text read by the reader in memory, and from a file in blocks
+  // of 64 bytes, so that lines cross them: the run converts short lines
+  // where the reader holds them, with the same records and messages.
+  const auto runOver = [&](LineSource& lines) {
+    MemorySink records;
+    RecordedMessages told;
+    const RunResult result =
+        RunConversion(TraitsOf(profile), static_cast<std::int32_t>(start), lines, records, told);
+    return std::tuple(records.Text(), told.shown, told.warned, result.DestAddr, result.linesStored);
+  };
+  ProgramTextReader inMemory(programBytes);
+  TextSource file(programBytes);
+  ProgramTextReader fromFile(file, 64);
+  FUZZ_CHECK(runOver(inMemory) == runOver(fromFile), "the run differs when read from a file");
   return 0;
 }
