@@ -257,7 +257,9 @@ TEST_P(ShortLineTest, GivesWhatPreparingAndEncodingGive) {
     for (const std::int32_t address : {0x4000, 0xFFF8, limit - 80, limit - 8, -2}) {
       bool taken = false;
       const Run onePass = run(profile, address, true, &taken);
-      if (address == 0x4000) EXPECT_EQ(taken, c.inOnePass) << static_cast<int>(profile);
+      if (address == 0x4000) {
+        EXPECT_EQ(taken, c.inOnePass) << static_cast<int>(profile);
+      }
       if (taken) {
         EXPECT_EQ(onePass, run(profile, address, false, nullptr)) << std::hex << address;
       } else {
@@ -286,12 +288,19 @@ INSTANTIATE_TEST_SUITE_P(
         // Tabs in the text are stored as blanks, in a string too; one behind
         // the number is a blank.
         ShortLineCase{"70 a=1\tb=2", true}, ShortLineCase{"80\tprint \"\t\"", true},
-        // Not taken: too long, nine digits, no text, no number, a comment, a
-        // Ctrl-Z in the text.
+        // A comment: the text ends in front of it, blanks and all; an
+        // apostrophe in a string is none.
+        ShortLineCase{"90 a=1 'note", true}, ShortLineCase{"91 ? \"it's\":b=2'x", true},
+        ShortLineCase{"92 a=1'\t\x1A", true}, ShortLineCase{"98 b=\x83\x61 '\x83\x61 x", true},
+        // Not taken: too long, nine digits, blanks past the first sixteen
+        // bytes, no text, no number, a comment alone, or behind an R (REM
+        // may come before it) or behind a tab, a Ctrl-Z in the text.
         ShortLineCase{"10 " + std::string(62, 'X'), false}, ShortLineCase{"123456789 END", false},
+        ShortLineCase{"10" + std::string(14, ' ') + "X", false},
         ShortLineCase{"100", false}, ShortLineCase{"100   ", false}, ShortLineCase{"PRINT", false},
-        ShortLineCase{"90 a=1 'note", false}, ShortLineCase{"95 a=1\x1A" "b", false},
-        ShortLineCase{"", false}));
+        ShortLineCase{"93 'note", false}, ShortLineCase{"94 rem a 'b", false},
+        ShortLineCase{"96 PRINT 'b", false}, ShortLineCase{"97 a\t'b", false},
+        ShortLineCase{"95 a=1\x1A" "b", false}, ShortLineCase{"", false}));
 
 // A number above the largest H8/3664 line number, stored under "Others":
 // the one pass leaves it to the line's own refusal.

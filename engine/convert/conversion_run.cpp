@@ -59,9 +59,8 @@ RunResult RunConversion(const CpuTraits& cpu, std::int32_t startAddress, LineSou
   while (const std::optional<std::string_view> line = lines.NextLine()) {
     lines.TellRow(++row, messages);
     const std::string_view trimmed = TrimLine(*line);
-    // Most lines: short, whole, numbered, without a comment or a Ctrl-Z,
-    // and nothing to check but their order and their tabs. Converted where
-    // they lie.
+    // Most lines: short, whole, numbered, and nothing to check but their
+    // order and their tabs. Converted where they lie.
     if (linesInPlace && lines.CutBytes() == 0) {
       state.Place = {row, std::nullopt};
       if (ConvertShortLine(state, trimmed)) {

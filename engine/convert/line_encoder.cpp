@@ -8,6 +8,7 @@
 
 #include "engine/convert/line_preparation.h"
 #include "engine/convert/srecord_writer.h"
+#include "engine/text/byte_search.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -236,48 +237,63 @@ bool ConvertShortLine(RunState& state, std::string_view line) {
   const std::size_t size = line.size();
   if (size == 0 || size > kShortLineBytes) return false;
   const char* const bytes = line.data();
+  const auto bitsOf = [](__m128i found) {
+    return std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(found))};
+  };
+  // Signed comparisons: a byte of 128 or more is below every low here.
+  const auto between = [](__m128i chunk, char low, char high) {
+    return _mm_and_si128(_mm_cmpgt_epi8(chunk, _mm_set1_epi8(static_cast<char>(low - 1))),
+                         _mm_cmplt_epi8(chunk, _mm_set1_epi8(static_cast<char>(high + 1))));
+  };
+  // The bytes behind the line are not its own.
+  const std::uint64_t own = size == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << size) - 1;
+
+  // A number of one to eight digits and its blanks, within the first sixteen
+  // bytes, and a text behind them.
+  const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+  const std::uint64_t digits = bitsOf(between(first, '0', '9')) & own;
+  const auto numberDigits = static_cast<std::size_t>(std::countr_zero(~digits));
+  if (numberDigits == 0 || numberDigits > 8) return false;
+  const std::uint64_t blanks = bitsOf(between(first, 1, 32)) & own;
+  const std::size_t at =
+      numberDigits + static_cast<std::size_t>(std::countr_zero(~(blanks >> numberDigits)));
+  if (at >= size || at >= 16) return false;
+
   // Per byte of the line, a bit of each kind, as NormalizeLine finds them.
-  std::uint64_t quotes = 0, apostrophes = 0, highs = 0, smalls = 0, tabs = 0, ends = 0;
-  std::uint64_t digits = 0, blanks = 0;
+  std::uint64_t quotes = 0, apostrophes = 0, highs = 0, smalls = 0, tabsOrEnds = 0;
   for (std::size_t c = 0; 16 * c < size; ++c) {
-    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * c));
-    const auto bitsOf = [](__m128i found) {
-      return std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(found))};
-    };
-    const auto between = [&](char low, char high) {
-      // Signed comparisons: a byte of 128 or more is below every low here.
-      return _mm_and_si128(_mm_cmpgt_epi8(chunk, _mm_set1_epi8(static_cast<char>(low - 1))),
-                           _mm_cmplt_epi8(chunk, _mm_set1_epi8(static_cast<char>(high + 1))));
-    };
+    const __m128i chunk =
+        c == 0 ? first : _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * c));
     const unsigned shift = 16 * static_cast<unsigned>(c);
     quotes |= bitsOf(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('"'))) << shift;
     apostrophes |= bitsOf(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('\''))) << shift;
     highs |= bitsOf(chunk) << shift;
-    smalls |= bitsOf(between('a', 'z')) << shift;
-    tabs |= bitsOf(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('\t'))) << shift;
-    ends |= bitsOf(_mm_cmpeq_epi8(chunk, _mm_set1_epi8(kEndOfFile))) << shift;
-    digits |= bitsOf(between('0', '9')) << shift;
-    blanks |= bitsOf(between(1, 32)) << shift;
+    smalls |= bitsOf(between(chunk, 'a', 'z')) << shift;
+    tabsOrEnds |= bitsOf(_mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('\t')),
+                                      _mm_cmpeq_epi8(chunk, _mm_set1_epi8(kEndOfFile))))
+                  << shift;
   }
-  // The bytes behind the line are not its own.
-  const std::uint64_t own = size == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << size) - 1;
-  quotes &= own;
-  apostrophes &= own;
-  digits &= own;
-  blanks &= own;
+  const std::uint64_t strings = detail::PrefixParity(quotes & own);
 
-  // A number of one to eight digits, blanks, and a text without a Ctrl-Z,
-  // outside its strings no comment.
-  const auto numberDigits = static_cast<std::size_t>(std::countr_zero(~digits));
-  if (numberDigits == 0 || numberDigits > 8) return false;
-  const std::size_t at = numberDigits + static_cast<std::size_t>(std::countr_zero(~(blanks >> numberDigits)));
-  if (at >= size) return false;
-  if ((ends & own) >> at != 0) return false;
-  const std::uint64_t strings = detail::PrefixParity(quotes);
-  if ((apostrophes & ~strings) != 0) return false;
+  // The text ends in front of a comment, unless that leaves none. A line
+  // with an R might hold a REM statement, which its checks look into.
+  std::size_t cut = size;
+  if (const std::uint64_t comments = apostrophes & own & ~strings) {
+    cut = static_cast<std::size_t>(std::countr_zero(comments));
+    if (cut <= at || FindEither(line.substr(0, cut), 0, 'R', 'r') < cut) return false;
+  }
+  const std::uint64_t beforeCut = cut == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << cut) - 1;
+  const std::uint64_t text = beforeCut & ~((std::uint64_t{1} << at) - 1);
+  // Tabs are stored as blanks; a Ctrl-Z, which ends the text, is left to
+  // the line-by-line path, and so are tabs in front of a comment.
+  const bool textTabs = (tabsOrEnds & text) != 0;
+  if (textTabs && (cut < size || std::string_view(bytes + at, cut - at).find(kEndOfFile) !=
+                                     std::string_view::npos)) {
+    return false;
+  }
   const std::uint32_t number = EightDigitsValue(bytes, numberDigits);
   if (number > state.Cpu.largestLineNumber) return false;
-  const std::size_t textLength = size - at;
+  const std::size_t textLength = cut - at;
   const std::size_t storedLength = textLength % 2 == 0 ? textLength + 1 : textLength + 2;
   const std::size_t headBytes = state.Cpu.numberBytes + 1;
   const std::size_t recordSize = headBytes + storedLength;
@@ -285,10 +301,10 @@ bool ConvertShortLine(RunState& state, std::string_view line) {
 
   // Small letters outside strings are raised, but not the trail byte of a
   // double-byte character.
-  std::uint64_t raise = smalls & own & ~strings;
-  if (const std::uint64_t outside = highs & own & ~strings; raise != 0 && outside != 0) {
+  std::uint64_t raise = smalls & beforeCut & ~strings;
+  if (const std::uint64_t outside = highs & beforeCut & ~strings; raise != 0 && outside != 0) {
     std::uint64_t kept = 0;
-    detail::MarkTrailBytes(bytes, static_cast<std::size_t>(std::countr_zero(outside)), size, &kept);
+    detail::MarkTrailBytes(bytes, static_cast<std::size_t>(std::countr_zero(outside)), cut, &kept);
     raise &= ~kept;
   }
 
@@ -305,8 +321,6 @@ bool ConvertShortLine(RunState& state, std::string_view line) {
       _mm_loadu_si128(reinterpret_cast<const __m128i*>(kFirstBytesMasks + 16 - headBytes));
   const auto from = static_cast<std::ptrdiff_t>(at) - static_cast<std::ptrdiff_t>(headBytes);
   const std::size_t textEnd = headBytes + textLength;
-  // The text's tabs are stored as blanks.
-  const bool textTabs = (tabs & own) >> at != 0;
   detail::WriteAcceptedRecords(state, recordSize, [&](std::size_t first) {
     const std::ptrdiff_t start = from + static_cast<std::ptrdiff_t>(first);
     __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + start));

@@ -28,6 +28,13 @@ inline std::size_t FindEither(std::string_view text, std::size_t from, char a, c
       return static_cast<unsigned>(_mm_movemask_epi8(
           _mm_or_si128(_mm_cmpeq_epi8(word, as), _mm_cmpeq_epi8(word, bs))));
     };
+    // Thirty-two bytes a pass: most lines of a program end within the first,
+    // and the loop's exit is then foreseen.
+    for (; i + 32 <= text.size(); i += 32) {
+      if (const unsigned found = matches(i) | matches(i + 16) << 16) {
+        return i + static_cast<std::size_t>(std::countr_zero(found));
+      }
+    }
     for (; i + 16 <= text.size(); i += 16) {
       if (const unsigned found = matches(i)) return i + static_cast<std::size_t>(std::countr_zero(found));
     }
