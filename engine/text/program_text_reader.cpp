@@ -72,14 +72,14 @@ std::optional<std::string_view> ProgramTextReader::NextLine() {
     const std::size_t i = NextLineEnd();
     if (i < end_) {
       const std::string_view line = LineBetween(begin_, i);
-      begin_ = i + 1;
-      if (data_[i] == '\r') {
-        if (begin_ == end_) {
-          afterCr_ = true;
-        } else if (data_[begin_] == '\n') {
-          ++begin_;
-        }
-      }
+      // Without branches: a text whose lines end now in CR LF, now in LF
+      // would make them guess wrong. A CR that is the last byte read may
+      // have its LF in the next block.
+      const bool cr = data_[i] == '\r';
+      const bool more = i + 1 < end_;
+      const bool lfAfter = more & (data_[std::min(i + 1, end_ - 1)] == '\n');
+      afterCr_ = cr & !more;
+      begin_ = i + 1 + static_cast<std::size_t>(cr & lfAfter);
       scanned_ = begin_;
       return line;
     }
