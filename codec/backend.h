@@ -78,7 +78,8 @@ class Cp932Tables {
 
   std::size_t Decode(std::string_view bytes, char16_t* out) const;
   std::string Encode(std::u16string_view text) const;
-  std::vector<MissingCharacters> FindMissing(std::u16string_view text, std::size_t firstRow) const;
+  std::vector<MissingCharacters> FindMissing(std::u16string_view text, std::size_t firstRow,
+                                             std::size_t* rowAfter) const;
 
  private:
   // The bytes of one character (a byte below 0x100, or lead << 8 | trail),

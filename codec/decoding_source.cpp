@@ -62,6 +62,9 @@ std::size_t DecodingSource::Read(char* buffer, std::size_t count) {
     switch (state_) {
       case State::Passing:
         return source_.Read(buffer, count);
+      case State::Encoding:
+        EncodeNextPiece();
+        break;
       case State::Finished:
         return 0;
       case State::Undecided:
@@ -97,26 +100,57 @@ void DecodingSource::CountRows(std::string_view bytes) {
 }
 
 void DecodingSource::TakeAsUtf8(std::size_t skip) {
+  // Room for the rest of a file at once, not grown a block at a time.
+  held_.reserve(held_.size() + source_.BytesLeft() + kBlockSize);
   // Nothing behind the first NUL is read: the text ends there.
   while (!sawNul_ && ReadBlock()) {
   }
-  std::string_view text = held_;
-  const std::size_t nul = std::min(text.find('\0'), text.size());
-  text = text.substr(0, nul).substr(skip);
-  std::u16string units = DecodeUtf8(text, false);
-  missing_ = FindMissingCharacters(units, rows_ + 1);
-  pending_ += EncodeShiftJis(units);  // behind the ASCII bytes before it
-  if (keepCharacters_) characters_ = std::move(units);
-  if (nul < held_.size()) {
+  textEnd_ = std::min(held_.find('\0'), held_.size());
+  if (textEnd_ < held_.size()) afterNul_ = held_.size() - textEnd_ - 1;
+  encodeAt_ = skip;
+  nextRow_ = rows_ + 1;
+  encoding_ = TextEncoding::Utf8;
+  state_ = State::Encoding;
+}
+
+void DecodingSource::EncodeNextPiece() {
+  pending_.clear();
+  pendingPos_ = 0;
+  const std::string_view text = std::string_view(held_).substr(0, textEnd_);
+  if (encodeAt_ < text.size()) {
+    // Up to the last line break in the next piece's worth of bytes, or the
+    // first one behind them; a CR LF stays whole. Neither byte is ever part
+    // of a longer UTF-8 sequence.
+    std::size_t end = text.size();
+    if (encodeAt_ + kEncodePiece < text.size()) {
+      std::size_t lineBreak = text.find_last_of("\r\n", encodeAt_ + kEncodePiece - 1);
+      if (lineBreak == std::string_view::npos || lineBreak < encodeAt_) {
+        lineBreak = text.find_first_of("\r\n", encodeAt_ + kEncodePiece);
+      }
+      if (lineBreak != std::string_view::npos) {
+        end = lineBreak + 1;
+        if (text[lineBreak] == '\r' && end < text.size() && text[end] == '\n') ++end;
+      }
+    }
+    const std::u16string units = DecodeUtf8(text.substr(encodeAt_, end - encodeAt_), false);
+    std::size_t rowAfter = 0;
+    std::vector<MissingCharacters> missing = FindMissingCharacters(units, nextRow_, &rowAfter);
+    missing_.insert(missing_.end(), missing.begin(), missing.end());
+    // The piece ends behind a line break (or the text), which closed its
+    // last row: the next piece begins the row after it.
+    nextRow_ = rowAfter - 1;
+    pending_ = EncodeShiftJis(units);
+    if (keepCharacters_) characters_ += units;
+    encodeAt_ = end;
+  }
+  if (encodeAt_ == text.size()) {
     // The NUL is handed on, so that the reader ends the text there as it
     // does a Shift_JIS text's, and tells how many bytes of the file follow.
-    pending_.push_back('\0');
-    afterNul_ = held_.size() - nul - 1;
+    if (textEnd_ < held_.size()) pending_.push_back('\0');
+    held_.clear();
+    held_.shrink_to_fit();
+    state_ = State::Finished;
   }
-  held_.clear();
-  held_.shrink_to_fit();
-  encoding_ = TextEncoding::Utf8;
-  state_ = State::Finished;
 }
 
 void DecodingSource::Advance() {
@@ -150,6 +184,10 @@ void DecodingSource::Advance() {
     pending_.assign(held_, 0, first);
     held_.erase(0, first);
     nonAscii_ = true;
+    // From here on the text may be held whole: room for the rest of a file
+    // at once, not grown (and copied) a block at a time. Untouched room
+    // costs nothing where the text shows itself Shift_JIS.
+    held_.reserve(held_.size() + source_.BytesLeft() + kBlockSize);
     text = std::string_view(held_).substr(0, text.size() - first);
   }
 

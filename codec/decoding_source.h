@@ -12,14 +12,19 @@ namespace tobrin::codec {
 
 // A program text read from source as the code page 932 bytes the conversion
 // takes. A Shift_JIS text passes through as it is read, a block at a time; a
-// UTF-8 text is read whole (up to its first NUL, which is handed on too)
-// and encoded. By DetectEncoding's rule, ASCII bytes
+// UTF-8 text is read whole (up to its first NUL, which is handed on too),
+// since one byte anywhere could make it Shift_JIS, and then encoded a piece
+// at a time as it is read on. By DetectEncoding's rule, ASCII bytes
 // are the same in both, so a text is handed on up to its first other byte
 // before it is known which it is; from there bytes are held while they are
 // valid UTF-8, and a Shift_JIS text shows that within its first character.
 class DecodingSource : public ByteSource {
  public:
   static constexpr std::size_t kBlockSize = 64 * 1024;
+  // A UTF-8 text is encoded in pieces of about this many bytes: small
+  // enough that the memory for their characters and bytes is used again,
+  // not mapped afresh for each.
+  static constexpr std::size_t kEncodePiece = 16 * 1024;
 
   // forceUtf8 reads the text as UTF-8 whatever it holds. keepCharacters is
   // for a reader that shows the text rather than converting it (the window's
@@ -38,7 +43,7 @@ class DecodingSource : public ByteSource {
   // The encoding the text is read in: Shift_JIS until UTF-8 is found.
   TextEncoding Encoding() const { return encoding_; }
   // The rows of a UTF-8 text with characters code page 932 lacks, counted
-  // from the text's first line; known once the bytes are read.
+  // from the text's first line; known for every row handed on.
   const std::vector<MissingCharacters>& Missing() const { return missing_; }
   // Once a UTF-8 text is read, with keepCharacters: its characters behind the
   // first AsciiBytes() bytes handed on, which are ASCII and so the same
@@ -47,14 +52,18 @@ class DecodingSource : public ByteSource {
   std::size_t AsciiBytes() const { return asciiBytes_; }
 
  private:
-  enum class State { Undecided, Passing, Finished };
+  enum class State { Undecided, Passing, Encoding, Finished };
 
   // Reads the next block and hands on what can be handed on, or decides.
   void Advance();
   // Reads a block behind held_; false at the end of the source.
   bool ReadBlock();
-  // Reads the whole text into held_ and hands it on as UTF-8.
+  // Reads the whole text into held_, to be handed on as UTF-8.
   void TakeAsUtf8(std::size_t skip);
+  // Encodes the next piece of the UTF-8 text held into pending_: lines whole,
+  // so that each row's missing characters are found together; behind the
+  // last, the NUL that ended the text, if one did.
+  void EncodeNextPiece();
   // Counts the line breaks of ASCII bytes handed on unconverted.
   void CountRows(std::string_view bytes);
 
@@ -68,6 +77,9 @@ class DecodingSource : public ByteSource {
   bool sourceEnded_ = false;
   bool sawNul_ = false;           // held_ holds a NUL, where the text ends
   std::size_t afterNul_ = 0;      // bytes read behind the NUL of a UTF-8 text
+  std::size_t textEnd_ = 0;       // a UTF-8 text held ends here: its NUL, or held_'s end
+  std::size_t encodeAt_ = 0;      // its first byte not yet encoded
+  std::size_t nextRow_ = 0;       // the row its next piece begins in
   bool bomChecked_ = false;       // the text does not start with a byte order mark
   bool nonAscii_ = false;         // held_ starts with the text's first non-ASCII byte
   std::size_t validated_ = 0;     // held_ is valid UTF-8 up to here, in whole sequences

@@ -242,7 +242,8 @@ std::string Cp932Tables::Encode(std::u16string_view text) const {
 }
 
 std::vector<MissingCharacters> Cp932Tables::FindMissing(std::u16string_view text,
-                                                        std::size_t firstRow) const {
+                                                        std::size_t firstRow,
+                                                        std::size_t* rowAfter) const {
   std::vector<MissingCharacters> rows;
   std::vector<char32_t> seen;  // the current row's, each once
   std::size_t row = firstRow;
@@ -283,6 +284,7 @@ std::vector<MissingCharacters> Cp932Tables::FindMissing(std::u16string_view text
     }
   }
   closeRow();
+  if (rowAfter != nullptr) *rowAfter = row;
   return rows;
 }
 
@@ -300,8 +302,8 @@ std::u16string DecodeShiftJis(std::string_view bytes) {
 std::string EncodeShiftJis(std::u16string_view text) { return GetTables().Encode(text); }
 
 std::vector<MissingCharacters> FindMissingCharacters(std::u16string_view text,
-                                                     std::size_t firstRow) {
-  return GetTables().FindMissing(text, firstRow);
+                                                     std::size_t firstRow, std::size_t* rowAfter) {
+  return GetTables().FindMissing(text, firstRow, rowAfter);
 }
 
 }  // namespace tobrin::codec

@@ -55,8 +55,10 @@ struct MissingCharacters {
 };
 
 // Each row of text that holds characters code page 932 lacks, up to the
-// text's first NUL.
+// text's first NUL. rowAfter, if given, gets the number the row behind the
+// text's last would have.
 std::vector<MissingCharacters> FindMissingCharacters(std::u16string_view text,
-                                                     std::size_t firstRow = 1);
+                                                     std::size_t firstRow = 1,
+                                                     std::size_t* rowAfter = nullptr);
 
 }  // namespace tobrin::codec

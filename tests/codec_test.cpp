@@ -180,6 +180,50 @@ TEST(DecodingSource, CountsRowsFromTheTextsFirstLine) {
   EXPECT_EQ(source.Missing()[1].row, 8u);
 }
 
+// A UTF-8 text of many blocks is encoded a piece at a time: the same bytes,
+// missing characters (é) on the same rows, and the same characters kept, as
+// the text encoded whole. Its line ends vary, so that a piece may end at a
+// CR with its LF behind it, and one line is longer than a block.
+TEST(DecodingSource, EncodesAUtf8TextInPiecesAsItWouldWhole) {
+  std::string text;
+  const char* const breaks[] = {"\r\n", "\n", "\r", "\r\n\r\n"};
+  for (int row = 1; text.size() < 5 * DecodingSource::kBlockSize; ++row) {
+    text += std::to_string(row) + " PRINT \"" + kTestUtf8 + (row % 3 == 0 ? "\xC3\xA9" : "") +
+            "\"" + breaks[row % 4];
+    if (row == 2000) text += "9 REM " + std::string(DecodingSource::kBlockSize + 5, 'x') + "\xC3\xA9\n";
+  }
+  const std::u16string units = DecodeUtf8(text);
+  for (const std::vector<std::size_t>& pieces :
+       {std::vector<std::size_t>{1 << 30}, {DecodingSource::kBlockSize - 3, 5}}) {
+    PiecesSource pieced(text, pieces);
+    DecodingSource source(pieced, false, true);
+    EXPECT_TRUE(ReadAll(source) == EncodeShiftJis(units));
+    EXPECT_EQ(source.Encoding(), TextEncoding::Utf8);
+    const std::vector<MissingCharacters> whole = FindMissingCharacters(units);
+    ASSERT_EQ(source.Missing().size(), whole.size());
+    for (std::size_t i = 0; i < whole.size(); ++i) {
+      EXPECT_EQ(source.Missing()[i].row, whole[i].row) << i;
+      EXPECT_EQ(source.Missing()[i].characters, whole[i].characters) << i;
+    }
+    // Behind the ASCII bytes handed on before the text showed itself UTF-8.
+    EXPECT_TRUE(source.TakeCharacters() == units.substr(source.AsciiBytes()));
+  }
+}
+
+// A piece that would end between the CR and the LF of a line break ends
+// behind both, so the row behind them is still row 2.
+TEST(DecodingSource, KeepsACrLfInOnePiece) {
+  // The text is held from its first byte beyond ASCII on: the CR is the last
+  // byte of the first piece's worth.
+  const std::string text = "\xC3\xA9" + std::string(DecodingSource::kEncodePiece - 3, 'x') +
+                           "\r\n10 \xC3\xA9\r\n";
+  PiecesSource pieced(text, {1 << 30});
+  DecodingSource source(pieced);
+  ReadAll(source);
+  ASSERT_EQ(source.Missing().size(), 2u);
+  EXPECT_EQ(source.Missing()[1].row, 2u);
+}
+
 TEST(DecodingSource, ForcedUtf8ReadsAnyText) {
   PiecesSource pieced("10 \x83\x65", {5});
   DecodingSource source(pieced, true);

@@ -434,7 +434,9 @@ TEST_F(FormLogicTest, EditsAreNeverDroppedWithoutAnAnswer) {
         view.answers.push_back(MessageAnswer::Ok);  // the design's confirmation
         logic.Button1Click();
         done = std::filesystem::exists(dir / "prog.mot");
-        if (done) EXPECT_EQ(view.messages, (Texts{question, kConfirm + "?"}));
+        if (done) {
+          EXPECT_EQ(view.messages, (Texts{question, kConfirm + "?"}));
+        }
         break;
       case Command::Open:
         view.choices.push_back(dir / "other.txt");
@@ -449,7 +451,9 @@ TEST_F(FormLogicTest, EditsAreNeverDroppedWithoutAnAnswer) {
     EXPECT_EQ(view.messages.front(), question);
     EXPECT_EQ(done, c.done);
     EXPECT_EQ(ReadFile(path), c.saved ? "10 A\r\n20 C\r\n" : "10 A\r\n");
-    if (!c.done) EXPECT_EQ(view.pane, u"10 A\n20 C\n") << "the edits stay";
+    if (!c.done) {
+      EXPECT_EQ(view.pane, u"10 A\n20 C\n") << "the edits stay";
+    }
   }
 
   // Nothing edited, nothing asked.
