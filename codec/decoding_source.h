@@ -37,7 +37,11 @@ class DecodingSource : public ByteSource {
   // What is read but not handed on, and what the source still holds. Behind
   // the NUL of a UTF-8 text, the bytes of the source, not encoded.
   std::size_t BytesLeft() const override {
-    return pending_.size() - pendingPos_ + held_.size() + afterNul_ + source_.BytesLeft();
+    // Of a UTF-8 text being encoded, the bytes from its next piece on; those
+    // behind its NUL are afterNul_.
+    const std::size_t held =
+        state_ == State::Encoding ? held_.size() - encodeAt_ - afterNul_ : held_.size();
+    return pending_.size() - pendingPos_ + held + afterNul_ + source_.BytesLeft();
   }
 
   // The encoding the text is read in: Shift_JIS until UTF-8 is found.

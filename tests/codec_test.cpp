@@ -197,7 +197,16 @@ TEST(DecodingSource, EncodesAUtf8TextInPiecesAsItWouldWhole) {
        {std::vector<std::size_t>{1 << 30}, {DecodingSource::kBlockSize - 3, 5}}) {
     PiecesSource pieced(text, pieces);
     DecodingSource source(pieced, false, true);
-    EXPECT_TRUE(ReadAll(source) == EncodeShiftJis(units));
+    // What is left counts each byte once: those encoded and not handed on,
+    // and those still to be encoded, which take more bytes as UTF-8.
+    // (The first read hands on the ASCII bytes in front, before any piece.)
+    std::string read;
+    char some[16];
+    while (read.size() < 32) read.append(some, source.Read(some, sizeof some));
+    EXPECT_LT(source.BytesLeft() + read.size(), text.size());
+    read += ReadAll(source);
+    EXPECT_TRUE(read == EncodeShiftJis(units));
+    EXPECT_EQ(source.BytesLeft(), 0u);
     EXPECT_EQ(source.Encoding(), TextEncoding::Utf8);
     const std::vector<MissingCharacters> whole = FindMissingCharacters(units);
     ASSERT_EQ(source.Missing().size(), whole.size());
