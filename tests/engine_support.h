@@ -18,6 +18,7 @@
 #include "engine/cpu_profile.h"
 #include "engine/messages.h"
 #include "memory_sink.h"
+#include "memory_source.h"
 #include "engine/output_stream.h"
 #include "engine/convert/run_state.h"
 #include "engine/io/output_file.h"
@@ -106,24 +107,6 @@ class LinesWithMargins : public LineSource {
   std::string buffer_;
 };
 
-// A text read in pieces of at most pieceSize bytes.
-class TextSource : public ByteSource {
- public:
-  explicit TextSource(std::string_view text, std::size_t pieceSize = 4096)
-      : text_(text), pieceSize_(pieceSize) {}
-  std::size_t Read(char* buffer, std::size_t count) override {
-    const std::size_t n = std::min({count, pieceSize_, text_.size()});
-    std::copy_n(text_.data(), n, buffer);
-    text_.remove_prefix(n);
-    return n;
-  }
-  std::size_t BytesLeft() const override { return text_.size(); }
-
- private:
-  std::string_view text_;
-  std::size_t pieceSize_;
-};
-
 // Where lines come with margins, the run converts short ones where they lie,
 // in one pass: it must give what the line-by-line path gives.
 inline void ExpectSameRun(const ConversionResult& inPlace, const ConversionResult& expected) {
@@ -151,7 +134,7 @@ inline ConversionResult ConvertText(CpuProfile profile, std::string_view address
                                     std::string_view text) {
   ProgramTextReader source(text);
   const ConversionResult result = ConvertFrom(source, profile, addressText);
-  TextSource file(text, 7);
+  MemorySource file(text, 7);
   ProgramTextReader fromFile(file, 64);
   EXPECT_TRUE(fromFile.MarginAroundLines());
   ExpectSameRun(ConvertFrom(fromFile, profile, addressText), result);

@@ -19,6 +19,7 @@
 #include "codec/text_codec.h"
 #include "engine/io/file_source.h"
 #include "engine/text/program_text_reader.h"
+#include "../memory_source.h"
 #include "fuzz_check.h"
 #include "ui/pane_text.h"
 
@@ -74,25 +75,9 @@ std::vector<std::string> ReadFromFile(std::string_view bytes, std::size_t blockS
   return lines;
 }
 
-// Bytes in memory as a source.
-class MemorySource : public tobrin::ByteSource {
- public:
-  explicit MemorySource(std::string_view bytes) : bytes_(bytes) {}
-  std::size_t Read(char* buffer, std::size_t count) override {
-    const std::size_t n = std::min(count, bytes_.size());
-    std::copy_n(bytes_.data(), n, buffer);
-    bytes_.remove_prefix(n);
-    return n;
-  }
-  std::size_t BytesLeft() const override { return bytes_.size(); }
-
- private:
-  std::string_view bytes_;
-};
-
 // The code page 932 bytes the command line converts.
 std::string CommandLineBytes(std::string_view bytes) {
-  MemorySource file(bytes);
+  tobrin::MemorySource file(bytes);
   tobrin::codec::DecodingSource decoding(file);
   std::string text;
   char block[4096];
@@ -122,7 +107,7 @@ class PaneRows : public tobrin::ui::PaneReader {
 
 void CheckThePane(std::string_view bytes) {
   const std::string cp932 = CommandLineBytes(bytes);
-  MemorySource file(bytes);
+  tobrin::MemorySource file(bytes);
   const tobrin::ui::PaneText pane = tobrin::ui::ReadPaneText(file);
   FUZZ_CHECK(tobrin::codec::EncodeShiftJis(pane.text) == Normalized(cp932),
              "the pane's text differs from the command line's");

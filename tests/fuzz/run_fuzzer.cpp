@@ -38,6 +38,7 @@
 #include "engine/convert/conversion_run.h"
 #include "engine/messages.h"
 #include "../memory_sink.h"
+#include "../memory_source.h"
 #include "engine/output_stream.h"
 #include "engine/text/program_text_reader.h"
 #include "engine/convert/run_state.h"
@@ -54,23 +55,6 @@ class RecordedMessages : public MessageSink {
   void Warn(const Warning& warning) override { warned.push_back(warning.kind); }
   std::vector<std::string> shown;
   std::vector<WarningKind> warned;
-};
-
-// The program text read in blocks, as from a file: the reader then gives its
-// lines margins, and the run converts short lines where they lie.
-class TextSource : public ByteSource {
- public:
-  explicit TextSource(std::string_view text) : text_(text) {}
-  std::size_t Read(char* buffer, std::size_t count) override {
-    const std::size_t n = std::min(count, text_.size());
-    std::copy_n(text_.data(), n, buffer);
-    text_.remove_prefix(n);
-    return n;
-  }
-  std::size_t BytesLeft() const override { return text_.size(); }
-
- private:
-  std::string_view text_;
 };
 
 bool Writable(std::uint32_t address) { return static_cast<std::int32_t>(address) < 0x1000000; }
@@ -318,7 +302,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return std::tuple(records.Text(), told.shown, told.warned, result.DestAddr, result.linesStored);
   };
   ProgramTextReader inMemory(programBytes);
-  TextSource file(programBytes);
+  MemorySource file(programBytes);
   ProgramTextReader fromFile(file, 64);
   FUZZ_CHECK(runOver(inMemory) == runOver(fromFile), "the run differs when read from a file");
   return 0;

@@ -21,27 +21,12 @@
 #include "codec/decoding_source.h"
 #include "codec/text_codec.h"
 #include "engine/text/program_text_reader.h"
+#include "../memory_source.h"
 #include "fuzz_check.h"
 
 using namespace tobrin::codec;
 
 namespace {
-
-class PiecesSource : public tobrin::ByteSource {
- public:
-  PiecesSource(std::string_view bytes, std::size_t piece) : bytes_(bytes), piece_(piece) {}
-  std::size_t Read(char* buffer, std::size_t count) override {
-    const std::size_t n = std::min({count, piece_, bytes_.size()});
-    std::memcpy(buffer, bytes_.data(), n);
-    bytes_.remove_prefix(n);
-    return n;
-  }
-  std::size_t BytesLeft() const override { return bytes_.size(); }
-
- private:
-  std::string_view bytes_;
-  std::size_t piece_;
-};
 
 std::size_t CountOf(std::u16string_view text, char16_t c) {
   return static_cast<std::size_t>(std::count(text.begin(), text.end(), c));
@@ -80,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const TextEncoding encoding = DetectEncoding(bytes);
   const std::u16string utf8 = DecodeUtf8(text);
   const std::string whole = encoding == TextEncoding::Utf8 ? EncodeShiftJis(utf8) : std::string(text);
-  PiecesSource pieces(bytes, size == 0 ? 1 : 1 + data[0] % 64);
+  tobrin::MemorySource pieces(bytes, size == 0 ? 1 : 1 + data[0] % 64);
   DecodingSource source(pieces);
   std::string streamed;
   char buffer[4096];
@@ -89,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(streamed == whole, "streamed text differs from the whole text");
   FUZZ_CHECK(source.Encoding() == encoding, "streamed encoding differs");
   {
-    PiecesSource again(bytes, size == 0 ? 1 : 1 + data[0] % 64);
+    tobrin::MemorySource again(bytes, size == 0 ? 1 : 1 + data[0] % 64);
     DecodingSource decoding(again);
     tobrin::ProgramTextReader reader(decoding);
     while (reader.NextLine()) {
