@@ -59,9 +59,10 @@ RunResult RunConversion(const CpuTraits& cpu, std::int32_t startAddress, LineSou
   while (const std::optional<std::string_view> line = lines.NextLine()) {
     lines.TellRow(++row, messages);
     const std::string_view trimmed = TrimLine(*line);
+    const std::size_t cutBytes = lines.CutBytes();
     // Most lines: short, whole, numbered, and nothing to check but their
     // order and their tabs. Converted where they lie.
-    if (linesInPlace && lines.CutBytes() == 0) {
+    if (linesInPlace && cutBytes == 0) {
       state.Place = {row, std::nullopt};
       if (ConvertShortLine(state, trimmed)) {
         checks.Stored(state.Place);
@@ -70,7 +71,7 @@ RunResult RunConversion(const CpuTraits& cpu, std::int32_t startAddress, LineSou
       }
     }
     const std::string_view text = NormalizeLine(trimmed, prepared);
-    state.Place = checks.Check(row, trimmed, text, lines.CutBytes());
+    state.Place = checks.Check(row, trimmed, text, cutBytes);
     ConvertPreparedLine(state, prepared, text.size());
     // The line record may have been formed over the prepared line. The
     // checks that follow read only its digits, quotes and tabs, which are the
