@@ -42,7 +42,7 @@ std::string MakeProgramText(LineKind kind, std::size_t textBytes);
 std::size_t ImageBytesFor(CpuProfile profile);
 
 // Counts the record bytes and drops them.
-class CountingSink : public ByteSink {
+class DiscardingSink : public ByteSink {
  public:
   bool Write(std::string_view bytes) override {
     count_ += bytes.size();

@@ -60,7 +60,7 @@ void WholeRun(benchmark::State& state, LineKind kind, CpuProfile profile) {
   std::size_t lineCount = 0;
   for (auto _ : state) {
     CountingLines lines(bytes);
-    CountingSink sink;
+    DiscardingSink sink;
     NoMessages messages;
     RunConversion(TraitsOf(profile), TraitsOf(profile).defaultAddress, lines, sink, messages);
     if (messages.shown != 0) state.SkipWithError("the program does not fit its profile");
@@ -76,7 +76,7 @@ void LineRoutines(benchmark::State& state, LineKind kind, CpuProfile profile) {
   std::vector<std::string_view> lines;
   ProgramTextReader reader(text);
   while (const auto line = reader.NextLine()) lines.push_back(*line);
-  CountingSink sink;
+  DiscardingSink sink;
   OutputStream out(sink);
   NoMessages messages;
   RunState run(out, messages, TraitsOf(profile));

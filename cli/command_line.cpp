@@ -1,5 +1,6 @@
 #include "cli/command_line.h"
 
+#include <span>
 #include <string_view>
 #include <type_traits>
 
@@ -85,10 +86,10 @@ bool ReadEncoding(const std::string& name, std::optional<OutputEncoding>& encodi
 
 // The options that only one command takes, so that the other can say where
 // they belong.
-constexpr std::string_view kConvertOnly[] = {"--strict", "--quiet"};
+constexpr std::string_view kConvertOnly[] = {"--strict", "--quiet", "--keep-invalid"};
 constexpr std::string_view kListOnly[] = {"--crlf", "--lf"};
-constexpr std::string_view kFlags[] = {"--strict", "--quiet", "--crlf", "--lf", "--help",
-                                       "--version"};
+constexpr std::string_view kFlags[] = {"--strict", "--quiet", "--keep-invalid", "--crlf", "--lf",
+                                       "--help", "--version"};
 
 // The option's name without "=VALUE".
 std::string_view OptionName(std::string_view arg) {
@@ -99,7 +100,8 @@ std::string_view OptionName(std::string_view arg) {
 std::string UnknownOption(std::string_view arg, std::string_view command) {
   const std::string_view name = OptionName(arg);
   const std::string_view other = command == "convert" ? "list" : "convert";
-  for (const std::string_view option : command == "convert" ? kListOnly : kConvertOnly) {
+  for (const std::string_view option : command == "convert" ? std::span<const std::string_view>(kListOnly)
+                                                                : std::span<const std::string_view>(kConvertOnly)) {
     if (name == option) {
       return Format(i18n::Translate("option %s belongs to %s, not %s"), {Quoted(name), other, command});
     }
@@ -133,6 +135,10 @@ Command ParseFileCommand(const std::vector<std::string>& args, const std::string
     if constexpr (std::is_same_v<Options, ConvertOptions>) {
       if (arg == "--strict" || arg == "--quiet") {
         (arg == "--strict" ? options.strict : options.quiet) = true;
+        continue;
+      }
+      if (arg == "--keep-invalid") {
+        options.keepInvalid = true;
         continue;
       }
     } else {
@@ -231,7 +237,8 @@ Command ParseCommandLine(const std::vector<std::string>& args) {
 
 std::string UsageLines() {
   return "Usage: tobrin-cli convert [--cpu h8-3664|others] [--address ADDR] [--output FILE]\n"
-         "                          [--strict] [--quiet] [--encoding auto|shift_jis|utf-8] INPUT\n"
+         "                          [--strict] [--quiet] [--keep-invalid]\n"
+         "                          [--encoding auto|shift_jis|utf-8] INPUT\n"
          "       tobrin-cli list [--cpu h8-3664|others] [--address ADDR] [--output FILE]\n"
          "                       [--encoding shift_jis|utf-8] [--crlf|--lf] INPUT.mot\n"
          "       tobrin-cli --help | --version\n";
@@ -256,6 +263,8 @@ std::string UsageText() {
          "                        standard output); - writes to standard output\n"
          "  --strict              convert: exit status 1 when there is any warning\n"
          "  --quiet               convert: show only the outcome and errors\n"
+         "  --keep-invalid        convert: write the S-record file even when the result\n"
+         "                        is invalid (by default the previous file stays)\n"
          "  --encoding NAME       convert: how INPUT is read, auto (default: UTF-8 when\n"
          "                        it is valid UTF-8 beyond ASCII or starts with a BOM,\n"
          "                        else Shift_JIS), shift_jis or utf-8; list: how the\n"

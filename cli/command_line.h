@@ -46,6 +46,7 @@ struct ConvertOptions {
   std::string input;
   bool strict = false;  // a warning makes the exit status 1
   bool quiet = false;   // only the outcome and errors
+  bool keepInvalid = false;  // an invalid result still replaces the output
 
   bool operator==(const ConvertOptions&) const = default;
 };

@@ -89,6 +89,18 @@ class KatakanaWatch : public ByteSource {
   bool other_ = false;
 };
 
+// Where the records went.
+std::string WhereWrittenNote(const OutputFile& output, const std::string& destination,
+                             std::size_t written, Outcome outcome) {
+  const bool toStandardOutput = output.WritesInPlace() && destination == "-";
+  if (outcome == Outcome::Invalid) {
+    return InvalidWrittenNote(toStandardOutput ? std::string_view(kStandardOutputName) : destination,
+                              written);
+  }
+  return toStandardOutput ? WrittenToStandardOutputNote(written)
+                          : WrittenNote(destination, written);
+}
+
 }  // namespace
 
 int RunConvertCommand(const ConvertOptions& options, std::ostream& err) {
@@ -101,6 +113,9 @@ int RunConvertCommand(const ConvertOptions& options, std::ostream& err) {
     ShowErrorLine(err, UnreadableAddressMessage(addressText));
     return kExitError;
   }
+  if (const std::optional<std::string> warning = WarningForDecimalAddress(addressText)) {
+    messages.Warn({{}, WarningKind::DecimalAddress, *warning});
+  }
   try {
     // Read as the run goes: a large file is never held whole, unless it is
     // UTF-8, which is encoded whole.
@@ -110,11 +125,17 @@ int RunConvertCommand(const ConvertOptions& options, std::ostream& err) {
     if (options.encoding == InputEncoding::Utf8) encoding = codec::TextEncoding::Utf8;
     KatakanaWatch watch(file);
     codec::DecodedLines program(watch, encoding);
-    OutputFile output = OutputFile::Open(options.output.value_or(OutputPathFor(options.input)),
-                                         file, NonRegularFiles::Allow);
+    const std::string destination = options.output.value_or(OutputPathFor(options.input));
+    OutputFile output = OutputFile::Open(destination, file, NonRegularFiles::Allow);
     RunResult result;
-    WriteAndClose(output, [&](ByteSink& sink) {
-      result = RunConversion(cpu, *address, program, sink, messages);
+    std::size_t written = 0;
+    // A result known to be wrong does not take the place of the previous
+    // file, which may be the last one that worked.
+    const bool kept = WriteAndCloseIf(output, [&](ByteSink& sink) {
+      CountingSink counted(sink);
+      result = RunConversion(cpu, *address, program, counted, messages);
+      written = counted.Count();
+      return result.outcome == Outcome::Done || options.keepInvalid;
     });
     const codec::TextEncoding read = program.Encoding();
     // Chosen by the rule, not by the user: the rule may have guessed wrong.
@@ -122,6 +143,15 @@ int RunConvertCommand(const ConvertOptions& options, std::ostream& err) {
       messages.Warn({{}, WarningKind::MaybeShiftJis, MaybeShiftJisWarning()});
     }
     messages.Note(ReadAsNote(codec::EncodingName(read)) + "; " + SummaryText(result, cpu));
+    if (const std::optional<std::string> tooLarge = TooLargeText(result, cpu)) {
+      messages.Note(*tooLarge);
+    }
+    if (kept || output.WritesInPlace()) {
+      messages.Note(WhereWrittenNote(output, destination, written, result.outcome));
+    } else {
+      // Said under --quiet too: the file the user may look for is not new.
+      ShowLine(err, NotWrittenNote(destination, output.ReplacesFile()));
+    }
     messages.ShowMessage(OutcomeText(result.outcome));
     if (result.outcome == Outcome::Invalid) return kExitInvalid;
     if (options.strict && messages.Warnings() > 0) {

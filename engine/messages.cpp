@@ -127,6 +127,42 @@ std::string PastAddressLimitWarning(std::uint32_t limit, std::uint32_t lastAddre
                 {DollarHex(limit - 1), DollarHex(lastAddress)});
 }
 
+std::string DecimalAddressWarning(std::string_view text, std::uint32_t decimal, std::uint32_t hex) {
+  const std::string asHex = DollarHex(hex);
+  return Format(Translate("address %s is read as decimal (%s); write %s or %s for hexadecimal"),
+                {text, DollarHex(decimal), asHex, "0x" + asHex.substr(1)});
+}
+
+std::string WrittenNote(std::string_view name, std::size_t bytes) {
+  return Format(TranslatePlural("%s: %s byte written", "%s: %s bytes written", bytes),
+                {name, GroupedCount(bytes)});
+}
+
+std::string WrittenToStandardOutputNote(std::size_t bytes) {
+  return Format(TranslatePlural("%s byte written to standard output",
+                                "%s bytes written to standard output", bytes),
+                {GroupedCount(bytes)});
+}
+
+std::string NotWrittenNote(std::string_view name, bool previousKept) {
+  return Format(previousKept
+                    ? Translate("%s not written: the result is invalid; the previous file is kept")
+                    : Translate("%s not written: the result is invalid; no file was made"),
+                {name});
+}
+
+std::string InvalidWrittenNote(std::string_view name, std::size_t bytes) {
+  return Format(TranslatePlural("%s: %s byte written, though the result is invalid",
+                                "%s: %s bytes written, though the result is invalid", bytes),
+                {name, GroupedCount(bytes)});
+}
+
+std::string GroupedCount(std::uintmax_t count) {
+  std::string digits = std::to_string(count);
+  for (std::size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, 1, ',');
+  return digits;
+}
+
 std::string AddressHint() {
   return Translate(
       "Load address: hexadecimal after $ or 0x ($4000, 0x4000) or decimal (16384); "

@@ -19,6 +19,7 @@ inline constexpr std::string_view kAddressMessage =
     "アドレスが不正です。変換結果は正しくありません";
 // How messages name standard input when it is read as a file.
 inline constexpr std::string_view kStandardInputName = "(standard input)";
+inline constexpr std::string_view kStandardOutputName = "(standard output)";
 inline constexpr std::string_view kSameFileMessage = "出力先が入力ファイルと同じです";
 
 // "アドレス「%s」を読めません": an address text that is not a number.
@@ -59,6 +60,7 @@ enum class WarningKind {
   StoppedAtError,   // a refused line ended the conversion with lines still to come
   PastAddressLimit, // the image runs past the last address the CPU type takes
   MaybeShiftJis,    // read as UTF-8, though its bytes read as Shift_JIS half-width katakana
+  DecimalAddress,   // an address of digits alone, read as decimal, that looks hexadecimal
 };
 
 struct Warning {
@@ -108,6 +110,25 @@ std::string PastAddressLimitWarning(std::uint32_t limit, std::uint32_t lastAddre
 // without an argument stays. The texts keep their words and their values
 // apart, so that a translation may put the values where its language needs.
 std::string Format(std::string_view pattern, std::initializer_list<std::string_view> args);
+
+// "address 4000 is read as decimal ($0FA0); write $4000 or 0x4000 for
+// hexadecimal": text is the address as typed, decimal its value, hex what its
+// digits give when read as hexadecimal.
+std::string DecimalAddressWarning(std::string_view text, std::uint32_t decimal, std::uint32_t hex);
+
+// The output's fate, as the front ends tell it. name is the file as the user
+// knows it.
+std::string WrittenNote(std::string_view name, std::size_t bytes);  // "prog.mot: 1,234 bytes written"
+std::string WrittenToStandardOutputNote(std::size_t bytes);
+// An invalid result not put in place: "prog.mot not written: the result is
+// invalid", and whether a previous file was there and is kept.
+std::string NotWrittenNote(std::string_view name, bool previousKept);
+// An invalid result written all the same (where it cannot be taken back, or
+// when asked to).
+std::string InvalidWrittenNote(std::string_view name, std::size_t bytes);
+
+// The count with its thousands grouped: "1,234,567".
+std::string GroupedCount(std::uintmax_t count);
 
 // How an address is typed, for the window's address field.
 std::string AddressHint();

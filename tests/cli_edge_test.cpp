@@ -304,8 +304,9 @@ std::vector<EdgeCase> Cases() {
        .wrote = {{"b.mot", kEndRecordH8}}},
 
       // A refused line number: the rows behind it are counted, and it is not.
+      // Its records, kept to be looked at, carry the line's first record.
       {.name = "refused line number",
-       .args = {"convert", "--cpu", "h8-3664", "r.txt"},
+       .args = {"convert", "--keep-invalid", "--cpu", "h8-3664", "r.txt"},
        .setUp = File("r.txt", "10 a\r\n65535 b\r\n\r\n20 c\r\n"),
        .status = 1,
        .errLine = "tobrin-cli: r.txt:2: warning: the conversion stops at this line: 1 row after "
@@ -324,17 +325,17 @@ std::vector<EdgeCase> Cases() {
 
       // Others: nothing at a wrapped address; the summary's range is the records'.
       {.name = "image reaching $1000000",
-       .args = {"convert", "--address", "$FFFFF0", "d.txt"},
+       .args = {"convert", "--keep-invalid", "--address", "$FFFFF0", "d.txt"},
        .setUp = File("d.txt", "10 a=1:b=2:c=3:d=4:e=5\r\n20 end\r\n"),
        .status = 1,
        .errLine = "tobrin-cli: d.txt: note: read as Shift_JIS; 0 lines stored, 16 bytes at $FFFFF0-$FFFFFF",
        .wrote = {{"d.mot", Records({"S214FFFFF00000000A15413D313A423D323A433D3357",
                                     "S9030100FB"})}}},
+      // An invalid result makes no file where there was none.
       {.name = "address $1000000",
        .args = {"convert", "--address", "$1000000", "-o", "big.mot", "p.txt"},
        .status = 1,
-       .errLine = "tobrin-cli: p.txt:1: " + kAddressMessage,
-       .wrote = {{"big.mot", kPrevious}}},
+       .errLine = "tobrin-cli: p.txt:1: " + kAddressMessage},
 
       // H8/3664: the end record's S1 record runs past $FFFF, kept and told.
       {.name = "image past $FFFF",
@@ -351,7 +352,7 @@ std::vector<EdgeCase> Cases() {
 
       // A number beyond 32 bits is refused, and never taken for line 0.
       {.name = "line number beyond 32 bits",
-       .args = {"convert", "o.txt"},
+       .args = {"convert", "--keep-invalid", "o.txt"},
        .setUp = File("o.txt", "10 a\r\n4294967296 b\r\n"),
        .status = 1,
        .errLine = "tobrin-cli: o.txt:2: 行番号が不正です。変換結果は正しくありません",
@@ -373,7 +374,7 @@ std::vector<EdgeCase> Cases() {
 
       // A negative address, summed up as the S1 records carry it.
       {.name = "negative address",
-       .args = {"convert", "--address", "-2", "p.txt"},
+       .args = {"convert", "--keep-invalid", "--address", "-2", "p.txt"},
        .status = 1,
        .errLine = "tobrin-cli: p.txt: note: read as Shift_JIS; 1 line stored, 20 bytes at $FFFE-$0011",
        .wrote = {{"p.mot", Records({"S111FFFE0000000A095052494E542031000000",

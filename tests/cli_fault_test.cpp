@@ -70,18 +70,26 @@ class CliFaultTest : public ::testing::Test {
 
   // A run of input under Others at $10000: the file is the engine's
   // conversion of its lines, and the status and outcome agree with it.
+  // outputName is the output as the command line names it.
   void ExpectConversionOf(const CliResult& run, const std::string& inputName, std::string_view input,
-                          const std::string& output) {
+                          const std::string& output, const std::string& outputName) {
     const testing::ConversionResult expected =
         testing::ConvertText(CpuProfile::Others, "$10000", input);
     // Every message and warning named by the file and row, then the summary
-    // (these inputs are never valid UTF-8).
+    // (these inputs are never valid UTF-8) and where the records went.
     std::string said;
     for (const std::string& told : expected.told) said += Said(inputName + told);
     said += Said(inputName + ": note: read as Shift_JIS; " + expected.summary);
+    if (expected.resultInvalid) {
+      said += Said(outputName + " not written: the result is invalid; no file was made");
+      EXPECT_FALSE(fs::exists(output));
+    } else {
+      said += Said(inputName + ": note: " + outputName + ": " +
+                   GroupedCount(expected.records.size()) + " bytes written");
+      EXPECT_TRUE(ReadFile(output) == expected.records) << "the file differs";
+    }
     EXPECT_EQ(run.status, expected.resultInvalid ? 1 : 0);
     EXPECT_EQ(run.err, said + Said(expected.outcome));
-    EXPECT_TRUE(ReadFile(output) == expected.records) << "the file differs";
   }
 
   TempDir dir;
@@ -124,7 +132,7 @@ TEST_F(CliFaultTest, FullDisk) {
 
   WriteFile(dir / "small.txt", kProgram);
   ExpectConversionOf(Run({"convert", "--output", "full/small.mot", "small.txt"}), "small.txt", kProgram,
-                     dir / "full/small.mot");
+                     dir / "full/small.mot", "full/small.mot");
 }
 
 // Unreadable by its permission bits, which bind root too for this run.
@@ -146,7 +154,8 @@ TEST_F(CliFaultTest, BinaryInput) {
     SCOPED_TRACE(noNul ? "without NUL" : "with NUL");
     const std::string bytes = testing::RandomBytes(4 * 1024 * 1024, 7, noNul);
     WriteFile(dir / "random.bin", bytes);
-    ExpectConversionOf(Run({"convert", "random.bin"}), "random.bin", bytes, dir / "random.mot");
+    ExpectConversionOf(Run({"convert", "random.bin"}), "random.bin", bytes, dir / "random.mot",
+                       "random.mot");
   }
 }
 
@@ -170,7 +179,7 @@ TEST_F(CliFaultTest, EmptyInput) {
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err, Said("empty.txt: warning: no numbered line: the file holds only the end record") +
                          Said("empty.txt: note: read as Shift_JIS; 0 lines stored, 4 bytes at $4000-$4003, 49148 bytes left below $10000") +
-                         Said("convert done."));
+                         Said("empty.txt: note: empty.mot: 32 bytes written") + Said("convert done."));
   EXPECT_EQ(ReadFile(dir / "empty.mot"), Records({"S107400000000100B7", "S9030100FB"}));
 }
 

@@ -70,6 +70,7 @@ TEST_F(CliTest, ConvertsBesideTheInputByDefault) {
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.err, Lines({"prog.txt: note: read as Shift_JIS; 1 line stored, 16 bytes at $4000-$400F, 49136 "
                                "bytes left below $10000",
+                               "prog.txt: note: prog.mot: 68 bytes written",
                                "convert done."}));
   EXPECT_EQ(result.out, "");
   EXPECT_EQ(ReadFile(dir / "prog.mot"), kH8Records);
@@ -103,6 +104,7 @@ TEST_F(CliTest, MessagesComeInOrderAndTheOutcomeLast) {
                                "after it not converted",
                                "prog.txt: note: read as Shift_JIS; 1 line stored, 12 bytes at $FFFF-$000A, 0 "
                                "bytes left below $10000",
+                               "prog.mot not written: the result is invalid; no file was made",
                                "convert result is invalid."}));
 
   const CliResult both =
@@ -114,6 +116,8 @@ TEST_F(CliTest, MessagesComeInOrderAndTheOutcomeLast) {
                              "prog.txt: アドレスが不正です。変換結果は正しくありません",
                              "prog.txt: note: read as Shift_JIS; 1 line stored, 12 bytes at $10000-$1000B, 0 bytes "
                              "left below $10000",
+                             "prog.txt: note: the program cannot start at $10000: H8/3664 takes addresses up to $FFFF",
+                             "prog.mot not written: the result is invalid; no file was made",
                              "convert result is invalid."}));
 
   const CliResult number = RunCli({"convert", "--cpu", "h8-3664", "prog.txt"}, dir);
@@ -123,7 +127,51 @@ TEST_F(CliTest, MessagesComeInOrderAndTheOutcomeLast) {
                                "after it not converted",
                                "prog.txt: note: read as Shift_JIS; 1 line stored, 20 bytes at $4000-$4013, 49132 "
                                "bytes left below $10000",
+                               "prog.mot not written: the result is invalid; no file was made",
                                "convert result is invalid."}));
+}
+
+// A result the tool itself calls invalid does not take the place of the
+// file that worked, nor make one where there was none, unless asked to.
+TEST_F(CliTest, AnInvalidResultReplacesNothingUnlessKept) {
+  WriteFile(dir / "prog.txt", "10 PRINT 1\r\n20 PRINT 2\r\n30 PRINT 3\r\n");
+  ASSERT_EQ(RunCli({"convert", "--cpu", "h8", "prog.txt"}, dir).status, 0);
+  const std::string good = ReadFile(dir / "prog.mot");
+  const std::vector<std::string> tooHigh = {"convert", "--cpu", "h8", "--address", "$FFF0",
+                                            "prog.txt"};
+
+  const CliResult kept = RunCli(tooHigh, dir);
+  EXPECT_EQ(kept.status, 1);
+  EXPECT_EQ(ReadFile(dir / "prog.mot"), good);
+  EXPECT_TRUE(kept.err.ends_with(Lines({"prog.mot not written: the result is invalid; the previous "
+                                        "file is kept",
+                                        "convert result is invalid."})))
+      << kept.err;
+
+  std::filesystem::remove(dir / "prog.mot");
+  const CliResult none = RunCli(tooHigh, dir);
+  EXPECT_EQ(none.status, 1);
+  EXPECT_EQ(testing::NamesIn(dir.path()), std::set<std::string>{"prog.txt"});
+  EXPECT_NE(none.err.find("prog.mot not written: the result is invalid; no file was made"),
+            std::string::npos)
+      << none.err;
+  // Said under --quiet too, as the outcome is.
+  const CliResult quiet =
+      RunCli({"convert", "--quiet", "--cpu", "h8", "--address", "$FFF0", "prog.txt"}, dir);
+  EXPECT_TRUE(quiet.err.ends_with(Lines({"prog.mot not written: the result is invalid; no file was made",
+                                         "convert result is invalid."})))
+      << quiet.err;
+
+  std::vector<std::string> keepInvalid = tooHigh;
+  keepInvalid.insert(keepInvalid.begin() + 1, "--keep-invalid");
+  const CliResult written = RunCli(keepInvalid, dir);
+  EXPECT_EQ(written.status, 1);
+  const std::string invalid = ReadFile(dir / "prog.mot");
+  EXPECT_TRUE(invalid.starts_with("S10FFFF0")) << invalid;
+  EXPECT_NE(written.err.find("prog.txt: note: prog.mot: " + std::to_string(invalid.size()) +
+                             " bytes written, though the result is invalid"),
+            std::string::npos)
+      << written.err;
 }
 
 TEST_F(CliTest, DashWritesTheRecordsToStandardOutput) {
@@ -131,6 +179,8 @@ TEST_F(CliTest, DashWritesTheRecordsToStandardOutput) {
   const CliResult result = RunCli({"convert", "--cpu", "h8-3664", "--output", "-", "prog.txt"}, dir);
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.out, kH8Records);
+  EXPECT_NE(result.err.find("prog.txt: note: 68 bytes written to standard output\n"), std::string::npos)
+      << result.err;
   EXPECT_FALSE(std::filesystem::exists(dir / "prog.mot"));
 }
 
@@ -248,6 +298,7 @@ TEST_F(CliTest, DashReadsStandardInput) {
   EXPECT_EQ(toFile.status, 0);
   EXPECT_EQ(toFile.err, Lines({"(standard input): note: read as Shift_JIS; 1 line stored, 16 bytes at $4000-$400F, "
                                "49136 bytes left below $10000",
+                               "(standard input): note: out.mot: 68 bytes written",
                                "convert done."}));
   EXPECT_EQ(ReadFile(dir / "out.mot"), kH8Records);
 
@@ -508,7 +559,7 @@ TEST_F(CliTest, WarningsStrictAndQuiet) {
              "ascending order, so the program does not run as written",
              "cards.txt: note: read as Shift_JIS; 2 lines stored, 26 bytes at $4000-$4019, 49126 bytes left below "
              "$10000",
-             "convert done."});
+             "cards.txt: note: cards.mot: 100 bytes written", "convert done."});
   const struct {
     std::vector<std::string> options;
     int status;
@@ -538,7 +589,7 @@ TEST_F(CliTest, WarningsStrictAndQuiet) {
   EXPECT_EQ(clean.status, 0);
   EXPECT_EQ(clean.err, Lines({"clean.txt: note: read as Shift_JIS; 1 line stored, 16 bytes at $4000-$400F, 49136 "
                               "bytes left below $10000",
-                              "convert done."}));
+                              "clean.txt: note: clean.mot: 68 bytes written", "convert done."}));
 }
 
 }  // namespace
@@ -641,6 +692,7 @@ TEST_F(CliInputTest, CharactersShiftJisLacksAreWarnedOfByRow) {
             "tobrin-cli: prog.txt:4: warning: Shift_JIS にない文字「\xF0\x9F\x98\x80\xC3\xA9」は"
             "「?」になります\n"
             "tobrin-cli: prog.txt: note: read as UTF-8; 4 lines stored, 66 bytes at $10000-$10041\n"
+            "tobrin-cli: prog.txt: note: 228 bytes written to standard output\n"
             "tobrin-cli: convert done.\n");
   const std::string image = testing::ImageOf(result.out);
   EXPECT_NE(image.find("PRINT \"?\""), std::string::npos);
@@ -755,21 +807,21 @@ TEST_F(CliTest, TheNoteNamesTheEncodingAndKatakanaAreWarnedOf) {
   EXPECT_EQ(guessed.status, 0);
   EXPECT_EQ(guessed.err, Lines({"kana.txt:1: warning: Shift_JIS にない文字「ý」は「?」になります",
                                 warning, "kana.txt: note: read as UTF-8; " + summary,
-                                "convert done."}));
+                                "kana.txt: note: kana.mot: 84 bytes written", "convert done."}));
   // The warning counts under --strict; --quiet leaves it out.
   EXPECT_EQ(RunCli({"convert", "--strict", "kana.txt"}, dir).status, 1);
   EXPECT_EQ(RunCli({"convert", "--quiet", "kana.txt"}, dir).err, Lines({"convert done."}));
 
   const CliResult forced = RunCli({"convert", "--encoding=shift_jis", "kana.txt"}, dir);
   EXPECT_EQ(forced.err, Lines({"kana.txt: note: read as Shift_JIS; " + summary,
-                               "convert done."}));
+                               "kana.txt: note: kana.mot: 84 bytes written", "convert done."}));
   // Told to read UTF-8, or a text with other characters: no doubt to tell.
   const CliResult told = RunCli({"convert", "--encoding=utf-8", "kana.txt"}, dir);
   EXPECT_EQ(told.err.find("half-width"), std::string::npos) << told.err;
   const CliResult utf8 = RunCli({"convert", "utf8.txt"}, dir);
   EXPECT_EQ(utf8.err, Lines({"utf8.txt: note: read as UTF-8; 1 line stored, 26 bytes at "
                              "$10000-$10019",
-                             "convert done."}));
+                             "utf8.txt: note: utf8.mot: 106 bytes written", "convert done."}));
 
   // Texts of several reads: the katakana are watched to the end, and one
   // character of another kind in the last read settles it.
@@ -829,7 +881,8 @@ TEST(CliLanguageTest, EveryLineInTheLocalesLanguage) {
   };
   const std::string ja = "LOCPATH='" + locales.path().string() + "' LANG=ja_JP.UTF-8";
   const std::string en = "LANG=C.UTF-8";
-  const std::vector<std::string> runs = {"convert --cpu h8 w.txt",  "convert --strict ok.txt",
+  const std::vector<std::string> runs = {"convert --keep-invalid --cpu h8 w.txt",
+                                         "convert --cpu h8 w.txt",  "convert --strict ok.txt",
                                          "list --strict w.mot",     "convert -o no/such/x.mot w.txt",
                                          "list w.txt",              "convert --address zz w.txt",
                                          "list --address 0x4001 --cpu=h8 w.mot"};
@@ -874,6 +927,7 @@ TEST(CliLanguageTest, EveryLineInTheLocalesLanguage) {
             "converted\n"
             "tobrin-cli: w.txt: note: read as Shift_JIS; 2 lines stored, 34 bytes at "
             "$4000-$4021, 49118 bytes left below $10000\n"
+            "tobrin-cli: w.mot not written: the result is invalid; the previous file is kept\n"
             "tobrin-cli: convert result is invalid.\n");
   EXPECT_EQ(run(en, "list --strict w.mot").second,
             "tobrin-cli: error: option '--strict' belongs to convert, not list\n"

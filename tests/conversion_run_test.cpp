@@ -54,6 +54,40 @@ TEST(RunConversion, AddressPastH8IsAnUsualOneUnderOthers) {
   EXPECT_EQ(result.outcome, "convert done.");
 }
 
+// How much too large a program is counts the lines a stop at the CPU type's
+// end left unconverted; the room is what the start address leaves.
+TEST(RunConversion, TellsHowMuchTooLargeTheProgramIs) {
+  // 12 bytes a line under H8/3664 (14 under Others), 8 (10) for END, and the
+  // end record's 4 (6).
+  const std::vector<std::string_view> fourLines = {"10 PRINT 1", "20 PRINT 2", "30 PRINT 3",
+                                                   "40 END"};
+  std::vector<std::string> many;
+  for (int number = 1; number <= 4107; ++number) many.push_back(std::to_string(number) + " PRINT 1");
+  const std::vector<std::string_view> manyLines(many.begin(), many.end());
+  const struct {
+    CpuProfile profile;
+    const char* address;
+    const std::vector<std::string_view>& lines;
+    std::string expected;
+  } cases[] = {
+      {kH8, "$FFF0", fourLines,
+       "the program is 32 bytes too large for H8/3664 at $FFF0: $FFF0-$FFFF holds 16 bytes"},
+      {kH8, "$4000", manyLines,
+       "the program is 136 bytes too large for H8/3664 at $4000: $4000-$FFFF holds 49,152 bytes"},
+      {kOthers, "$FFFFF0", fourLines,
+       "the program is 42 bytes too large for Others at $FFFFF0: $FFFFF0-$FFFFFF holds 16 bytes"},
+      {kH8, "$10000", fourLines,
+       "the program cannot start at $10000: H8/3664 takes addresses up to $FFFF"},
+      // It fits, to the last byte.
+      {kH8, "$FFD0", fourLines, ""},
+      {kH8, "$4000", fourLines, ""},
+      {kOthers, "$10000", fourLines, ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Convert(c.profile, c.address, c.lines).tooLarge, c.expected) << c.address;
+  }
+}
+
 TEST(RunConversion, RefusedLineNumberEndsTheRunAfterItsLine) {
   const ConversionResult result = Convert(kH8, "$4000", {"10 A=1", "70000 END", "80 END"});
   EXPECT_EQ(result.messages, std::vector<std::string>{std::string(kLineNumberMessage)});

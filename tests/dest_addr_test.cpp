@@ -64,5 +64,28 @@ INSTANTIATE_TEST_SUITE_P(
         AddressCase{"$-1", std::nullopt}, AddressCase{"１６３８４", std::nullopt},
         AddressCase{std::string("12\0" "3", 4), std::nullopt}));
 
+// Digits alone that read as a round hexadecimal address, where the decimal
+// number is not round: most likely hexadecimal without its "$".
+TEST(WarningForDecimalAddress, NamesBothReadingsOfDigitsThatLookHexadecimal) {
+  const struct {
+    std::string text;
+    std::optional<std::string> expected;
+  } cases[] = {
+      {"4000", "address 4000 is read as decimal ($0FA0); write $4000 or 0x4000 for hexadecimal"},
+      {"10000",
+       "address 10000 is read as decimal ($2710); write $10000 or 0x10000 for hexadecimal"},
+      {" 8000 ", "address 8000 is read as decimal ($1F40); write $8000 or 0x8000 for hexadecimal"},
+      {"100", "address 100 is read as decimal ($0064); write $0100 or 0x0100 for hexadecimal"},
+      // The decimal number is round too, or the hexadecimal one is not.
+      {"16384", std::nullopt}, {"0", std::nullopt}, {"65536", std::nullopt},
+      {"256", std::nullopt}, {"4096", std::nullopt}, {"4001", std::nullopt},
+      // Written as hexadecimal, signed, or beyond what either reading takes.
+      {"$4000", std::nullopt}, {"0x4000", std::nullopt}, {"+4000", std::nullopt},
+      {"-4000", std::nullopt}, {"4000h", std::nullopt}, {"", std::nullopt},
+      {"1000000000", std::nullopt}, {"99999999999", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(WarningForDecimalAddress(c.text), c.expected) << c.text;
+}
+
 }  // namespace
 }  // namespace tobrin

@@ -62,6 +62,7 @@ struct ConversionResult {
   std::vector<SourcePlace> places;  // of the messages
   std::vector<std::string> told;    // messages and warnings in order, as RecordedMessages has them
   std::string summary;
+  std::string tooLarge;  // empty when the image fits
 };
 
 // The start address of a text as the front ends read it; a text they refuse
@@ -81,7 +82,8 @@ inline ConversionResult ConvertFrom(LineSource& source, CpuProfile profile,
   return {sink.Text(),   messages.shown,
           run.DestAddr,  run.AbortRun,
           run.outcome == Outcome::Invalid, std::string(OutcomeText(run.outcome)),
-          messages.warnings, messages.places, messages.told, SummaryText(run, TraitsOf(profile))};
+          messages.warnings, messages.places, messages.told, SummaryText(run, TraitsOf(profile)),
+          TooLargeText(run, TraitsOf(profile)).value_or("")};
 }
 
 // Lines handed over between margins of bytes that would change the line
@@ -116,6 +118,7 @@ inline void ExpectSameRun(const ConversionResult& inPlace, const ConversionResul
   EXPECT_EQ(inPlace.abortRun, expected.abortRun);
   EXPECT_EQ(inPlace.resultInvalid, expected.resultInvalid);
   EXPECT_EQ(inPlace.summary, expected.summary);
+  EXPECT_EQ(inPlace.tooLarge, expected.tooLarge);
 }
 
 // A run over lines, checked against the same lines with margins.

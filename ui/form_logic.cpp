@@ -89,21 +89,6 @@ ReportLine PlaceLine(const SourcePlace& place, std::string_view text, std::strin
   return ReportLine(line, {}, place.row);
 }
 
-// Counts what reaches the sink it passes bytes to.
-class CountingSink : public ByteSink {
- public:
-  explicit CountingSink(ByteSink& sink) : sink_(sink) {}
-  bool Write(std::string_view bytes) override {
-    if (!sink_.Write(bytes)) return false;
-    count += bytes.size();
-    return true;
-  }
-  std::size_t count = 0;
-
- private:
-  ByteSink& sink_;
-};
-
 // The question before a command drops edits the pane holds.
 std::string SaveQuestion(std::string_view path) {
   return Format(i18n::Translate("The program text has changes not saved to %s.\nSave them first?"),
@@ -219,12 +204,6 @@ std::string_view FileNamePart(std::string_view path) {
   const std::size_t slash = path.rfind('/');
 #endif
   return slash == std::string_view::npos ? path : path.substr(slash + 1);
-}
-
-std::string GroupedCount(std::size_t count) {
-  std::string digits = std::to_string(count);
-  for (std::size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, 1, ',');
-  return digits;
 }
 
 FormLogic::FormLogic(FormView& view) : view_(view) {
@@ -475,14 +454,20 @@ std::size_t FormLogic::ConvertInto(const std::string& destination, std::int32_t 
   const CpuTraits& cpu = TraitsOf(ProfileFromIndex(view_.RadioGroup1Index()));
   RunResult result;
   std::size_t written = 0;
+  bool kept = false;
+  bool replaces = false;
   {
     const std::unique_ptr<PaneReader> pane = view_.ReadPane();
     PaneLines lines(*pane);
     OutputFile output = OutputFile::Open(destination, SourceFileName, NonRegularFiles::Refuse);
-    WriteAndClose(output, [&](ByteSink& sink) {
+    replaces = output.ReplacesFile();
+    // A result known to be wrong does not take the place of the previous
+    // file, which may be the last one that worked.
+    kept = WriteAndCloseIf(output, [&](ByteSink& sink) {
       CountingSink counted(sink);
       result = RunConversion(cpu, address, lines, counted, messages);
-      written = counted.count;
+      written = counted.Count();
+      return result.outcome == Outcome::Done;
     });
   }
 
@@ -491,10 +476,16 @@ std::size_t FormLogic::ConvertInto(const std::string& destination, std::int32_t 
   std::vector<std::size_t> rows;
   for (const RunMessages::Entry& entry : messages.entries) rows.push_back(entry.place.row);
   const std::map<std::size_t, std::string> rowTexts = RowTexts(view_, rows);
-  report.emplace_back(Format(i18n::Translate("%s: %s bytes written"),
-                             {FileNamePart(destination), GroupedCount(written)}),
+  const std::string name(FileNamePart(destination));
+  report.emplace_back(kept ? WrittenNote(name, written) : NotWrittenNote(name, replaces),
                       FullFileName(destination));
   report.emplace_back(SummaryText(result, cpu));
+  if (const std::optional<std::string> tooLarge = TooLargeText(result, cpu)) {
+    report.emplace_back(*tooLarge);
+  }
+  if (const std::optional<std::string> warning = WarningForDecimalAddress(view_.Edit2Text())) {
+    report.emplace_back(WarningText({{}, WarningKind::DecimalAddress, *warning}));
+  }
   for (const RunMessages::Entry& entry : messages.entries) {
     const auto text = rowTexts.find(entry.place.row);
     report.push_back(PlaceLine(entry.place, entry.text,

@@ -102,9 +102,6 @@ class FormLogic {
   std::vector<ReportLine> report_;
 };
 
-// The count with its thousands grouped: "1,234,567".
-std::string GroupedCount(std::size_t count);
-
 // The error box's text for a failure: its message and a full stop; the one
 // place where the window turns failures into text.
 std::string ErrorText(const std::exception& error);

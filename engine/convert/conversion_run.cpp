@@ -20,6 +20,52 @@ std::string WrittenAddress(std::uint32_t address) {
   return DollarHex(static_cast<std::int32_t>(address) < 0 ? address & 0xFFFF : address);
 }
 
+// Hands the lines of another source on, measuring what their line records
+// would take: for a run stopped by an address past the CPU type's end, how
+// large the whole program is. Stops measuring where a conversion would have
+// stopped (a Ctrl-Z, a refused line number).
+class MeasuredLines : public LineSource {
+ public:
+  // first is the trimmed line the run stopped at, measured first.
+  MeasuredLines(LineSource& lines, const CpuTraits& cpu, std::string_view first)
+      : lines_(lines), everyAddress_(cpu), out_(discard_), state_(out_, quiet_, everyAddress_) {
+    everyAddress_.addressLimit = UINT32_MAX;
+    Measure(first);
+  }
+
+  std::optional<std::string_view> NextLine() override {
+    const std::optional<std::string_view> line = lines_.NextLine();
+    if (line) Measure(TrimLine(*line));
+    return line;
+  }
+  std::size_t CutBytes() const override { return lines_.CutBytes(); }
+  std::size_t BytesAfterNul() const override { return lines_.BytesAfterNul(); }
+
+  std::int64_t Bytes() const { return state_.DestAddr; }
+
+ private:
+  void Measure(std::string_view trimmed) {
+    if (state_.AbortRun) return;
+    const std::string_view text = NormalizeLine(trimmed, prepared_);
+    ConvertPreparedLine(state_, prepared_, text.size());
+  }
+
+  class Discard : public ByteSink {
+    bool Write(std::string_view) override { return true; }
+  };
+  class Quiet : public MessageSink {
+    void ShowMessage(std::string_view) override {}
+  };
+
+  LineSource& lines_;
+  CpuTraits everyAddress_;
+  Discard discard_;
+  Quiet quiet_;
+  OutputStream out_;
+  RunState state_;
+  PreparedLineBuffer prepared_;
+};
+
 }  // namespace
 
 std::string SummaryText(const RunResult& result, const CpuTraits& cpu) {
@@ -45,6 +91,25 @@ std::string SummaryText(const RunResult& result, const CpuTraits& cpu) {
   return text;
 }
 
+std::optional<std::string> TooLargeText(const RunResult& result, const CpuTraits& cpu) {
+  const auto start = static_cast<std::int32_t>(result.firstAddress);
+  const std::int64_t end = result.imageEnd;
+  const std::int64_t limit = cpu.addressLimit;
+  // A negative address is the records' own affair (S1 by its low 16 bits).
+  if (start < 0 || end <= limit) return std::nullopt;
+  if (start >= limit) {
+    return Format(i18n::Translate("the program cannot start at %s: %s takes addresses up to %s"),
+                  {DollarHex(result.firstAddress), cpu.name, DollarHex(cpu.addressLimit - 1)});
+  }
+  const auto excess = static_cast<std::uint64_t>(end - limit);
+  const auto room = static_cast<std::uint64_t>(limit - start);
+  return Format(i18n::TranslatePlural("the program is %s byte too large for %s at %s: %s-%s holds %s bytes",
+                                      "the program is %s bytes too large for %s at %s: %s-%s holds %s bytes",
+                                      static_cast<unsigned long>(excess)),
+                {GroupedCount(excess), cpu.name, DollarHex(result.firstAddress),
+                 DollarHex(result.firstAddress), DollarHex(cpu.addressLimit - 1), GroupedCount(room)});
+}
+
 RunResult RunConversion(const CpuTraits& cpu, std::int32_t startAddress, LineSource& lines,
                         ByteSink& output, MessageSink& messages) {
   OutputStream out(output);
@@ -56,6 +121,8 @@ RunResult RunConversion(const CpuTraits& cpu, std::int32_t startAddress, LineSou
   PreparedLineBuffer prepared;
   std::size_t row = 0;
   const bool linesInPlace = lines.MarginAroundLines();
+  std::string_view stoppedLine;     // the trimmed line the run stopped at
+  std::int32_t stoppedLineAt = 0;   // where its line record began
   while (const std::optional<std::string_view> line = lines.NextLine()) {
     lines.TellRow(++row, messages);
     const std::string_view trimmed = TrimLine(*line);
@@ -72,6 +139,7 @@ RunResult RunConversion(const CpuTraits& cpu, std::int32_t startAddress, LineSou
     }
     const std::string_view text = NormalizeLine(trimmed, prepared);
     state.Place = checks.Check(row, trimmed, text, cutBytes);
+    const std::int32_t lineAt = state.DestAddr;
     ConvertPreparedLine(state, prepared, text.size());
     // The line record may have been formed over the prepared line. The
     // checks that follow read only its digits, quotes and tabs, which are the
@@ -87,9 +155,19 @@ RunResult RunConversion(const CpuTraits& cpu, std::int32_t startAddress, LineSou
     } else if (!state.AbortRun) {
       checks.NotStored(state.Place, trimmed, asPrepared);
     }
-    if (state.AbortRun) break;
+    if (state.AbortRun) {
+      stoppedLine = trimmed;
+      stoppedLineAt = lineAt;
+      break;
+    }
   }
-  if (state.AbortRun) {
+  // Where the end record would go had every address been taken.
+  std::int64_t endRecordAt = state.DestAddr;
+  if (state.AbortRun && state.AddressRefused) {
+    MeasuredLines measured(lines, cpu, stoppedLine);
+    checks.Stopped(state.Place, state.TextEnded, measured);
+    endRecordAt = std::int64_t{stoppedLineAt} + measured.Bytes();
+  } else if (state.AbortRun) {
     checks.Stopped(state.Place, state.TextEnded, lines);
   } else {
     checks.TextEnded(row, lines);
@@ -106,7 +184,8 @@ RunResult RunConversion(const CpuTraits& cpu, std::int32_t startAddress, LineSou
                          cpu.limitIsMemoryEnd);
   }
   return {state.ResultInvalid ? Outcome::Invalid : Outcome::Done, state.DestAddr, state.AbortRun,
-          checks.LinesStored(), firstAddress};
+          checks.LinesStored(), firstAddress,
+          endRecordAt + static_cast<std::int64_t>(cpu.numberBytes + 2)};
 }
 
 }  // namespace tobrin

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,10 @@ struct RunResult {
   bool AbortRun = false;      // the run stopped before the last line
   std::size_t linesStored = 0;  // lines whose whole line record was written
   std::uint32_t firstAddress = 0;  // where the image starts
+  // Just behind the image as it would be had every address been taken: a
+  // stop at a refused address leaves lines unconverted, and a record whose
+  // address no record type carries is left out.
+  std::int64_t imageEnd = 0;
 };
 
 // How many lines were stored, the image's size and the address range its
@@ -31,6 +36,12 @@ struct RunResult {
 // $4000-$403B, 49092 bytes left below $10000"; "0 lines stored, no bytes
 // written" when no record could be written.
 std::string SummaryText(const RunResult& result, const CpuTraits& cpu);
+
+// When the image runs past the last address the CPU type takes, how much
+// too large it is for the address it starts at, and what that address leaves
+// room for: "the program is 74 bytes too large for H8/3664 at $4000:
+// $4000-$FFFF holds 49,152 bytes". Nothing when it fits.
+std::optional<std::string> TooLargeText(const RunResult& result, const CpuTraits& cpu);
 
 // A whole run, the one entry point of the conversion: from startAddress on
 // (the address field's number, ReadDestAddr), prepares and encodes every

@@ -2,6 +2,8 @@
 
 #include <optional>
 
+#include "engine/messages.h"
+
 namespace tobrin {
 
 namespace {
@@ -36,13 +38,18 @@ std::optional<std::uint64_t> ParseDigits(std::string_view digits, unsigned base,
   return value;
 }
 
+// Blanks around the number, as a shell or a copied value leaves them;
+// nothing else is skipped, a tab included.
+std::string_view WithoutBlanksAround(std::string_view text) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return text;
+}
+
 }  // namespace
 
 std::optional<std::int32_t> ReadDestAddr(std::string_view text) {
-  // Blanks around the number, as a shell or a copied value leaves them;
-  // nothing else is skipped, a tab included.
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  text = WithoutBlanksAround(text);
 
   // "0x" as objcopy and srec_cat users type it, where "$" needs quoting.
   std::size_t hexPrefix = 0;
@@ -66,6 +73,16 @@ std::optional<std::int32_t> ReadDestAddr(std::string_view text) {
   if (!value) return std::nullopt;
   const auto magnitude = static_cast<std::int32_t>(*value);
   return negative ? -magnitude : magnitude;
+}
+
+std::optional<std::string> WarningForDecimalAddress(std::string_view text) {
+  text = WithoutBlanksAround(text);
+  const auto decimal = ParseDigits(text, 10, 2147483647u);
+  const auto hex = ParseDigits(text, 16, 0xFFFFFFFFu);
+  // A sign, a prefix or a letter makes the reading plain.
+  if (!decimal || !hex || *hex % 0x100 != 0 || *decimal % 0x100 == 0) return std::nullopt;
+  return DecimalAddressWarning(text, static_cast<std::uint32_t>(*decimal),
+                                       static_cast<std::uint32_t>(*hex));
 }
 
 }  // namespace tobrin

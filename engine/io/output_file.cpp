@@ -7,9 +7,25 @@
 namespace tobrin {
 
 void WriteAndClose(OutputFile& output, const std::function<void(ByteSink&)>& write) {
+  WriteAndCloseIf(output, [&](ByteSink& sink) {
+    write(sink);
+    return true;
+  });
+}
+
+bool WriteAndCloseIf(OutputFile& output, const std::function<bool(ByteSink&)>& write) {
   try {
-    write(output);
+    if (!write(output)) {
+      // Written in place, it is out: only the close is left.
+      if (output.WritesInPlace()) {
+        output.Commit();
+      } else {
+        output.Discard();
+      }
+      return false;
+    }
     output.Commit();
+    return true;
   } catch (const OutputFailed&) {
     const int error = output.WriteError();
     output.Discard();

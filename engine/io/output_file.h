@@ -44,6 +44,11 @@ class OutputFile : public ByteSink {
   ~OutputFile() override;
 
   const std::string& Path() const { return path_; }
+  // Written where it goes (a device, a pipe, standard output): what is
+  // written cannot be taken back.
+  bool WritesInPlace() const { return target_.empty(); }
+  // A regular file was there when it was opened; it stays until Commit.
+  bool ReplacesFile() const { return replaces_; }
 
   bool Write(std::string_view bytes) override;
   // Closes the new file and puts it in the destination's place. Throws
@@ -68,6 +73,7 @@ class OutputFile : public ByteSink {
   std::string path_;   // as the user named it
   bool owned_;         // ours to close
   std::string target_;    // the regular file to replace; empty when written in place
+  bool replaces_ = false; // target_ existed
   std::string tempName_;  // the new file's name; empty while it has none
   int error_ = 0;         // the first write's failure
 };
@@ -77,6 +83,10 @@ class OutputFile : public ByteSink {
 // it held; a failed write or commit becomes FileError "cannot be written"
 // naming the file, with the system's reason.
 void WriteAndClose(OutputFile& output, const std::function<void(ByteSink&)>& write);
+// The same, but what write returns decides: true commits, false discards
+// what was written (unless it was written in place), the destination kept
+// as it was. Returns what write returned.
+bool WriteAndCloseIf(OutputFile& output, const std::function<bool(ByteSink&)>& write);
 
 // Removes a new file that is not yet in place when the process is stopped
 // by SIGINT, SIGTERM or SIGHUP (on Windows: Ctrl+C, Ctrl+Break, the console

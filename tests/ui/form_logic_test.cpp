@@ -277,6 +277,44 @@ TEST_F(FormLogicTest, TheReportTellsTheRunRowByRow) {
   EXPECT_EQ(view.edit1, "convert result is invalid.");
 }
 
+// A result known to be wrong leaves the previous file as it was, after the
+// design's boxes; the report says so, how much too large the program is, and
+// how an address that looks hexadecimal was read.
+TEST_F(FormLogicTest, AnInvalidResultKeepsThePreviousFile) {
+  const std::string good = "S9030100FB\r\n";
+  WriteFile(dir / "prog.mot", good);
+  Open("prog.txt", "10 A\r\n20 B\r\n");
+  view.radioIndex = 0;
+  view.edit2 = "$FFFC";
+  logic.Button1Click();
+  EXPECT_EQ(view.messages, (Texts{kConfirm + "?", std::string(kAddressMessage),
+                                  std::string(kAddressMessage)}));
+  EXPECT_EQ(view.edit1, "convert result is invalid.");
+  EXPECT_EQ(ReadFile(dir / "prog.mot"), good);
+  ASSERT_GE(view.report.size(), 3u);
+  EXPECT_EQ(view.report[0], "prog.mot not written: the result is invalid; the previous file is kept");
+  EXPECT_EQ(view.report[2],
+            "the program is 12 bytes too large for H8/3664 at $FFFC: $FFFC-$FFFF holds 4 bytes");
+
+  // None is made where there was none; digits alone that look hexadecimal
+  // are read as decimal, and told.
+  std::filesystem::remove(dir / "prog.mot");
+  Open("prog.txt", "10 A\r\n");
+  view.edit2 = "4000";
+  logic.Button1Click();
+  EXPECT_EQ(view.edit1, "convert done.");
+  ASSERT_TRUE(std::filesystem::exists(dir / "prog.mot"));
+  EXPECT_EQ(view.report.back(),
+            "warning: address 4000 is read as decimal ($0FA0); write $4000 or 0x4000 for hexadecimal");
+  std::filesystem::remove(dir / "prog.mot");
+  Open("prog.txt", "10 A\r\n");
+  view.edit2 = "$10000";
+  logic.Button1Click();
+  EXPECT_FALSE(std::filesystem::exists(dir / "prog.mot"));
+  EXPECT_EQ(view.report[0], "prog.mot not written: the result is invalid; no file was made");
+  EXPECT_EQ(view.report[2], "the program cannot start at $10000: H8/3664 takes addresses up to $FFFF");
+}
+
 // The error box, then the reason in the report and another place offered;
 // declined, the window stays as it was.
 TEST_F(FormLogicTest, OutputThatCannotBeCreatedKeepsTheWindowAsItWas) {

@@ -273,8 +273,9 @@ const OddInputCase kCases[] = {
      .previousOutput = "old bytes",
      .runMessages = {std::string(kLineNumberMessage)},
      .outcome = "convert result is invalid.",
-     .wrote = {"refused.mot"},
-     .reportMentions = {StoppedAtErrorWarning(2)},
+     // An invalid result keeps the previous file.
+     .reportMentions = {StoppedAtErrorWarning(2),
+                        NotWrittenNote("refused.mot", true)},
      .cpuIndex = 0,
      .profile = CpuProfile::H8_3664,
      .address = "$4000"},
@@ -296,7 +297,9 @@ const OddInputCase kCases[] = {
      .previousOutput = "old bytes",
      .runMessages = {std::string(kAddressMessage)},
      .outcome = "convert result is invalid.",
-     .wrote = {"top.mot"},
+     .reportMentions = {NotWrittenNote("top.mot", true),
+                        "the program is 18 bytes too large for Others at $FFFFF0: $FFFFF0-$FFFFFF "
+                        "holds 16 bytes"},
      .address = "$FFFFF0"},
     // Under H8/3664 an image running past $FFFF keeps its bytes and is warned of.
     {.name = "ImagePastTheLastH8Address",
@@ -318,7 +321,7 @@ const OddInputCase kCases[] = {
      .output = "wide.mot",
      .runMessages = {std::string(kLineNumberMessage)},
      .outcome = "convert result is invalid.",
-     .wrote = {"wide.mot"}},
+     .reportMentions = {NotWrittenNote("wide.mot", false)}},
     // A row of a number alone, and a tab in a string, each get a word.
     {.name = "NumberOnlyRowAndTabInString",
      .file = "odd.txt",

@@ -160,6 +160,7 @@ OutputFile::OutputFile(OutputFile&& other) noexcept
       path_(std::move(other.path_)),
       owned_(other.owned_),
       target_(std::move(other.target_)),
+      replaces_(other.replaces_),
       tempName_(std::exchange(other.tempName_, {})),
       error_(other.error_) {}
 
@@ -249,6 +250,7 @@ OutputFile OutputFile::Open(const std::string& destination, const std::optional<
   // Unnamed where the file system allows: nothing is left behind even when
   // the process is killed.
   OutputFile file(-1, destination, true);
+  file.replaces_ = exists;
   file.target_ = target;
   file.handle_ = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
   if (file.handle_ < 0) {

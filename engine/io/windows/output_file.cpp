@@ -174,6 +174,7 @@ OutputFile::OutputFile(OutputFile&& other) noexcept
       path_(std::move(other.path_)),
       owned_(other.owned_),
       target_(std::move(other.target_)),
+      replaces_(other.replaces_),
       tempName_(std::exchange(other.tempName_, {})),
       error_(other.error_) {}
 
@@ -270,6 +271,7 @@ OutputFile OutputFile::Open(const std::string& destination, const std::optional<
   auto [handle, name] = MakeNewFile(folder);
   if (!Valid(handle)) throw cannotCreate(GetLastError());
   OutputFile file(handle, destination, true);
+  file.replaces_ = exists;
   file.target_ = windows::Utf8FromWide(target);
   file.tempName_ = windows::Utf8FromWide(name);
   return file;
