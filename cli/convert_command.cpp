@@ -35,6 +35,9 @@ class StderrMessages : public MessageSink {
     ++warnings_;
     if (!quiet_) ShowAt(err_, file_, warning.place.row, "warning", warning.text);
   }
+  std::string QuoteProgramBytes(std::string_view bytes) const override {
+    return codec::QuotedProgramText(bytes);
+  }
   void Note(std::string_view text) {
     if (!quiet_) ShowAt(err_, file_, 0, "note", text);
   }

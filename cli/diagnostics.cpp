@@ -7,12 +7,14 @@
 #include "engine/error.h"
 #include "engine/list/memory_image.h"
 #include "engine/messages.h"
+#include "engine/text/visible_text.h"
 #include "i18n/translate.h"
 
 namespace tobrin::cli {
 
 void ShowLine(std::ostream& err, std::string_view text) {
-  err << kProgramName << ": " << text << std::endl;
+  // One line each, whatever the texts quoted in it hold.
+  err << kProgramName << ": " << VisibleText(text) << std::endl;
 }
 
 void ShowAt(std::ostream& err, std::string_view file, std::size_t row, std::string_view kind,
@@ -55,7 +57,7 @@ void ShowError(std::ostream& err, const std::exception& error, std::string_view 
                         Format(i18n::Translate("at %s: %s"), {HexAddress(bad.address), bad.reason}));
     }
     case ErrorKind::Usage:
-      err << kProgramName << ": " << i18n::ErrorTag() << known->what() << '\n'
+      err << kProgramName << ": " << i18n::ErrorTag() << VisibleText(known->what()) << '\n'
           << i18n::Translate(std::string(kTryHelp).c_str()) << std::endl;
       return;
     case ErrorKind::OutputFailed:

@@ -1,5 +1,7 @@
 #include "codec/text_codec.h"
 
+#include "engine/text/visible_text.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <optional>
@@ -7,6 +9,11 @@
 #include "codec/backend.h"
 
 namespace tobrin::codec {
+
+std::string QuotedProgramText(std::string_view bytes) {
+  return VisibleText(EncodeUtf8(DecodeShiftJis(bytes)));
+}
+
 
 namespace {
 

@@ -41,6 +41,10 @@ std::u16string DecodeShiftJis(std::string_view bytes);
 // count written.
 std::size_t DecodeShiftJis(std::string_view bytes, char16_t* out);
 
+// Code page 932 bytes of the program as a message quotes them: as UTF-8,
+// safe to print (VisibleText).
+std::string QuotedProgramText(std::string_view bytes);
+
 // Encodes text. Characters that code page 932 has under another code point
 // (WAVE DASH for FULLWIDTH TILDE, MINUS SIGN, CENT and POUND SIGN, NOT SIGN,
 // DOUBLE VERTICAL LINE, EM DASH, YEN SIGN as 0x5C) are written as that one;

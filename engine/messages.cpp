@@ -1,5 +1,6 @@
 #include "engine/messages.h"
 
+#include "engine/text/visible_text.h"
 #include "i18n/translate.h"
 
 namespace tobrin {
@@ -8,26 +9,30 @@ using i18n::Translate;
 using i18n::TranslateDesign;
 using i18n::TranslatePlural;
 
+std::string MessageSink::QuoteProgramBytes(std::string_view bytes) const {
+  return VisibleBytes(bytes);
+}
+
 std::string UnreadableAddressMessage(std::string_view text) {
-  return Format(Translate("アドレス「%s」を読めません"), {text});
+  return Format(Translate("アドレス「%s」を読めません"), {VisibleText(text)});
 }
 
 std::string MissingCharactersMessage(std::string_view characters) {
-  return Format(Translate("Shift_JIS にない文字「%s」は「?」になります"), {characters});
+  return Format(Translate("Shift_JIS にない文字「%s」は「?」になります"), {VisibleText(characters)});
 }
 
 // The window shows these as the design gives them; the command line speaks
 // its run's language.
 std::string CannotOpenMessage(std::string_view path) {
-  return Format(TranslateDesign("ﾌｧｲﾙ %s は開けません"), {path});
+  return Format(TranslateDesign("ﾌｧｲﾙ %s は開けません"), {VisibleText(path)});
 }
 
 std::string CannotCreateMessage(std::string_view path) {
-  return Format(TranslateDesign("ﾌｧｲﾙ %s を作成できません"), {path});
+  return Format(TranslateDesign("ﾌｧｲﾙ %s を作成できません"), {VisibleText(path)});
 }
 
 std::string CannotWriteMessage(std::string_view path) {
-  return Format(Translate("ﾌｧｲﾙ %s に書き込めません"), {path});
+  return Format(Translate("ﾌｧｲﾙ %s に書き込めません"), {VisibleText(path)});
 }
 
 namespace {
@@ -130,12 +135,12 @@ std::string PastAddressLimitWarning(std::uint32_t limit, std::uint32_t lastAddre
 std::string DecimalAddressWarning(std::string_view text, std::uint32_t decimal, std::uint32_t hex) {
   const std::string asHex = DollarHex(hex);
   return Format(Translate("address %s is read as decimal (%s); write %s or %s for hexadecimal"),
-                {text, DollarHex(decimal), asHex, "0x" + asHex.substr(1)});
+                {VisibleText(text), DollarHex(decimal), asHex, "0x" + asHex.substr(1)});
 }
 
 std::string WrittenNote(std::string_view name, std::size_t bytes) {
   return Format(TranslatePlural("%s: %s byte written", "%s: %s bytes written", bytes),
-                {name, GroupedCount(bytes)});
+                {VisibleText(name), GroupedCount(bytes)});
 }
 
 std::string WrittenToStandardOutputNote(std::size_t bytes) {
@@ -148,13 +153,13 @@ std::string NotWrittenNote(std::string_view name, bool previousKept) {
   return Format(previousKept
                     ? Translate("%s not written: the result is invalid; the previous file is kept")
                     : Translate("%s not written: the result is invalid; no file was made"),
-                {name});
+                {VisibleText(name)});
 }
 
 std::string InvalidWrittenNote(std::string_view name, std::size_t bytes) {
   return Format(TranslatePlural("%s: %s byte written, though the result is invalid",
                                 "%s: %s bytes written, though the result is invalid", bytes),
-                {name, GroupedCount(bytes)});
+                {VisibleText(name), GroupedCount(bytes)});
 }
 
 std::string GroupedCount(std::uintmax_t count) {

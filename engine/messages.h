@@ -81,6 +81,10 @@ class MessageSink {
   }
   // A warning: shown or listed, never waited for.
   virtual void Warn(const Warning& /*warning*/) {}
+  // The program's own bytes (code page 932) as a message quotes them, safe
+  // to print (VisibleText). A front end decodes them into its text; where
+  // nothing can, each byte beyond ASCII shows as "\xNN".
+  virtual std::string QuoteProgramBytes(std::string_view bytes) const;
 };
 
 // The texts of the warnings.

@@ -174,6 +174,48 @@ TEST_F(CliTest, AnInvalidResultReplacesNothingUnlessKept) {
       << written.err;
 }
 
+// What a message quotes from the input is printed as one line of visible
+// text: a downloaded program cannot retitle or clear the terminal, and the
+// program's Shift_JIS is shown in the line's own encoding.
+TEST_F(CliTest, QuotedTextsCannotSteerTheTerminal) {
+  const struct {
+    std::string name;
+    std::string bytes;
+    std::vector<std::string> args;
+    std::string line;
+  } cases[] = {
+      {"C0 in a comment, with Shift_JIS",
+       "10 REM \x83\x65'\x83\x65\x1B]0;PWNED\x07\x1B[2J\r\n",
+       {},
+       "q.txt:1: warning: an apostrophe in a REM statement starts a comment: "
+       "\"'テ\\x1B]0;PWNED\\x07\\x1B[2J\" dropped"},
+      {"DEL and a CR in the address",
+       "10 PRINT 1\r\n",
+       {"--address", "0x4000\r\x7F"},
+       "アドレス「0x4000\\r\\x7F」を読めません"},
+      {"C1 and a bidirectional control that Shift_JIS lacks",
+       "10 PRINT \"\xC2\x9B\xE2\x80\xAE\xE3\x83\x86\"\r\n",
+       {},
+       "q.txt:1: warning: Shift_JIS にない文字「\\u009B\\u202E」は「?」になります"},
+      {"a file name with an escape",
+       "",
+       {"no\x1B[2Jsuch.txt"},
+       "ﾌｧｲﾙ no\\x1B[2Jsuch.txt は開けません"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile(dir / "q.txt", c.bytes);
+    std::vector<std::string> args{"convert"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    if (c.args.empty() || c.args.front().starts_with("--")) args.push_back("q.txt");
+    const CliResult result = RunCli(args, dir);
+    EXPECT_NE(result.err.find("tobrin-cli: " + c.line), std::string::npos) << result.err;
+    for (const char c : result.err) {
+      EXPECT_TRUE(c == '\n' || static_cast<unsigned char>(c) >= 0x20) << result.err;
+    }
+  }
+}
+
 TEST_F(CliTest, DashWritesTheRecordsToStandardOutput) {
   WriteFile(dir / "prog.txt", kProgram);
   const CliResult result = RunCli({"convert", "--cpu", "h8-3664", "--output", "-", "prog.txt"}, dir);

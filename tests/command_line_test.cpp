@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/text/visible_text.h"
+
 #include <filesystem>
 #include <functional>
 #include <new>
@@ -240,7 +242,8 @@ TEST(Commands, AnAddressThatIsNoNumberIsRefusedFirst) {
   testing::WriteFile(old, "previous");
   for (const std::string address : {"zz", "0x", "$4O00", "", "   ", "\t$4000", "-0x10"}) {
     SCOPED_TRACE("[" + address + "]");
-    const std::string refused = "tobrin-cli: アドレス「" + address + "」を読めません\n";
+    // Shown as visible text: a tab as "\t".
+    const std::string refused = "tobrin-cli: アドレス「" + VisibleText(address) + "」を読めません\n";
     for (const std::optional<std::string>& output : {std::optional<std::string>{}, {old}, {"-"}}) {
       ConvertOptions convert = Convert(prog);
       convert.address = address;

@@ -17,6 +17,7 @@
 #include "engine/io/output_file.h"
 #include "engine/io/output_path.h"
 #include "engine/messages.h"
+#include "engine/text/visible_text.h"
 #include "i18n/translate.h"
 #include "ui/cpu_choice.h"
 #include "ui/pane_text.h"
@@ -69,6 +70,9 @@ class RunMessages : public MessageSink {
   void Warn(const Warning& warning) override {
     entries.push_back({warning.place, WarningText(warning)});
   }
+  std::string QuoteProgramBytes(std::string_view bytes) const override {
+    return codec::QuotedProgramText(bytes);
+  }
 
   std::vector<Entry> entries;
 
@@ -89,10 +93,13 @@ ReportLine PlaceLine(const SourcePlace& place, std::string_view text, std::strin
   return ReportLine(line, {}, place.row);
 }
 
+// A file's name as a box quotes it, safe to show.
+std::string ShownName(std::string_view path) { return VisibleText(FileNamePart(path)); }
+
 // The question before a command drops edits the pane holds.
 std::string SaveQuestion(std::string_view path) {
   return Format(i18n::Translate("The program text has changes not saved to %s.\nSave them first?"),
-                {FileNamePart(path)});
+                {ShownName(path)});
 }
 
 // A failure's text with the system's reason, for the report.
@@ -121,7 +128,10 @@ std::string RowTextShown(std::u16string_view row) {
   if (units < row.size() && units > 0 && row[units - 1] >= 0xD800 && row[units - 1] <= 0xDBFF) {
     --units;
   }
-  return codec::EncodeUtf8(row.substr(0, units));
+  std::string text = codec::EncodeUtf8(row.substr(0, units));
+  // A tab of the program shows as the blank it is stored as.
+  std::replace(text.begin(), text.end(), '\t', ' ');
+  return text;
 }
 
 // The text of each row of rows (counted from 1, as the run counts them), as
@@ -232,6 +242,11 @@ MessageAnswer FormLogic::Ask(std::string_view text, MessageButtons buttons) {
 }
 
 void FormLogic::ShowReport(std::vector<ReportLine> lines) {
+  // Each row one line, whatever the texts quoted in it hold.
+  for (ReportLine& line : lines) {
+    line.text = VisibleText(line.text);
+    line.toolTip = VisibleText(line.toolTip);
+  }
   report_ = std::move(lines);
   view_.SetReportLines(report_);
 }
@@ -321,7 +336,7 @@ std::vector<ReportLine> FormLogic::OpenFile(const std::string& path) {
 }
 
 bool FormLogic::SaveSource() {
-  const std::string name(FileNamePart(SourceFileName));
+  const std::string name = ShownName(SourceFileName);
   // Saving must not lose what the pane does not hold.
   if (read_.bytesAfterNul) {
     view_.ShowErrorBox(Format(i18n::Translate("%s holds bytes behind a NUL that the pane does not show; "
@@ -507,7 +522,7 @@ void FormLogic::Convert(std::int32_t address) {
       view_.ShowErrorBox(ErrorText(error));
       ShowReport({ReportLine(FailureLine(error), FullFileName(destination))});
       if (Ask(Format(i18n::Translate("%s could not be written. Convert to another place?"),
-                     {FileNamePart(destination)}),
+                     {ShownName(destination)}),
               MessageButtons::OkCancel) != MessageAnswer::Ok ||
           !view_.ExecuteSaveDialog(destination)) {
         return;

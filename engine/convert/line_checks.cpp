@@ -80,7 +80,7 @@ SourcePlace LineChecks::CheckFurther(std::size_t row, std::string_view trimmed, 
   } else if (cutAtComment && numbered && HasRemStatement(prepared, afterNumber)) {
     // Cut in front of an apostrophe, which REM did not protect.
     Warn(place, WarningKind::CommentInRem,
-         CommentInRemWarning(Quoted(trimmed.substr(prepared.size()))));
+         CommentInRemWarning(messages_.QuoteProgramBytes(Quoted(trimmed.substr(prepared.size())))));
   }
   return place;
 }

@@ -315,6 +315,24 @@ TEST_F(FormLogicTest, AnInvalidResultKeepsThePreviousFile) {
   EXPECT_EQ(view.report[2], "the program cannot start at $10000: H8/3664 takes addresses up to $FFFF");
 }
 
+// The report quotes the program as visible text on one row: control
+// characters as escapes, Shift_JIS decoded, a tab as the blank it is stored as.
+TEST_F(FormLogicTest, TheReportShowsQuotedTextsAsVisibleText) {
+  Open("prog.txt", "10 REM \x83\x65'\x1B]0;x\x07\r\n");
+  logic.Button1Click();
+  ASSERT_EQ(view.report.size(), 3u);
+  EXPECT_EQ(view.report[2],
+            "row 1, line 10: warning: an apostrophe in a REM statement starts a comment: "
+            "\"'\\x1B]0;x\" dropped  |  10 REM テ'\\x1B]0;x\\x07");
+
+  Open("utf8.txt", "20 PRINT \"\xC2\x85\xE2\x80\xAE\xE3\x83\x86\"\t\r\n");
+  logic.Button1Click();
+  ASSERT_EQ(view.report.size(), 3u);
+  EXPECT_EQ(view.report[2],
+            "row 1: warning: Shift_JIS にない文字「\\u0085\\u202E」は「?」になります  |  "
+            "20 PRINT \"\\u0085\\u202Eテ\" ");
+}
+
 // The error box, then the reason in the report and another place offered;
 // declined, the window stays as it was.
 TEST_F(FormLogicTest, OutputThatCannotBeCreatedKeepsTheWindowAsItWas) {

@@ -142,7 +142,8 @@ const OddInputCase kCases[] = {
      .file = "p\x83\x65.txt",
      .bytes = "10 print 1\r\n",
      .openedBy = OpenedBy::CommandLine,
-     .reportAfterOpen = {"p\x83\x65.txt: 12 bytes, 1 row, read as Shift_JIS"},
+     // A byte that is no UTF-8 shows as its escape, as ls shows it.
+     .reportAfterOpen = {"p\\x83e.txt: 12 bytes, 1 row, read as Shift_JIS"},
      .output = "p\x83\x65.mot",
      .previousOutput = "old bytes",
      .outcome = "convert done.",

@@ -45,7 +45,9 @@ TEST_F(WindowTextTest, AddressThatIsNoNumberIsRefusedBeforeTheConfirmation) {
     form.Button2->setFocus();
     const WindowState before = State();
     Convert();
-    ASSERT_EQ(dialogs.MessageTexts(), std::vector<QString>{"アドレス「" + address + "」を読めません"});
+    // A tab shows as "\t".
+    ASSERT_EQ(dialogs.MessageTexts(),
+              std::vector<QString>{"アドレス「" + QString(address).replace("\t", "\\t") + "」を読めません"});
     EXPECT_EQ(dialogs.messages[0].buttons, MessageButtons::Ok);
     EXPECT_EQ(dialogs.messages[0].owner, &form);
     EXPECT_EQ(State(), before);
