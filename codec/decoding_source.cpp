@@ -72,21 +72,21 @@ std::size_t Utf16PieceEnd(std::string_view text, std::size_t from, TextEncoding 
   static_assert(kPiece % 2 == 0);
   if (from + kPiece >= text.size()) return text.size();
   const std::size_t high = encoding == TextEncoding::Utf16Be ? 0 : 1;
-  // The unit at i, i + 1 < text.size(), is a CR or an LF.
-  const auto unitIs = [&](std::size_t i, char c) { return text[i + high] == '\0' && text[i + 1 - high] == c; };
+  // Whether the unit at i (i + 1 < text.size()) is the ASCII character c.
+  const auto unitIs = [&](std::size_t i, char c) {
+    return text[i + high] == '\0' && text[i + 1 - high] == c;
+  };
   const auto isBreak = [&](std::size_t i) { return unitIs(i, '\r') || unitIs(i, '\n'); };
-  std::size_t lineBreak = std::string_view::npos;
-  for (std::size_t i = from + kPiece - 2;; i -= 2) {
-    if (isBreak(i)) {
-      lineBreak = i;
-      break;
-    }
-    if (i == from) break;
+  // The last line break in the piece's worth of bytes, or the first behind it.
+  constexpr std::size_t kNone = std::string_view::npos;
+  std::size_t lineBreak = kNone;
+  for (std::size_t i = from + kPiece; i > from && lineBreak == kNone; i -= 2) {
+    if (isBreak(i - 2)) lineBreak = i - 2;
   }
-  for (std::size_t i = from + kPiece; lineBreak == std::string_view::npos && i + 1 < text.size(); i += 2) {
+  for (std::size_t i = from + kPiece; i + 1 < text.size() && lineBreak == kNone; i += 2) {
     if (isBreak(i)) lineBreak = i;
   }
-  if (lineBreak == std::string_view::npos) return text.size();
+  if (lineBreak == kNone) return text.size();
   std::size_t end = lineBreak + 2;
   if (unitIs(lineBreak, '\r') && end + 1 < text.size() && unitIs(end, '\n')) end += 2;
   return end;

@@ -852,10 +852,10 @@ TEST_F(CliTest, Utf16ProgramGivesTheSameFileAsItsShiftJisTwin) {
 
   // Told otherwise, the bytes are read as they are, or as UTF-8: the first
   // NUL byte ends the text.
-  EXPECT_NE(RunCli({"convert", "--encoding=shift_jis", "-o", "-", "le.txt"}, dir).err.find("note: read as Shift_JIS;"),
-            std::string::npos);
-  EXPECT_NE(RunCli({"convert", "--encoding=utf-8", "-o", "-", "le.txt"}, dir).err.find("note: read as UTF-8;"),
-            std::string::npos);
+  const CliResult asShiftJis = RunCli({"convert", "--encoding=shift_jis", "-o", "-", "le.txt"}, dir);
+  EXPECT_NE(asShiftJis.err.find("note: read as Shift_JIS;"), std::string::npos) << asShiftJis.err;
+  const CliResult asUtf8 = RunCli({"convert", "--encoding=utf-8", "-o", "-", "le.txt"}, dir);
+  EXPECT_NE(asUtf8.err.find("note: read as UTF-8;"), std::string::npos) << asUtf8.err;
 }
 
 }  // namespace
