@@ -32,7 +32,8 @@ std::string_view ByteOrderMark(TextEncoding encoding);
 // - UTF-16 in its byte order when it starts with a UTF-16 byte order mark;
 // - UTF-8 when it starts with a UTF-8 byte order mark;
 // - Shift_JIS when it is ASCII alone, or not valid UTF-8;
-// - Shift_JIS when it is valid UTF-8 but ReadsKatakanaAsShiftJis;
+// - Shift_JIS when it is valid UTF-8 of half-width katakana bytes alone
+//   that would hold a character code page 932 lacks (ReadKatakana);
 // - UTF-8 otherwise.
 // Only the text up to its first NUL (of a UTF-16 text, its first U+0000)
 // counts, as nothing behind it is read.
