@@ -11,7 +11,6 @@
 #include "engine/io/output_file.h"
 #include "engine/io/output_path.h"
 #include "engine/messages.h"
-#include "engine/text/byte_search.h"
 #include "i18n/translate.h"
 
 namespace tobrin::cli {
@@ -56,42 +55,6 @@ class StderrMessages : public MessageSink {
   std::size_t warnings_ = 0;
 };
 
-// Watches the bytes of a text as they are read: whether every byte beyond
-// ASCII, up to the first NUL, is one Shift_JIS keeps for a half-width
-// katakana. Such a text can be valid UTF-8 by chance (ﾃｽ, C3 BD, reads as
-// "ý"), where a UTF-8 Japanese text has the bytes of three-byte sequences.
-class KatakanaWatch : public ByteSource {
- public:
-  explicit KatakanaWatch(ByteSource& source) : source_(source) {}
-
-  std::size_t Read(char* buffer, std::size_t count) override {
-    const std::size_t read = source_.Read(buffer, count);
-    // Once a byte of another kind is seen, or the text has ended, the answer
-    // is known: the rest of the text passes unread, as it does on most texts.
-    const std::string_view bytes(buffer, read);
-    for (std::size_t i = FindNulOrBeyondAscii(bytes, 0); i < read && !ended_ && !other_;
-         i = FindNulOrBeyondAscii(bytes, i + 1)) {
-      const auto byte = static_cast<unsigned char>(bytes[i]);
-      if (byte == 0) {
-        ended_ = true;
-      } else {
-        beyondAscii_ = true;
-        if (byte < 0xA1 || byte > 0xDF) other_ = true;
-      }
-    }
-    return read;
-  }
-  std::size_t BytesLeft() const override { return source_.BytesLeft(); }
-
-  bool OnlyKatakana() const { return beyondAscii_ && !other_; }
-
- private:
-  ByteSource& source_;
-  bool ended_ = false;
-  bool beyondAscii_ = false;
-  bool other_ = false;
-};
-
 // Where the records went.
 std::string WhereWrittenNote(const OutputFile& output, const std::string& destination,
                              std::size_t written, Outcome outcome) {
@@ -126,8 +89,7 @@ int RunConvertCommand(const ConvertOptions& options, std::ostream& err) {
     std::optional<codec::TextEncoding> encoding;
     if (options.encoding == InputEncoding::ShiftJis) encoding = codec::TextEncoding::ShiftJis;
     if (options.encoding == InputEncoding::Utf8) encoding = codec::TextEncoding::Utf8;
-    KatakanaWatch watch(file);
-    codec::DecodedLines program(watch, encoding);
+    codec::DecodedLines program(file, encoding);
     const std::string destination = options.output.value_or(OutputPathFor(options.input));
     OutputFile output = OutputFile::Open(destination, file, NonRegularFiles::Allow);
     RunResult result;
@@ -141,9 +103,12 @@ int RunConvertCommand(const ConvertOptions& options, std::ostream& err) {
       return result.outcome == Outcome::Done || options.keepInvalid;
     });
     const codec::TextEncoding read = program.Encoding();
-    // Chosen by the rule, not by the user: the rule may have guessed wrong.
-    if (read == codec::TextEncoding::Utf8 && !encoding && watch.OnlyKatakana()) {
+    // Half-width katakana alone: the rule chose, not the user, and may have
+    // chosen wrong.
+    if (program.Katakana() == codec::KatakanaReading::KeptUtf8) {
       messages.Warn({{}, WarningKind::MaybeShiftJis, MaybeShiftJisWarning()});
+    } else if (program.Katakana() == codec::KatakanaReading::ShiftJis) {
+      messages.Note(KatakanaAsShiftJisNote());
     }
     messages.Note(ReadAsNote(codec::EncodingName(read)) + "; " + SummaryText(result, cpu));
     if (const std::optional<std::string> tooLarge = TooLargeText(result, cpu)) {

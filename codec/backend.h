@@ -80,6 +80,8 @@ class Cp932Tables {
   std::string Encode(std::u16string_view text) const;
   std::vector<MissingCharacters> FindMissing(std::u16string_view text, std::size_t firstRow,
                                              std::size_t* rowAfter) const;
+  // Whether Encode writes character as itself or its twin, not as "?".
+  bool Has(char32_t character) const { return BytesOf(character).has_value(); }
 
  private:
   // The bytes of one character (a byte below 0x100, or lead << 8 | trail),

@@ -45,6 +45,11 @@ class DecodedLines final : public LineSource {
   TextEncoding Encoding() const {
     return decoding_ ? decoding_->Encoding() : TextEncoding::ShiftJis;
   }
+  // What the rule made of half-width katakana, once the text is read
+  // (DecodingSource::Katakana); None when an encoding was given.
+  KatakanaReading Katakana() const {
+    return decoding_ ? decoding_->Katakana() : KatakanaReading::None;
+  }
 
  private:
   // Complete once the rows they name are read: a decoder finds them when it

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 
 namespace tobrin::codec {
 
@@ -37,6 +38,58 @@ std::size_t WholeSequencesEnd(std::string_view bytes) {
     return length > back ? size - back : size;
   }
   return size;
+}
+
+// The first U+0000 of UTF-16 bytes at an even offset from from (itself
+// even) on, or npos.
+std::size_t FindNulUnit(std::string_view bytes, std::size_t from) {
+  for (std::size_t i = from; i + 1 < bytes.size(); i += 2) {
+    if (bytes[i] == '\0' && bytes[i + 1] == '\0') return i;
+  }
+  return std::string_view::npos;
+}
+
+// Where the piece of text that starts at from ends: behind the last line
+// break in the next piece's worth of bytes, or the first one behind them,
+// or at the text's end; a CR LF stays whole. Neither byte is ever part of a
+// longer UTF-8 sequence.
+std::size_t Utf8PieceEnd(std::string_view text, std::size_t from) {
+  if (from + DecodingSource::kEncodePiece >= text.size()) return text.size();
+  std::size_t lineBreak = text.find_last_of("\r\n", from + DecodingSource::kEncodePiece - 1);
+  if (lineBreak == std::string_view::npos || lineBreak < from) {
+    lineBreak = text.find_first_of("\r\n", from + DecodingSource::kEncodePiece);
+  }
+  if (lineBreak == std::string_view::npos) return text.size();
+  std::size_t end = lineBreak + 1;
+  if (text[lineBreak] == '\r' && end < text.size() && text[end] == '\n') ++end;
+  return end;
+}
+
+// The same for UTF-16 in the byte order of encoding, whose units stand at
+// even offsets (from among them): a line break is a CR or LF unit.
+std::size_t Utf16PieceEnd(std::string_view text, std::size_t from, TextEncoding encoding) {
+  constexpr std::size_t kPiece = DecodingSource::kEncodePiece;
+  static_assert(kPiece % 2 == 0);
+  if (from + kPiece >= text.size()) return text.size();
+  const std::size_t high = encoding == TextEncoding::Utf16Be ? 0 : 1;
+  // Whether the unit at i (i + 1 < text.size()) is the ASCII character c.
+  const auto unitIs = [&](std::size_t i, char c) {
+    return text[i + high] == '\0' && text[i + 1 - high] == c;
+  };
+  const auto isBreak = [&](std::size_t i) { return unitIs(i, '\r') || unitIs(i, '\n'); };
+  // The last line break in the piece's worth of bytes, or the first behind it.
+  constexpr std::size_t kNone = std::string_view::npos;
+  std::size_t lineBreak = kNone;
+  for (std::size_t i = from + kPiece; i > from && lineBreak == kNone; i -= 2) {
+    if (isBreak(i - 2)) lineBreak = i - 2;
+  }
+  for (std::size_t i = from + kPiece; i + 1 < text.size() && lineBreak == kNone; i += 2) {
+    if (isBreak(i)) lineBreak = i;
+  }
+  if (lineBreak == kNone) return text.size();
+  std::size_t end = lineBreak + 2;
+  if (unitIs(lineBreak, '\r') && end + 1 < text.size() && unitIs(end, '\n')) end += 2;
+  return end;
 }
 
 }  // namespace
@@ -113,26 +166,44 @@ void DecodingSource::TakeAsUtf8(std::size_t skip) {
   state_ = State::Encoding;
 }
 
+void DecodingSource::TakeAsUtf16(TextEncoding encoding) {
+  held_.reserve(held_.size() + source_.BytesLeft() + kBlockSize);
+  // Nothing behind the first U+0000 is read: the text ends there.
+  std::size_t nul = FindNulUnit(held_, kUtf16LeBom.size());
+  while (nul == std::string::npos) {
+    const std::size_t searched = held_.size() - held_.size() % 2;
+    if (!ReadBlock()) break;
+    nul = FindNulUnit(held_, searched);
+  }
+  textEnd_ = std::min(nul, held_.size());
+  if (nul != std::string::npos) {
+    nulUnitAt_ = nul;
+    afterNul_ = held_.size() - nul - 2;
+  }
+  encodeAt_ = kUtf16LeBom.size();
+  nextRow_ = 1;
+  bomChecked_ = true;
+  encoding_ = encoding;
+  state_ = State::Encoding;
+}
+
+void DecodingSource::PassOn() {
+  pending_.append(held_);
+  held_.clear();
+  held_.shrink_to_fit();
+  state_ = State::Passing;
+}
+
 void DecodingSource::EncodeNextPiece() {
   pending_.clear();
   pendingPos_ = 0;
   const std::string_view text = std::string_view(held_).substr(0, textEnd_);
   if (encodeAt_ < text.size()) {
-    // Up to the last line break in the next piece's worth of bytes, or the
-    // first one behind them; a CR LF stays whole. Neither byte is ever part
-    // of a longer UTF-8 sequence.
-    std::size_t end = text.size();
-    if (encodeAt_ + kEncodePiece < text.size()) {
-      std::size_t lineBreak = text.find_last_of("\r\n", encodeAt_ + kEncodePiece - 1);
-      if (lineBreak == std::string_view::npos || lineBreak < encodeAt_) {
-        lineBreak = text.find_first_of("\r\n", encodeAt_ + kEncodePiece);
-      }
-      if (lineBreak != std::string_view::npos) {
-        end = lineBreak + 1;
-        if (text[lineBreak] == '\r' && end < text.size() && text[end] == '\n') ++end;
-      }
-    }
-    const std::u16string units = DecodeUtf8(text.substr(encodeAt_, end - encodeAt_), false);
+    const bool utf16 = IsUtf16(encoding_);
+    const std::size_t end =
+        utf16 ? Utf16PieceEnd(text, encodeAt_, encoding_) : Utf8PieceEnd(text, encodeAt_);
+    const std::string_view piece = text.substr(encodeAt_, end - encodeAt_);
+    const std::u16string units = utf16 ? DecodeUtf16(piece, encoding_) : DecodeUtf8(piece, false);
     std::size_t rowAfter = 0;
     std::vector<MissingCharacters> missing = FindMissingCharacters(units, nextRow_, &rowAfter);
     missing_.insert(missing_.end(), missing.begin(), missing.end());
@@ -161,6 +232,10 @@ void DecodingSource::Advance() {
   text = text.substr(0, std::min(nul, text.size()));
 
   if (!bomChecked_) {
+    // Looked for in the bytes as they are: most of a UTF-16 text's are zero.
+    if (const std::optional<TextEncoding> utf16 = Utf16ByMark(held_)) return TakeAsUtf16(*utf16);
+    // Half a mark at the end of a short read may go on.
+    if (more && (held_ == kUtf16LeBom.substr(0, 1) || held_ == kUtf16BeBom.substr(0, 1))) return;
     if (text.starts_with(kUtf8Bom)) return TakeAsUtf8(kUtf8Bom.size());
     // A byte order mark cut off at the end of a short read may go on.
     if (!textEnded && kUtf8Bom.starts_with(text)) return;
@@ -193,14 +268,14 @@ void DecodingSource::Advance() {
 
   // held_ starts with the first byte that is not ASCII.
   const std::string_view unchecked = text.substr(std::min(validated_, text.size()));
-  if (!IsValidUtf8(unchecked, textEnded)) {
-    pending_.append(held_);
-    held_.clear();
-    held_.shrink_to_fit();
-    state_ = State::Passing;
-    return;
+  if (!IsValidUtf8(unchecked, textEnded)) return PassOn();
+  if (textEnded) {
+    // Valid UTF-8, held whole up to its NUL: half-width katakana alone may
+    // be Shift_JIS after all.
+    katakana_ = ReadKatakana(text);
+    if (katakana_ == KatakanaReading::ShiftJis) return PassOn();
+    return TakeAsUtf8(0);
   }
-  if (textEnded) return TakeAsUtf8(0);
   validated_ += WholeSequencesEnd(unchecked);
 }
 

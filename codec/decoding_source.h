@@ -18,6 +18,8 @@ namespace tobrin::codec {
 // are the same in both, so a text is handed on up to its first other byte
 // before it is known which it is; from there bytes are held while they are
 // valid UTF-8, and a Shift_JIS text shows that within its first character.
+// A text that starts with a UTF-16 byte order mark is known by it: read
+// whole up to its first U+0000 (handed on as a NUL), and encoded as UTF-8 is.
 class DecodingSource : public ByteSource {
  public:
   static constexpr std::size_t kBlockSize = 64 * 1024;
@@ -35,23 +37,31 @@ class DecodingSource : public ByteSource {
   // Throws what source throws.
   std::size_t Read(char* buffer, std::size_t count) override;
   // What is read but not handed on, and what the source still holds. Behind
-  // the NUL of a UTF-8 text, the bytes of the source, not encoded.
+  // the NUL of a UTF-8 (or UTF-16) text, the bytes of the source, not encoded.
   std::size_t BytesLeft() const override {
-    // Of a UTF-8 text being encoded, the bytes from its next piece on; those
+    // Of a text being encoded, the bytes from its next piece on; those
     // behind its NUL are afterNul_.
     const std::size_t held =
         state_ == State::Encoding ? held_.size() - encodeAt_ - afterNul_ : held_.size();
     return pending_.size() - pendingPos_ + held + afterNul_ + source_.BytesLeft();
   }
 
-  // The encoding the text is read in: Shift_JIS until UTF-8 is found.
+  // The encoding the text is read in: Shift_JIS until UTF-8 or UTF-16 is found.
   TextEncoding Encoding() const { return encoding_; }
-  // The rows of a UTF-8 text with characters code page 932 lacks, counted
+  // Once the text is read: whether the rule found it valid UTF-8 with every
+  // byte beyond ASCII a half-width katakana of Shift_JIS, and which way it
+  // read it (ReadKatakana). None for a text read in an encoding forced.
+  KatakanaReading Katakana() const { return katakana_; }
+  // Of a UTF-16 text once read: where its first U+0000 stands in the source,
+  // in bytes from the start; npos when it has none.
+  std::size_t NulUnitAt() const { return nulUnitAt_; }
+  // The rows of a UTF-8 or UTF-16 text with characters code page 932 lacks, counted
   // from the text's first line; known for every row handed on.
   const std::vector<MissingCharacters>& Missing() const { return missing_; }
-  // Once a UTF-8 text is read, with keepCharacters: its characters behind the
-  // first AsciiBytes() bytes handed on, which are ASCII and so the same
-  // characters in either encoding. Empty for a Shift_JIS text.
+  // Once a UTF-8 or UTF-16 text is read, with keepCharacters: its characters
+  // behind the first AsciiBytes() bytes handed on, which are ASCII and so the
+  // same characters in either encoding (none of a UTF-16 text). Empty for a
+  // Shift_JIS text.
   std::u16string TakeCharacters() { return std::move(characters_); }
   std::size_t AsciiBytes() const { return asciiBytes_; }
 
@@ -64,7 +74,11 @@ class DecodingSource : public ByteSource {
   bool ReadBlock();
   // Reads the whole text into held_, to be handed on as UTF-8.
   void TakeAsUtf8(std::size_t skip);
-  // Encodes the next piece of the UTF-8 text held into pending_: lines whole,
+  // The same for a UTF-16 text, held_ holding its first bytes, the mark among them.
+  void TakeAsUtf16(TextEncoding encoding);
+  // Hands on what is held, and from there on what is read, as Shift_JIS.
+  void PassOn();
+  // Encodes the next piece of the text held into pending_: lines whole,
   // so that each row's missing characters are found together; behind the
   // last, the NUL that ended the text, if one did.
   void EncodeNextPiece();
@@ -81,7 +95,7 @@ class DecodingSource : public ByteSource {
   bool sourceEnded_ = false;
   bool sawNul_ = false;           // held_ holds a NUL, where the text ends
   std::size_t afterNul_ = 0;      // bytes read behind the NUL of a UTF-8 text
-  std::size_t textEnd_ = 0;       // a UTF-8 text held ends here: its NUL, or held_'s end
+  std::size_t textEnd_ = 0;       // a text held ends here: its NUL, or held_'s end
   std::size_t encodeAt_ = 0;      // its first byte not yet encoded
   std::size_t nextRow_ = 0;       // the row its next piece begins in
   bool bomChecked_ = false;       // the text does not start with a byte order mark
@@ -89,9 +103,11 @@ class DecodingSource : public ByteSource {
   std::size_t validated_ = 0;     // held_ is valid UTF-8 up to here, in whole sequences
   std::size_t rows_ = 0;          // line breaks handed on before held_
   bool afterCr_ = false;          // the last byte handed on was a CR
+  KatakanaReading katakana_ = KatakanaReading::None;
+  std::size_t nulUnitAt_ = std::string::npos;
   std::vector<MissingCharacters> missing_;
   bool keepCharacters_ = false;
-  std::u16string characters_;     // a UTF-8 text's, with keepCharacters
+  std::u16string characters_;     // a UTF-8 or UTF-16 text's, with keepCharacters
   std::size_t asciiBytes_ = 0;    // handed on unconverted before the text was known as UTF-8
 };
 

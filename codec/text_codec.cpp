@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "codec/backend.h"
+#include "engine/text/byte_search.h"
 
 namespace tobrin::codec {
 
@@ -56,7 +57,29 @@ constexpr std::size_t kPiece = std::size_t{1} << 24;
 }  // namespace
 
 std::string_view EncodingName(TextEncoding encoding) {
-  return encoding == TextEncoding::Utf8 ? "UTF-8" : "Shift_JIS";
+  switch (encoding) {
+    case TextEncoding::Utf8:
+      return "UTF-8";
+    case TextEncoding::Utf16Le:
+      return "UTF-16LE";
+    case TextEncoding::Utf16Be:
+      return "UTF-16BE";
+    case TextEncoding::ShiftJis:
+      break;
+  }
+  return "Shift_JIS";
+}
+
+std::optional<TextEncoding> Utf16ByMark(std::string_view bytes) {
+  if (bytes.starts_with(kUtf16LeBom)) return TextEncoding::Utf16Le;
+  if (bytes.starts_with(kUtf16BeBom)) return TextEncoding::Utf16Be;
+  return std::nullopt;
+}
+
+std::string_view ByteOrderMark(TextEncoding encoding) {
+  if (encoding == TextEncoding::Utf16Le) return kUtf16LeBom;
+  if (encoding == TextEncoding::Utf16Be) return kUtf16BeBom;
+  return {};
 }
 
 bool IsValidUtf8(std::string_view bytes, bool complete) {
@@ -95,11 +118,44 @@ bool IsValidUtf8(std::string_view bytes, bool complete) {
 }
 
 TextEncoding DetectEncoding(std::string_view bytes) {
+  // Before the NUL is looked for: most of a UTF-16 text's bytes are zero.
+  if (const std::optional<TextEncoding> utf16 = Utf16ByMark(bytes)) return *utf16;
   bytes = bytes.substr(0, std::min(bytes.find('\0'), bytes.size()));
   if (bytes.starts_with(kUtf8Bom)) return TextEncoding::Utf8;
   const bool ascii = std::all_of(bytes.begin(), bytes.end(),
                                  [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-  return !ascii && IsValidUtf8(bytes) ? TextEncoding::Utf8 : TextEncoding::ShiftJis;
+  if (ascii || !IsValidUtf8(bytes)) return TextEncoding::ShiftJis;
+  return ReadKatakana(bytes) == KatakanaReading::ShiftJis ? TextEncoding::ShiftJis
+                                                          : TextEncoding::Utf8;
+}
+
+KatakanaReading ReadKatakana(std::string_view validUtf8) {
+  const auto* data = reinterpret_cast<const unsigned char*>(validUtf8.data());
+  // Most UTF-8 texts settle this at their first byte beyond ASCII (Japanese
+  // starts with 0xE3); ASCII is passed over sixteen bytes at a time.
+  bool any = false;
+  std::size_t size = validUtf8.size();
+  for (std::size_t i = FindNulOrBeyondAscii(validUtf8, 0); i < size;
+       i = FindNulOrBeyondAscii(validUtf8, i + 1)) {
+    if (data[i] == 0) {
+      size = i;  // the text ends here
+      break;
+    }
+    if (data[i] < 0xA1 || data[i] > 0xDF) return KatakanaReading::None;
+    any = true;
+  }
+  if (!any) return KatakanaReading::None;
+  // Valid UTF-8 of such bytes alone is two-byte sequences (a lead of
+  // 0xC2-0xDF, a second byte of 0xA1-0xBF): U+00A1 to U+07FF.
+  const Cp932Tables& tables = GetTables();
+  for (std::size_t i = 0; i < size; ++i) {
+    const unsigned lead = data[i];
+    if (lead < 0x80) continue;
+    if (i + 1 == size) break;  // not UTF-8 after all
+    const char32_t character = (lead & 0x1F) << 6 | (data[++i] & 0x3F);
+    if (!tables.Has(character)) return KatakanaReading::ShiftJis;
+  }
+  return KatakanaReading::KeptUtf8;
 }
 
 std::u16string DecodeUtf8(std::string_view bytes, bool dropBom) {
@@ -132,6 +188,41 @@ std::string EncodeUtf8(std::u16string_view text) {
     text.remove_prefix(piece);
   }
   bytes.resize(length);
+  return bytes;
+}
+
+std::u16string DecodeUtf16(std::string_view bytes, TextEncoding encoding) {
+  const bool bigEndian = encoding == TextEncoding::Utf16Be;
+  const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+  const std::size_t count = bytes.size() / 2;
+  std::u16string text(count + bytes.size() % 2, u'\0');
+  const auto unitAt = [&](std::size_t i) {
+    return static_cast<char16_t>(bigEndian ? data[2 * i] << 8 | data[2 * i + 1]
+                                           : data[2 * i + 1] << 8 | data[2 * i]);
+  };
+  std::size_t i = 0;
+  while (i < count) {
+    const char16_t unit = unitAt(i);
+    if (IsHigh(unit) && i + 1 < count && IsLow(unitAt(i + 1))) {
+      text[i] = unit;
+      text[i + 1] = unitAt(i + 1);
+      i += 2;
+    } else {
+      text[i++] = IsHigh(unit) || IsLow(unit) ? u'\uFFFD' : unit;
+    }
+  }
+  if (bytes.size() % 2 != 0) text[count] = u'\uFFFD';  // half a unit
+  return text;
+}
+
+std::string EncodeUtf16(std::u16string_view text, TextEncoding encoding) {
+  const bool bigEndian = encoding == TextEncoding::Utf16Be;
+  std::string bytes(2 * text.size(), '\0');
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char high = static_cast<char>(text[i] >> 8), low = static_cast<char>(text[i] & 0xFF);
+    bytes[2 * i] = bigEndian ? high : low;
+    bytes[2 * i + 1] = bigEndian ? low : high;
+  }
   return bytes;
 }
 

@@ -1,26 +1,53 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 // The program text's encodings. The conversion works on code page 932
-// (Shift_JIS) bytes; a UTF-8 text is read and encoded to them.
+// (Shift_JIS) bytes; a UTF-8 or UTF-16 text is read and encoded to them.
 namespace tobrin::codec {
 
-enum class TextEncoding { ShiftJis, Utf8 };
+enum class TextEncoding { ShiftJis, Utf8, Utf16Le, Utf16Be };
 
-// "Shift_JIS" or "UTF-8".
+// "Shift_JIS", "UTF-8", "UTF-16LE" or "UTF-16BE".
 std::string_view EncodingName(TextEncoding encoding);
 
-inline constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+inline bool IsUtf16(TextEncoding encoding) {
+  return encoding == TextEncoding::Utf16Le || encoding == TextEncoding::Utf16Be;
+}
 
-// How a program text is read: UTF-8 when it starts with a byte order mark, or
-// when it is valid UTF-8 that holds at least one multi-byte sequence;
-// Shift_JIS otherwise, an ASCII text included. Only the text up to its first
-// NUL counts, as nothing behind it is read.
+inline constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+inline constexpr std::string_view kUtf16LeBom = "\xFF\xFE";
+inline constexpr std::string_view kUtf16BeBom = "\xFE\xFF";
+
+// The UTF-16 encoding whose byte order mark bytes start with, if any.
+std::optional<TextEncoding> Utf16ByMark(std::string_view bytes);
+// The byte order mark of a UTF-16 encoding; empty for another.
+std::string_view ByteOrderMark(TextEncoding encoding);
+
+// How a program text is read:
+// - UTF-16 in its byte order when it starts with a UTF-16 byte order mark;
+// - UTF-8 when it starts with a UTF-8 byte order mark;
+// - Shift_JIS when it is ASCII alone, or not valid UTF-8;
+// - Shift_JIS when it is valid UTF-8 of half-width katakana bytes alone
+//   that would hold a character code page 932 lacks (ReadKatakana);
+// - UTF-8 otherwise.
+// Only the text up to its first NUL (of a UTF-16 text, its first U+0000)
+// counts, as nothing behind it is read.
 TextEncoding DetectEncoding(std::string_view bytes);
+
+// Half-width katakana of Shift_JIS (the bytes 0xA1-0xDF) can make valid
+// UTF-8 by chance: ﾃｽ, C3 BD, reads as "ý". What the rule makes of a text
+// that is valid UTF-8 without a byte order mark, up to its first NUL:
+enum class KatakanaReading {
+  None,       // some byte beyond ASCII is no half-width katakana (or there is none)
+  KeptUtf8,   // every one is, yet code page 932 has every character the UTF-8 holds
+  ShiftJis,   // every one is, and the UTF-8 holds a character code page 932 lacks
+};
+KatakanaReading ReadKatakana(std::string_view validUtf8);
 
 // True when bytes are valid UTF-8 (no overlong forms, surrogates or values
 // beyond U+10FFFF); complete is false when a sequence cut off at the very
@@ -32,6 +59,13 @@ bool IsValidUtf8(std::string_view bytes, bool complete = true);
 // code page 932 lacks.
 std::u16string DecodeUtf8(std::string_view bytes, bool dropBom = true);
 std::string EncodeUtf8(std::u16string_view text);
+
+// Reads UTF-16 in the byte order of encoding (Utf16Le or Utf16Be), bytes
+// behind its byte order mark: a surrogate without its other half, and an odd
+// last byte, become U+FFFD, which code page 932 lacks.
+std::u16string DecodeUtf16(std::string_view bytes, TextEncoding encoding);
+// Writes text in the byte order of encoding, without a byte order mark.
+std::string EncodeUtf16(std::u16string_view text, TextEncoding encoding);
 
 // Decodes code page 932 bytes, never lossy: EncodeShiftJis(DecodeShiftJis(b))
 // == b for every byte string b, bytes that are not Shift_JIS included (they

@@ -121,6 +121,26 @@ std::string MaybeShiftJisWarning() {
       "if the text is Shift_JIS, convert it with --encoding shift_jis");
 }
 
+std::string MaybeShiftJisWarning(std::string_view key) {
+  return Format(Translate("read as UTF-8, yet every byte beyond ASCII is a Shift_JIS half-width "
+                          "katakana: if the text is Shift_JIS, %s reads it as Shift_JIS"),
+                {key});
+}
+
+std::string KatakanaAsShiftJisNote() {
+  return Translate(
+      "read as Shift_JIS, as every byte beyond ASCII is a Shift_JIS half-width katakana and the "
+      "text read as UTF-8 holds characters Shift_JIS lacks: if the text is UTF-8, convert it with "
+      "--encoding utf-8");
+}
+
+std::string KatakanaAsShiftJisNote(std::string_view key) {
+  return Format(Translate("read as Shift_JIS, as every byte beyond ASCII is a Shift_JIS half-width "
+                          "katakana and the text read as UTF-8 holds characters Shift_JIS lacks: "
+                          "if the text is UTF-8, %s reads it as UTF-8"),
+                {key});
+}
+
 std::string ReadAsNote(std::string_view encoding) {
   return Format(Translate("read as %s"), {encoding});
 }

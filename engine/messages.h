@@ -101,8 +101,15 @@ std::string TabInStringWarning(std::size_t tabs);
 std::string NothingStoredWarning();
 std::string StoppedAtErrorWarning(std::size_t rowsNotConverted);
 // A text read as UTF-8 whose bytes beyond ASCII are all Shift_JIS half-width
-// katakana: how to read it as Shift_JIS.
+// katakana: how to read it as Shift_JIS, on the command line or, in the
+// window, with the key that reads the file again in the other encoding.
 std::string MaybeShiftJisWarning();
+std::string MaybeShiftJisWarning(std::string_view key);
+// A valid UTF-8 text read as Shift_JIS, as its bytes beyond ASCII are all
+// half-width katakana and its UTF-8 holds characters Shift_JIS lacks: why,
+// and how to read it as UTF-8 (on the command line, or with the key).
+std::string KatakanaAsShiftJisNote();
+std::string KatakanaAsShiftJisNote(std::string_view key);
 // "read as UTF-8": encoding names how the program text was read.
 std::string ReadAsNote(std::string_view encoding);
 // limit is the first address the CPU type cannot take; lastAddress the last

@@ -833,40 +833,59 @@ TEST_F(CliTest, ListWritesInTheLocalesFormUnlessTold) {
   }
 }
 
-// The note names the encoding the text was read in; a text read as UTF-8
-// whose bytes are all Shift_JIS half-width katakana beyond ASCII is warned
-// of, with the way to read it as Shift_JIS.
-TEST_F(CliTest, TheNoteNamesTheEncodingAndKatakanaAreWarnedOf) {
-  // ﾃｽ in Shift_JIS, C3 BD, is "ý" in UTF-8.
+// The note names the encoding the text was read in. A text valid as UTF-8
+// whose bytes beyond ASCII are all Shift_JIS half-width katakana is read as
+// Shift_JIS when its UTF-8 holds characters Shift_JIS lacks, with a note on
+// how to read it as UTF-8; otherwise as UTF-8, with a warning on how to read
+// it as Shift_JIS.
+TEST_F(CliTest, TheNoteNamesTheEncodingAndKatakanaAreToldOf) {
+  // ﾃｽ in Shift_JIS, C3 BD, is "ý" in UTF-8; ｱ, CE B1, is "α", which
+  // Shift_JIS has.
   WriteFile(dir / "kana.txt", "10 print \"\xC3\xBD\"\r\n");
+  WriteFile(dir / "greek.txt", "10 print \"\xCE\xB1\"\r\n");
   WriteFile(dir / "utf8.txt", "10 print \"\xE3\x83\x86\xE3\x82\xB9\xE3\x83\x88\"\r\n");
+  const std::string katakanaNote =
+      "kana.txt: note: read as Shift_JIS, as every byte beyond ASCII is a Shift_JIS half-width "
+      "katakana and the text read as UTF-8 holds characters Shift_JIS lacks: if the text is "
+      "UTF-8, convert it with --encoding utf-8";
   const std::string warning =
-      "kana.txt: warning: read as UTF-8, yet every byte beyond ASCII is a Shift_JIS half-width "
+      "greek.txt: warning: read as UTF-8, yet every byte beyond ASCII is a Shift_JIS half-width "
       "katakana: if the text is Shift_JIS, convert it with --encoding shift_jis";
   const std::string summary = "1 line stored, 22 bytes at $10000-$10015";
 
-  const CliResult guessed = RunCli({"convert", "kana.txt"}, dir);
-  EXPECT_EQ(guessed.status, 0);
-  EXPECT_EQ(guessed.err, Lines({"kana.txt:1: warning: Shift_JIS にない文字「ý」は「?」になります",
-                                warning, "kana.txt: note: read as UTF-8; " + summary,
-                                "kana.txt: note: kana.mot: 84 bytes written", "convert done."}));
-  // The warning counts under --strict; --quiet leaves it out.
-  EXPECT_EQ(RunCli({"convert", "--strict", "kana.txt"}, dir).status, 1);
+  const CliResult kana = RunCli({"convert", "kana.txt"}, dir);
+  EXPECT_EQ(kana.status, 0);
+  EXPECT_EQ(kana.err, Lines({katakanaNote, "kana.txt: note: read as Shift_JIS; " + summary,
+                             "kana.txt: note: kana.mot: 84 bytes written", "convert done."}));
+  EXPECT_NE(ReadFile(dir / "kana.mot").find("C3BD"), std::string::npos) << "its bytes as they are";
+  // A note is no warning under --strict; --quiet leaves it out.
+  EXPECT_EQ(RunCli({"convert", "--strict", "kana.txt"}, dir).status, 0);
   EXPECT_EQ(RunCli({"convert", "--quiet", "kana.txt"}, dir).err, Lines({"convert done."}));
+  const CliResult toldUtf8 = RunCli({"convert", "--encoding=utf-8", "kana.txt"}, dir);
+  EXPECT_EQ(toldUtf8.err, Lines({"kana.txt:1: warning: Shift_JIS にない文字「ý」は「?」になります",
+                                 "kana.txt: note: read as UTF-8; " + summary,
+                                 "kana.txt: note: kana.mot: 84 bytes written", "convert done."}));
 
-  const CliResult forced = RunCli({"convert", "--encoding=shift_jis", "kana.txt"}, dir);
-  EXPECT_EQ(forced.err, Lines({"kana.txt: note: read as Shift_JIS; " + summary,
-                               "kana.txt: note: kana.mot: 84 bytes written", "convert done."}));
-  // Told to read UTF-8, or a text with other characters: no doubt to tell.
-  const CliResult told = RunCli({"convert", "--encoding=utf-8", "kana.txt"}, dir);
-  EXPECT_EQ(told.err.find("half-width"), std::string::npos) << told.err;
+  const CliResult greek = RunCli({"convert", "greek.txt"}, dir);
+  EXPECT_EQ(greek.status, 0);
+  EXPECT_EQ(greek.err, Lines({warning, "greek.txt: note: read as UTF-8; " + summary,
+                              "greek.txt: note: greek.mot: 84 bytes written", "convert done."}));
+  // The warning counts under --strict; --quiet leaves it out.
+  EXPECT_EQ(RunCli({"convert", "--strict", "greek.txt"}, dir).status, 1);
+  EXPECT_EQ(RunCli({"convert", "--quiet", "greek.txt"}, dir).err, Lines({"convert done."}));
+  const CliResult toldSjis = RunCli({"convert", "--encoding=shift_jis", "greek.txt"}, dir);
+  EXPECT_EQ(toldSjis.err, Lines({"greek.txt: note: read as Shift_JIS; " + summary,
+                                 "greek.txt: note: greek.mot: 84 bytes written", "convert done."}));
+
+  // A text with other characters: no doubt to tell.
   const CliResult utf8 = RunCli({"convert", "utf8.txt"}, dir);
   EXPECT_EQ(utf8.err, Lines({"utf8.txt: note: read as UTF-8; 1 line stored, 26 bytes at "
                              "$10000-$10019",
                              "utf8.txt: note: utf8.mot: 106 bytes written", "convert done."}));
 
-  // Texts of several reads: the katakana are watched to the end, and one
-  // character of another kind in the last read settles it.
+  // Texts of several reads, from a file and from standard input: the rule
+  // sees the whole text, and one character of another kind in the last
+  // read settles it.
   std::string many;
   for (int number = 1; number <= 8000; ++number) {
     many += std::to_string(number) + " print \"\xC3\xBD\"\r\n";
@@ -874,10 +893,66 @@ TEST_F(CliTest, TheNoteNamesTheEncodingAndKatakanaAreWarnedOf) {
   WriteFile(dir / "many.txt", many);
   WriteFile(dir / "mixed.txt", many + "8001 print \"\xE3\x83\x86\"\r\n");
   const CliResult manyRun = RunCli({"convert", "many.txt"}, dir);
-  EXPECT_NE(manyRun.err.find("many.txt: warning: read as UTF-8, yet"), std::string::npos);
+  EXPECT_NE(manyRun.err.find("many.txt: note: read as Shift_JIS, as every byte"), std::string::npos);
+  const CliResult piped = RunCliWithInput({"convert", "-o", "piped.mot", "-"}, dir, "many.txt");
+  EXPECT_NE(piped.err.find("note: read as Shift_JIS, as every byte"), std::string::npos) << piped.err;
+  EXPECT_EQ(ReadFile(dir / "piped.mot"), ReadFile(dir / "many.mot"));
   const CliResult mixedRun = RunCli({"convert", "mixed.txt"}, dir);
-  EXPECT_NE(mixedRun.err.find("read as UTF-8"), std::string::npos) << mixedRun.err;
+  EXPECT_NE(mixedRun.err.find("note: read as UTF-8"), std::string::npos) << mixedRun.err;
   EXPECT_EQ(mixedRun.err.find("half-width"), std::string::npos);
+}
+
+// A text saved as UTF-16 with its byte order mark (Notepad's "Unicode"), in
+// either byte order, is read as such: the same records as its Shift_JIS
+// twin, characters Shift_JIS lacks warned of by row, the text ending at its
+// first U+0000.
+TEST_F(CliTest, Utf16ProgramGivesTheSameFileAsItsShiftJisTwin) {
+  const std::u16string program = u"10 print \"\u30C6\u30B9\u30C8\u301C\"\r\n20 goto 10\r\n";
+  const auto utf16 = [&](bool bigEndian, std::u16string_view text) {
+    std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (const char16_t unit : text) {
+      const char high = static_cast<char>(unit >> 8), low = static_cast<char>(unit & 0xFF);
+      bytes += bigEndian ? std::string{high, low} : std::string{low, high};
+    }
+    return bytes;
+  };
+  WriteFile(dir / "sjis.txt", "10 print \"\x83\x65\x83\x58\x83\x67\x81\x60\"\r\n20 goto 10\r\n");
+  WriteFile(dir / "le.txt", utf16(false, program));
+  WriteFile(dir / "be.txt", utf16(true, program));
+  ASSERT_EQ(RunCli({"convert", "sjis.txt"}, dir).status, 0);
+  const std::string summary = "2 lines stored, 42 bytes at $10000-$10029";
+  for (const std::string name : {"le", "be"}) {
+    const CliResult result = RunCli({"convert", name + ".txt"}, dir);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, Lines({name + ".txt: note: read as UTF-16" + (name == "le" ? "LE" : "BE") +
+                                     "; " + summary,
+                                 name + ".txt: note: " + name + ".mot: 152 bytes written",
+                                 "convert done."}));
+    EXPECT_EQ(ReadFile(dir / (name + ".mot")), ReadFile(dir / "sjis.mot")) << name;
+  }
+  // Standard input, streamed, is read by the same rule.
+  const CliResult piped = RunCliWithInput({"convert", "-o", "-", "-"}, dir, "be.txt");
+  EXPECT_EQ(piped.out, ReadFile(dir / "sjis.mot"));
+
+  // é and an unpaired surrogate lack in Shift_JIS, on their rows; a NUL
+  // ends the text, its bytes behind counted.
+  WriteFile(dir / "odd.txt",
+            utf16(false, std::u16string(u"10 print \"\u00E9\"\r\n20 rem \xD800x\r\n30 end\r\n\0" u"40",
+                                        36)));
+  const CliResult odd = RunCli({"convert", "-o", "-", "odd.txt"}, dir);
+  EXPECT_EQ(odd.err, Lines({"odd.txt:1: warning: Shift_JIS にない文字「é」は「?」になります",
+                            "odd.txt:2: warning: Shift_JIS にない文字「\xEF\xBF\xBD」は「?」になります",
+                            "odd.txt:3: warning: the text ends at a NUL byte: 4 bytes after it not read",
+                            "odd.txt: note: read as UTF-16LE; 3 lines stored, 44 bytes at $10000-$1002B",
+                            "odd.txt: note: 156 bytes written to standard output",
+                            "convert done."}));
+
+  // Told otherwise, the bytes are read as they are, or as UTF-8: the first
+  // NUL byte ends the text.
+  const CliResult asShiftJis = RunCli({"convert", "--encoding=shift_jis", "-o", "-", "le.txt"}, dir);
+  EXPECT_NE(asShiftJis.err.find("note: read as Shift_JIS;"), std::string::npos) << asShiftJis.err;
+  const CliResult asUtf8 = RunCli({"convert", "--encoding=utf-8", "-o", "-", "le.txt"}, dir);
+  EXPECT_NE(asUtf8.err.find("note: read as UTF-8;"), std::string::npos) << asUtf8.err;
 }
 
 }  // namespace

@@ -22,6 +22,8 @@ namespace {
 // "テスト" in both encodings.
 const std::string kTestUtf8 = "\xE3\x83\x86\xE3\x82\xB9\xE3\x83\x88";
 const std::string kTestSjis = "\x83\x65\x83\x58\x83\x67";
+// "ﾃｽ ﾏｽ" in Shift_JIS: valid UTF-8 too, "\u00FD \u03FD", which code page 932 lacks.
+const std::string kKatakana = "\xC3\xBD\x20\xCF\xBD";
 
 TEST(DetectEncoding, ReadsUtf8OnlyWhenItIsValidAndBeyondAscii) {
   const struct {
@@ -43,8 +45,81 @@ TEST(DetectEncoding, ReadsUtf8OnlyWhenItIsValidAndBeyondAscii) {
       {std::string("10 A\0", 5) + kTestUtf8, TextEncoding::ShiftJis, "behind the NUL"},
       {std::string("10 ") + kTestUtf8 + std::string("\0\x83", 2), TextEncoding::Utf8,
        "before the NUL"},
+      // Half-width katakana alone, valid UTF-8 by chance.
+      {"10 PRINT \"" + kKatakana + "\"\r\n", TextEncoding::ShiftJis,
+       "katakana whose UTF-8 (\u00FD, \u03FD) code page 932 lacks"},
+      {"10 PRINT \"caf\xC3\xA9\"\r\n", TextEncoding::ShiftJis, "\u00E9 is the bytes of \uFF83\uFF69"},
+      {"10 PRINT \"" + kKatakana + kTestUtf8 + "\"\r\n", TextEncoding::Utf8,
+       "katakana and a UTF-8 kana"},
+      {"10 PRINT \"\xC3\x84\xC3\xA9\"\r\n", TextEncoding::Utf8, "Latin letters, \u00C4 not katakana"},
+      {"10 PRINT \"\xCE\xB1\xC2\xA7\xC2\xA5\"\r\n", TextEncoding::Utf8,
+       "katakana whose UTF-8 (\u03B1, \u00A7, \u00A5 as 0x5C) code page 932 has"},
+      {"\xEF\xBB\xBF" "10 PRINT \"" + kKatakana + "\"\r\n", TextEncoding::Utf8,
+       "katakana behind a byte order mark"},
+      {"10 " + kKatakana + std::string("\0", 1) + kTestUtf8, TextEncoding::ShiftJis,
+       "katakana, UTF-8 behind the NUL"},
+      // A UTF-16 byte order mark decides, whatever follows.
+      {std::string("\xFF\xFE" "1\0" "0\0", 6), TextEncoding::Utf16Le, "UTF-16 LE"},
+      {std::string("\xFE\xFF" "\0" "1\0" "0", 6), TextEncoding::Utf16Be, "UTF-16 BE"},
+      {"\xFF\xFE", TextEncoding::Utf16Le, "a UTF-16 LE mark alone"},
+      {"\xFF\xFE" + kTestSjis, TextEncoding::Utf16Le, "a mark, then bytes of any kind"},
+      {"\xFE" "10 A", TextEncoding::ShiftJis, "half a mark"},
+      {"\xFF\xFF" "10 A", TextEncoding::ShiftJis, "no mark"},
   };
   for (const auto& c : cases) EXPECT_EQ(DetectEncoding(c.bytes), c.expected) << c.why;
+}
+
+TEST(ReadKatakana, TellsWhetherTheRuleHadToChoose) {
+  const struct {
+    std::string bytes;
+    KatakanaReading expected;
+  } cases[] = {
+      {"10 PRINT \"" + kKatakana + "\"", KatakanaReading::ShiftJis},
+      {"10 PRINT \"\xCE\xB1\"", KatakanaReading::KeptUtf8},
+      {"10 PRINT \"\xCE\xB1\xC3\xBD\"", KatakanaReading::ShiftJis},
+      {"10 PRINT \"\xCE\xB1" + kTestUtf8 + "\"", KatakanaReading::None},
+      {"10 PRINT 1", KatakanaReading::None},
+      {std::string("10 \xCE\xB1\0\xC3\xBD", 8), KatakanaReading::KeptUtf8},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ReadKatakana(c.bytes), c.expected) << testing::Escaped(c.bytes);
+}
+
+// UTF-16 as Notepad saves it ("Unicode"), little endian, or big endian.
+std::string Utf16(TextEncoding encoding, std::u16string_view text) {
+  std::string bytes = encoding == TextEncoding::Utf16Le ? "\xFF\xFE" : "\xFE\xFF";
+  for (const char16_t unit : text) {
+    const char high = static_cast<char>(unit >> 8), low = static_cast<char>(unit & 0xFF);
+    bytes += encoding == TextEncoding::Utf16Le ? std::string{low, high} : std::string{high, low};
+  }
+  return bytes;
+}
+
+TEST(DecodeUtf16, ReadsEitherByteOrderAndMarksWhatIsNoCharacter) {
+  const struct {
+    std::u16string units;  // as written, in either byte order
+    std::u16string read;
+    const char* why;
+  } cases[] = {
+      {u"10 A\r\n", u"10 A\r\n", "ASCII"},
+      {u"\u30C6\u30B9\u30C8", u"\u30C6\u30B9\u30C8", "kana"},
+      {u"\U0001F600!", u"\U0001F600!", "a surrogate pair"},
+      {u"A\xD83D" u"B", u"A\uFFFD" u"B", "a high surrogate alone"},
+      {u"A\xDE00" u"B", u"A\uFFFD" u"B", "a low surrogate alone"},
+      {u"\xDE00\xD83D", u"\uFFFD\uFFFD", "a pair the wrong way round"},
+      {u"A\xD83D", u"A\uFFFD", "a high surrogate at the end"},
+      {std::u16string(u"A\0B", 3), std::u16string(u"A\0B", 3), "a NUL is a character here"},
+  };
+  for (const TextEncoding encoding : {TextEncoding::Utf16Le, TextEncoding::Utf16Be}) {
+    for (const auto& c : cases) {
+      const std::string bytes = Utf16(encoding, c.units).substr(2);
+      EXPECT_TRUE(DecodeUtf16(bytes, encoding) == c.read) << c.why << ", " << EncodingName(encoding);
+      EXPECT_EQ(EncodeUtf16(c.units, encoding), bytes) << c.why << ", " << EncodingName(encoding);
+    }
+    // An odd last byte is half a unit.
+    EXPECT_TRUE(DecodeUtf16(Utf16(encoding, u"AB").substr(2, 3), encoding) == u"A\uFFFD");
+  }
+  EXPECT_TRUE(DecodeUtf16("\x41\x30", TextEncoding::Utf16Le) == u"\u3041");
+  EXPECT_TRUE(DecodeUtf16("\x41\x30", TextEncoding::Utf16Be) == u"\u4130");
 }
 
 TEST(EncodeShiftJis, WritesTheTwinsCodePage932HasUnderOtherCodePoints) {
@@ -129,9 +204,13 @@ std::string ReadAll(ByteSource& source) {
 
 // What reading the text whole gives: the bytes the conversion takes.
 std::string WholeText(std::string_view bytes) {
+  const TextEncoding encoding = DetectEncoding(bytes);
+  if (IsUtf16(encoding)) {
+    const std::u16string units = DecodeUtf16(bytes.substr(2), encoding);
+    return EncodeShiftJis(std::u16string_view(units).substr(0, units.find(u'\0')));
+  }
   bytes = bytes.substr(0, std::min(bytes.find('\0'), bytes.size()));
-  return DetectEncoding(bytes) == TextEncoding::Utf8 ? EncodeShiftJis(DecodeUtf8(bytes))
-                                                     : std::string(bytes);
+  return encoding == TextEncoding::Utf8 ? EncodeShiftJis(DecodeUtf8(bytes)) : std::string(bytes);
 }
 
 TEST(DecodingSource, GivesWhatReadingTheTextWholeGives) {
@@ -155,6 +234,21 @@ TEST(DecodingSource, GivesWhatReadingTheTextWholeGives) {
       {"10 " + kTestUtf8 + std::string("\0\x83", 2), TextEncoding::Utf8, "a NUL ends the text"},
       {lines, TextEncoding::ShiftJis, "ASCII"},
       {"", TextEncoding::ShiftJis, "empty"},
+      {"10 PRINT \"" + kKatakana + "\"\r\n", TextEncoding::ShiftJis, "katakana"},
+      {lines + asciiBlock + "\r\n90 REM " + kKatakana, TextEncoding::ShiftJis,
+       "katakana beyond the first block"},
+      {"10 " + kKatakana + asciiBlock + kTestUtf8, TextEncoding::Utf8,
+       "katakana, then UTF-8 beyond the first block"},
+      {"10 PRINT \"\xCE\xB1\"\r\n", TextEncoding::Utf8, "katakana code page 932 has as UTF-8"},
+      {"\xEF\xBB\xBF" "10 " + kKatakana, TextEncoding::Utf8, "katakana behind a byte order mark"},
+      {Utf16(TextEncoding::Utf16Le, u"10 REM \u30C6\u30B9\u30C8\r\n20 \u00E9\r"),
+       TextEncoding::Utf16Le, "UTF-16 LE"},
+      {Utf16(TextEncoding::Utf16Be, u"10 REM \u30C6\u30B9\u30C8\r\n20 \u00E9\n"),
+       TextEncoding::Utf16Be, "UTF-16 BE"},
+      {Utf16(TextEncoding::Utf16Le, std::u16string(u"10 A\r\n\0" u"20 B", 11)),
+       TextEncoding::Utf16Le, "UTF-16 up to its NUL"},
+      {Utf16(TextEncoding::Utf16Be, u"10 A") + "\x30", TextEncoding::Utf16Be, "UTF-16, an odd byte"},
+      {"\xFF\xFE", TextEncoding::Utf16Le, "a UTF-16 mark alone"},
   };
   for (const auto& c : cases) {
     for (const std::vector<std::size_t>& pieces :
@@ -163,15 +257,42 @@ TEST(DecodingSource, GivesWhatReadingTheTextWholeGives) {
       DecodingSource source(pieced);
       EXPECT_EQ(ReadAll(source), WholeText(c.bytes)) << c.why << ", pieces of " << pieces[0];
       EXPECT_EQ(source.Encoding(), c.encoding) << c.why << ", pieces of " << pieces[0];
+      EXPECT_EQ(DetectEncoding(c.bytes), c.encoding) << c.why;
     }
   }
+}
+
+// The rule on half-width katakana is the same streamed as whole, and the
+// source tells what it made of them.
+TEST(DecodingSource, TellsWhatTheRuleMadeOfKatakana) {
+  const struct {
+    std::string bytes;
+    KatakanaReading katakana;
+  } cases[] = {
+      {"10 PRINT \"" + kKatakana + "\"\r\n", KatakanaReading::ShiftJis},
+      {"10 PRINT \"\xCE\xB1\"\r\n", KatakanaReading::KeptUtf8},
+      {"10 PRINT \"" + kTestUtf8 + "\"\r\n", KatakanaReading::None},
+      {"10 PRINT \"" + kTestSjis + "\"\r\n", KatakanaReading::None},
+      {"\xEF\xBB\xBF" "10 " + kKatakana, KatakanaReading::None},
+      {Utf16(TextEncoding::Utf16Le, u"10 \u00FD"), KatakanaReading::None},
+  };
+  for (const auto& c : cases) {
+    PiecesSource pieced(c.bytes, {3});
+    DecodingSource source(pieced);
+    ReadAll(source);
+    EXPECT_EQ(source.Katakana(), c.katakana) << testing::Escaped(c.bytes);
+  }
+  PiecesSource forced("10 " + kKatakana, {3});
+  DecodingSource source(forced, true);
+  ReadAll(source);
+  EXPECT_EQ(source.Katakana(), KatakanaReading::None) << "read as told";
 }
 
 TEST(DecodingSource, CountsRowsFromTheTextsFirstLine) {
   const std::string asciiBlock(DecodingSource::kBlockSize, 'A');
   // Six line breaks (a CR LF split over two reads among them) before row 7.
   const std::string text =
-      "10 A\r\n20 B\r30 C\n" + asciiBlock + "\r" + "\n40\n\n60 \xC3\xA9\r\n70 \xC3\xA9";
+      "10 A\r\n20 B\r30 C\n" + asciiBlock + "\r" + "\n40\n\n60 \xC3\xA9\r\n70 \xC3\xA9" + kTestUtf8;
   PiecesSource pieced(text, {1000, 3});
   DecodingSource source(pieced);
   ReadAll(source);
@@ -180,57 +301,66 @@ TEST(DecodingSource, CountsRowsFromTheTextsFirstLine) {
   EXPECT_EQ(source.Missing()[1].row, 8u);
 }
 
-// A UTF-8 text of many blocks is encoded a piece at a time: the same bytes,
-// missing characters (é) on the same rows, and the same characters kept, as
-// the text encoded whole. Its line ends vary, so that a piece may end at a
-// CR with its LF behind it, and one line is longer than a block.
-TEST(DecodingSource, EncodesAUtf8TextInPiecesAsItWouldWhole) {
-  std::string text;
-  const char* const breaks[] = {"\r\n", "\n", "\r", "\r\n\r\n"};
-  for (int row = 1; text.size() < 5 * DecodingSource::kBlockSize; ++row) {
-    text += std::to_string(row) + " PRINT \"" + kTestUtf8 + (row % 3 == 0 ? "\xC3\xA9" : "") +
-            "\"" + breaks[row % 4];
-    if (row == 2000) text += "9 REM " + std::string(DecodingSource::kBlockSize + 5, 'x') + "\xC3\xA9\n";
+// A UTF-8 or UTF-16 text of many blocks is encoded a piece at a time: the
+// same bytes, missing characters (é) on the same rows, and the same
+// characters kept, as the text encoded whole. Its line ends vary, so that a
+// piece may end at a CR with its LF behind it, and one line is longer than a
+// block.
+TEST(DecodingSource, EncodesATextInPiecesAsItWouldWhole) {
+  std::u16string units;
+  const char16_t* const breaks[] = {u"\r\n", u"\n", u"\r", u"\r\n\r\n"};
+  for (int row = 1; units.size() < 3 * DecodingSource::kBlockSize; ++row) {
+    const std::string number = std::to_string(row);
+    units += std::u16string(number.begin(), number.end()) + u" PRINT \"\u30C6\u30B9\u30C8" +
+             (row % 3 == 0 ? u"\u00E9" : u"") + u"\"" + breaks[row % 4];
+    if (row == 2000) units += u"9 REM " + std::u16string(DecodingSource::kBlockSize + 5, u'x') + u"\u00E9\n";
   }
-  const std::u16string units = DecodeUtf8(text);
-  for (const std::vector<std::size_t>& pieces :
-       {std::vector<std::size_t>{1 << 30}, {DecodingSource::kBlockSize - 3, 5}}) {
-    PiecesSource pieced(text, pieces);
-    DecodingSource source(pieced, false, true);
-    // What is left counts each byte once: those encoded and not handed on,
-    // and those still to be encoded, which take more bytes as UTF-8.
-    // (The first read hands on the ASCII bytes in front, before any piece.)
-    std::string read;
-    char some[16];
-    while (read.size() < 32) read.append(some, source.Read(some, sizeof some));
-    EXPECT_LT(source.BytesLeft() + read.size(), text.size());
-    read += ReadAll(source);
-    EXPECT_TRUE(read == EncodeShiftJis(units));
-    EXPECT_EQ(source.BytesLeft(), 0u);
-    EXPECT_EQ(source.Encoding(), TextEncoding::Utf8);
-    const std::vector<MissingCharacters> whole = FindMissingCharacters(units);
-    ASSERT_EQ(source.Missing().size(), whole.size());
-    for (std::size_t i = 0; i < whole.size(); ++i) {
-      EXPECT_EQ(source.Missing()[i].row, whole[i].row) << i;
-      EXPECT_EQ(source.Missing()[i].characters, whole[i].characters) << i;
+  for (const TextEncoding encoding : {TextEncoding::Utf8, TextEncoding::Utf16Le, TextEncoding::Utf16Be}) {
+    const std::string text = encoding == TextEncoding::Utf8 ? EncodeUtf8(units) : Utf16(encoding, units);
+    for (const std::vector<std::size_t>& pieces :
+         {std::vector<std::size_t>{1 << 30}, {DecodingSource::kBlockSize - 3, 5}}) {
+      SCOPED_TRACE(std::string(EncodingName(encoding)) + ", pieces of " + std::to_string(pieces[0]));
+      PiecesSource pieced(text, pieces);
+      DecodingSource source(pieced, false, true);
+      // What is left counts each byte once: those encoded and not handed on,
+      // and those still to be encoded, which take more bytes as UTF-8.
+      // (The first read hands on the ASCII bytes in front, before any piece.)
+      std::string read;
+      char some[16];
+      while (read.size() < 32) read.append(some, source.Read(some, sizeof some));
+      EXPECT_LT(source.BytesLeft() + read.size(), text.size());
+      read += ReadAll(source);
+      EXPECT_TRUE(read == EncodeShiftJis(units));
+      EXPECT_EQ(source.BytesLeft(), 0u);
+      EXPECT_EQ(source.Encoding(), encoding);
+      const std::vector<MissingCharacters> whole = FindMissingCharacters(units);
+      ASSERT_EQ(source.Missing().size(), whole.size());
+      for (std::size_t i = 0; i < whole.size(); ++i) {
+        EXPECT_EQ(source.Missing()[i].row, whole[i].row) << i;
+        EXPECT_EQ(source.Missing()[i].characters, whole[i].characters) << i;
+      }
+      // Behind the ASCII bytes handed on before the text showed itself UTF-8.
+      EXPECT_TRUE(source.TakeCharacters() == units.substr(source.AsciiBytes()));
     }
-    // Behind the ASCII bytes handed on before the text showed itself UTF-8.
-    EXPECT_TRUE(source.TakeCharacters() == units.substr(source.AsciiBytes()));
   }
 }
 
 // A piece that would end between the CR and the LF of a line break ends
 // behind both, so the row behind them is still row 2.
 TEST(DecodingSource, KeepsACrLfInOnePiece) {
-  // The text is held from its first byte beyond ASCII on: the CR is the last
-  // byte of the first piece's worth.
-  const std::string text = "\xC3\xA9" + std::string(DecodingSource::kEncodePiece - 3, 'x') +
-                           "\r\n10 \xC3\xA9\r\n";
-  PiecesSource pieced(text, {1 << 30});
-  DecodingSource source(pieced);
-  ReadAll(source);
-  ASSERT_EQ(source.Missing().size(), 2u);
-  EXPECT_EQ(source.Missing()[1].row, 2u);
+  // The text is held from its first byte beyond ASCII on (a UTF-16 text from
+  // its mark): the CR is the last byte (unit) of the first piece's worth.
+  const std::string utf8 = "\xC3\xA9" + std::string(DecodingSource::kEncodePiece - 3, 'x') +
+                           "\r\n10 \xC3\xA9" + kTestUtf8 + "\r\n";
+  const std::u16string units = u"\u00E9" + std::u16string(DecodingSource::kEncodePiece / 2 - 2, u'x') +
+                               u"\r\n10 \u00E9\r\n";
+  for (const std::string& text : {utf8, Utf16(TextEncoding::Utf16Le, units), Utf16(TextEncoding::Utf16Be, units)}) {
+    PiecesSource pieced(text, {1 << 30});
+    DecodingSource source(pieced);
+    ReadAll(source);
+    ASSERT_EQ(source.Missing().size(), 2u);
+    EXPECT_EQ(source.Missing()[1].row, 2u) << EncodingName(source.Encoding());
+  }
 }
 
 TEST(DecodingSource, ForcedUtf8ReadsAnyText) {
@@ -247,7 +377,7 @@ TEST(DecodingSource, ForcedUtf8ReadsAnyText) {
 // convert (after a Ctrl-Z) brings none. The same from a file and from the
 // window's text in memory.
 TEST(DecodedLines, TellsMissingCharactersAsTheRunConvertsTheirRow) {
-  const std::string utf8 = "10 a\r\n20 \xC3\xA9\r\nno number\r\n40 \xC3\xA9\xC3\xB1\r\n50 b\x1A" "c\r\n60 \xC3\xA9\r\n";
+  const std::string utf8 = "10 " + kTestUtf8 + "\r\n20 \xC3\xA9\r\nno number\r\n40 \xC3\xA9\xC3\xB1\r\n50 b\x1A" "c\r\n60 \xC3\xA9\r\n";
   const std::vector<std::string> expected = {
       ":2: warning: " + MissingCharactersMessage("\xC3\xA9"),
       ":3: warning: " + NoLineNumberWarning(),
@@ -326,6 +456,12 @@ INSTANTIATE_TEST_SUITE_P(
         NulCase{"Utf8AfterAsciiBlocks",
                 CommentRows(kRows) + "10 " + kTestUtf8 + "\n20 B" + '\0' + kBehind, false,
                 kRows + 2, kBehind.size()},
+        NulCase{"Utf16Le",
+                Utf16(TextEncoding::Utf16Le, std::u16string(u"10 A\r\n20 B\0" u"30 C", 15)), false,
+                2, 8},
+        NulCase{"Utf16BeWithAnOddByteBehind",
+                Utf16(TextEncoding::Utf16Be, std::u16string(u"10 A\n20 B\n\0" u"x", 12)) + "!",
+                false, 2, 3},
         NulCase{"Utf8WithAFarNul",
                 "10 " + kTestUtf8 + "\n20 B\n" + CommentRows(kRows) + '\0' + kBehind, false,
                 kRows + 2, kBehind.size()}),
@@ -336,10 +472,11 @@ TEST(DecodingSource, AgreesWithTheWholeTextOnRandomTexts) {
   std::mt19937 random(932);
   const std::vector<std::string> parts = {"10 A\r\n", kTestUtf8, kTestSjis, "\xEF\xBB\xBF",
                                           "\xC3", "\xA9", std::string(1, '\0'), "\r", "\n",
-                                          std::string(3000, 'B')};
+                                          std::string(3000, 'B'), kKatakana, "\xCE\xB1",
+                                          "\xFF\xFE", "\xFE\xFF", "\xD8", "\xDC"};
   std::uniform_int_distribution<std::size_t> part(0, parts.size() - 1), count(0, 30),
       piece(1, 5000);
-  for (int i = 0; i < 300; ++i) {
+  for (int i = 0; i < 400; ++i) {
     std::string bytes;
     for (std::size_t n = count(random); n > 0; --n) bytes += parts[part(random)];
     PiecesSource pieced(bytes, {piece(random), piece(random)});

@@ -221,7 +221,8 @@ void TForm1::ConnectKeys() {
 
   auto* save = new QShortcut(QKeySequence::Save, this);
   connect(save, &QShortcut::activated, this, [this] { logic_.Save(); });
-  auto* reread = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O), this);
+  // The key the report names for it.
+  auto* reread = new QShortcut(QKeySequence(QString::fromLatin1(kOtherEncodingKey)), this);
   connect(reread, &QShortcut::activated, this, [this] { logic_.ReopenInOtherEncoding(); });
 
   auto* drops = new FileDropFilter(

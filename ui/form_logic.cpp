@@ -309,6 +309,7 @@ void FormLogic::Reopen(const std::string& path) {
 
 std::vector<ReportLine> FormLogic::OpenFile(const std::string& path) {
   PaneText pane = ReadPaneFile(path, encoding_);
+  if (!encoding_) ruled_ = pane.encoding;
 
   // What reading told: the size, the encoding, and lines the conversion will
   // not take whole.
@@ -319,6 +320,14 @@ std::vector<ReportLine> FormLogic::OpenFile(const std::string& path) {
              {FileNamePart(path), std::to_string(notes.bytes), std::to_string(notes.rows),
               codec::EncodingName(pane.encoding)}),
       path)};
+  // Half-width katakana alone: the rule chose the encoding, and the user may
+  // know better.
+  if (pane.katakana == codec::KatakanaReading::ShiftJis) {
+    report.emplace_back(KatakanaAsShiftJisNote(kOtherEncodingKey));
+  } else if (pane.katakana == codec::KatakanaReading::KeptUtf8) {
+    report.emplace_back(WarningText(
+        {{}, WarningKind::MaybeShiftJis, MaybeShiftJisWarning(kOtherEncodingKey)}));
+  }
   for (const Warning& warning : notes.warnings) {
     report.push_back(PlaceLine(warning.place, WarningText(warning), {}));
   }
@@ -345,9 +354,9 @@ bool FormLogic::SaveSource() {
     return false;
   }
   if (read_.bytesReplaced) {
-    view_.ShowErrorBox(Format(i18n::Translate("%s was read as UTF-8 with characters replaced by U+FFFD; "
+    view_.ShowErrorBox(Format(i18n::Translate("%s was read as %s with characters replaced by U+FFFD; "
                                               "saving would write those, so it is not saved."),
-                              {name}));
+                              {name, codec::EncodingName(read_.encoding)}));
     return false;
   }
   try {
@@ -427,8 +436,13 @@ void FormLogic::ReportRowActivated(std::size_t index) {
 void FormLogic::ReopenInOtherEncoding() {
   Run([&] {
     if (SourceFileName.empty() || !SettleEdits()) return;
-    encoding_ = read_.encoding == codec::TextEncoding::Utf8 ? codec::TextEncoding::ShiftJis
-                                                           : codec::TextEncoding::Utf8;
+    if (read_.encoding != codec::TextEncoding::ShiftJis) {
+      encoding_ = codec::TextEncoding::ShiftJis;
+    } else if (codec::IsUtf16(ruled_)) {
+      encoding_.reset();  // the rule's reading: UTF-16 by its mark
+    } else {
+      encoding_ = codec::TextEncoding::Utf8;
+    }
     Reopen(SourceFileName);
   });
 }

@@ -59,7 +59,8 @@ class FormLogic {
   // the source reopened first when the pane no longer holds it.
   void ReportRowActivated(std::size_t index);
   // Reads the source again in the other encoding, which later reopens keep
-  // until another file is opened.
+  // until another file is opened: Shift_JIS and UTF-8 each other's; a UTF-16
+  // text's bytes as Shift_JIS, and from there UTF-16 again.
   void ReopenInOtherEncoding();
 
   // The encoding the open file was read in.
@@ -99,6 +100,7 @@ class FormLogic {
   FormView& view_;
   PaneText read_;  // how the open file was read; its text is in the pane
   std::optional<codec::TextEncoding> encoding_;  // the encoding chosen by the user
+  codec::TextEncoding ruled_ = codec::TextEncoding::ShiftJis;  // the one the rule read the file in
   std::vector<ReportLine> report_;
 };
 

@@ -29,6 +29,11 @@ inline constexpr char kApplicationTitle[] = "Tobrin";
 // project's (CMake's project()).
 inline constexpr const char* kApplicationVersion = tobrin::kVersion;
 
+// The key that reads the open file again in the other encoding
+// (FormLogic::ReopenInOtherEncoding), as the report names it: the same in
+// every view.
+inline constexpr char kOtherEncodingKey[] = "Ctrl+Shift+O";
+
 enum class MessageButtons { Ok, OkCancel, YesNoCancel };
 enum class MessageAnswer { Ok, Cancel, Yes, No };
 

@@ -46,6 +46,36 @@ class CountedSource : public ByteSource {
   std::size_t nul_ = std::string::npos;
 };
 
+// A source whose first bytes are read ahead, to be looked at, and then
+// handed on first.
+class ReadAheadSource : public ByteSource {
+ public:
+  ReadAheadSource(ByteSource& source, std::size_t count) : source_(source) {
+    char buffer[8];
+    while (first_.size() < count) {
+      const std::size_t read = source_.Read(buffer, std::min(sizeof buffer, count - first_.size()));
+      if (read == 0) break;
+      first_.append(buffer, read);
+    }
+  }
+
+  std::size_t Read(char* buffer, std::size_t count) override {
+    if (handed_ == first_.size()) return source_.Read(buffer, count);
+    const std::size_t n = std::min(count, first_.size() - handed_);
+    std::memcpy(buffer, first_.data() + handed_, n);
+    handed_ += n;
+    return n;
+  }
+  std::size_t BytesLeft() const override { return first_.size() - handed_ + source_.BytesLeft(); }
+
+  std::string_view First() const { return first_; }
+
+ private:
+  ByteSource& source_;
+  std::string first_;
+  std::size_t handed_ = 0;
+};
+
 constexpr std::size_t kBlockSize = 256 * 1024;
 
 // The size of text once each CR LF is one line break, as the pane holds it.
@@ -149,21 +179,28 @@ PaneText ReadPaneText(ByteSource& source, std::optional<codec::TextEncoding> enc
 
   PaneText pane;
   pane.encoding = decoding ? decoding->Encoding() : codec::TextEncoding::ShiftJis;
+  pane.katakana = decoding ? decoding->Katakana() : codec::KatakanaReading::None;
+  const bool utf16 = codec::IsUtf16(pane.encoding);
   pane.notes = NotesOnReading(bytes);
   std::tie(pane.lineBreak, pane.mixedLineBreaks) = LineBreakForm(bytes);
-  pane.byteOrderMark = pane.encoding == codec::TextEncoding::Utf8 && file.BeganWith(codec::kUtf8Bom);
-  const std::size_t nul = file.Nul();
-  pane.bytesAfterNul = nul != std::string::npos && file.Total() > nul + 1;
+  pane.byteOrderMark =
+      utf16 || (pane.encoding == codec::TextEncoding::Utf8 && file.BeganWith(codec::kUtf8Bom));
+  // Where the text ends in the file: at its first NUL byte, or at a UTF-16
+  // text's first U+0000, two bytes.
+  const std::size_t nul = utf16 ? decoding->NulUnitAt() : file.Nul();
+  const std::size_t nulBytes = utf16 ? 2 : 1;
+  pane.bytesAfterNul = nul != std::string::npos && file.Total() > nul + nulBytes;
   pane.notes.bytes = nul == std::string::npos ? file.Total() : nul;
-  if (nul != std::string::npos && file.Total() > nul + 1) {
+  if (pane.bytesAfterNul) {
     pane.notes.warnings.push_back({{std::max<std::size_t>(pane.notes.rows, 1), std::nullopt},
-                                   WarningKind::EndsAtNul, EndsAtNulWarning(file.Total() - nul - 1)});
+                                   WarningKind::EndsAtNul,
+                                   EndsAtNulWarning(file.Total() - nul - nulBytes)});
   }
 
   bool afterCr = false;
-  if (pane.encoding == codec::TextEncoding::Utf8) {
-    // The ASCII bytes handed on before the text showed itself UTF-8, then its
-    // characters as read.
+  if (pane.encoding != codec::TextEncoding::ShiftJis) {
+    // The ASCII bytes handed on before the text showed itself UTF-8 (none
+    // before a UTF-16 text's mark), then its characters as read.
     const std::u16string ascii(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(decoding->AsciiBytes()));
     bytes.clear();
     bytes.shrink_to_fit();
@@ -199,23 +236,40 @@ PaneText ReadPaneText(ByteSource& source, std::optional<codec::TextEncoding> enc
 
 PaneText ReadPaneFile(const std::string& path, std::optional<codec::TextEncoding> encoding) {
   // A CR LF text shrinks by at most half when its line ends become one
-  // byte, so a larger file cannot fit the pane. A device or FIFO is refused:
-  // the window must not block on one.
-  FileSource file(path, 2 * kMaxPaneTextBytes, NonRegularFiles::Refuse);
-  return ReadPaneText(file, encoding);
+  // byte, so a larger file cannot fit the pane; in UTF-16, where a CR LF is
+  // four bytes, by at most three quarters. A device or FIFO is refused: the
+  // window must not block on one.
+  constexpr std::size_t kMaxBytes = 2 * kMaxPaneTextBytes;
+  constexpr std::size_t kMark = codec::kUtf16LeBom.size();
+  FileSource file(path, 2 * kMaxBytes + kMark, NonRegularFiles::Refuse);
+  ReadAheadSource read(file, kMark);
+  if (read.BytesLeft() > kMaxBytes && (encoding || !codec::Utf16ByMark(read.First()))) {
+    throw FileTooLarge(CannotOpenMessage(path), "larger than " + std::to_string(kMaxBytes) + " bytes");
+  }
+  return ReadPaneText(read, encoding);
 }
 
 std::string PaneFileBytes(PaneReader& pieces, const PaneText& form) {
   const bool utf8 = form.encoding == codec::TextEncoding::Utf8;
-  std::string bytes = utf8 && form.byteOrderMark ? std::string(codec::kUtf8Bom) : std::string();
+  const bool utf16 = codec::IsUtf16(form.encoding);
+  std::string bytes;
+  if (utf8 && form.byteOrderMark) bytes = codec::kUtf8Bom;
+  if (utf16) bytes = codec::ByteOrderMark(form.encoding);
+  // The line break's bytes are ASCII: in UTF-16 each is a unit.
+  const std::string lineBreak =
+      utf16 ? codec::EncodeUtf16(std::u16string(form.lineBreak.begin(), form.lineBreak.end()),
+                                 form.encoding)
+            : form.lineBreak;
   PaneRows rows(pieces);
   std::size_t count = 0;
   while (const std::optional<std::u16string_view> row = rows.Next()) {
-    if (count++ > 0) bytes += form.lineBreak;
-    bytes += utf8 ? codec::EncodeUtf8(*row) : codec::EncodeShiftJis(*row);
+    if (count++ > 0) bytes += lineBreak;
+    bytes += utf16 ? codec::EncodeUtf16(*row, form.encoding)
+             : utf8 ? codec::EncodeUtf8(*row)
+                    : codec::EncodeShiftJis(*row);
   }
   // A line break behind the last row, when the pane has one there.
-  if (count > 0 && rows.LineBreaks() >= count) bytes += form.lineBreak;
+  if (count > 0 && rows.LineBreaks() >= count) bytes += lineBreak;
   return bytes;
 }
 

@@ -30,28 +30,32 @@ struct PaneText {
   std::u16string text;  // its rows, each line break (CR LF, CR, LF) one u'\n'
   std::size_t lineBreaks = 0;
   codec::TextEncoding encoding = codec::TextEncoding::ShiftJis;
+  // What the rule made of a text of half-width katakana (DecodingSource::Katakana).
+  codec::KatakanaReading katakana = codec::KatakanaReading::None;
   // The file's size up to the NUL that ends the text, the rows, and the
   // lines the conversion will not take whole (by their code page 932 bytes).
   ReadingNotes notes;
 
   // How the file is written, so that saving the pane writes it the same way.
-  bool byteOrderMark = false;     // a UTF-8 text that began with one
+  bool byteOrderMark = false;     // a UTF-8 text that began with one; every UTF-16 text
   std::string lineBreak;          // its first line break's bytes; the platform's when none
   bool mixedLineBreaks = false;   // not every line break is lineBreak
   bool bytesAfterNul = false;     // the text ends at a NUL with bytes behind it
-  bool bytesReplaced = false;     // read as UTF-8, it holds U+FFFD (maybe for bytes that are not UTF-8)
+  bool bytesReplaced = false;     // read as UTF-8 or UTF-16, it holds U+FFFD (maybe for bytes that are no character)
 };
 
 // Reads a program text from source as codec::DecodingSource reads it for the
 // command line: Shift_JIS shown byte for byte (EncodeShiftJis gives every
-// byte back), UTF-8 shown as its characters; the text ends at its first NUL.
+// byte back), UTF-8 and UTF-16 shown as their characters; the text ends at
+// its first NUL (of UTF-16, its first U+0000).
 // encoding, when given, is the encoding to read it in, whatever it holds.
 // Throws what source throws, and FileTooLarge when the text is larger than
 // kMaxPaneTextBytes. Bytes the source still holds after a NUL are counted by
 // its BytesLeft().
 PaneText ReadPaneText(ByteSource& source, std::optional<codec::TextEncoding> encoding = {});
 // The same from a file, refused before it is read when it is not a regular
-// file or too large for the pane even were all its line breaks CR LF.
+// file or too large for the pane even were all its line breaks CR LF (in
+// UTF-16, four bytes for the pane's one).
 PaneText ReadPaneFile(const std::string& path, std::optional<codec::TextEncoding> encoding = {});
 
 // The pane's rows as a file's bytes, written as the file read into pane was:

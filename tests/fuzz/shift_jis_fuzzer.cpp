@@ -4,10 +4,11 @@
 // - text the user types may hold any UTF-16 units; once encoded, those bytes
 //   survive the same round trip, and "?" stands exactly for the characters
 //   FindMissingCharacters names;
-// - read as UTF-8 (the bytes as a file), the streamed reading of the command
-//   line, in pieces of any size, gives what reading the text whole gives;
-//   the text ends at a NUL in either encoding, and the reader counts the
-//   file's bytes behind it;
+// - read as a file (Shift_JIS, UTF-8 or UTF-16 by DetectEncoding), the
+//   streamed reading of the command line, in pieces of any size, gives what
+//   reading the text whole gives; the text ends at a NUL (of UTF-16, a
+//   U+0000) in every encoding, and the reader counts the file's bytes
+//   behind it;
 // - a text valid as UTF-8 with nothing missing is, once encoded, the same
 //   text again after the code page's twins are put back.
 
@@ -17,6 +18,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "codec/decoding_source.h"
 #include "codec/text_codec.h"
@@ -60,11 +62,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CheckTyped(units);
 
   // The bytes as a file: whole, and streamed in pieces of a size the first
-  // byte picks.
+  // byte picks. A UTF-16 text ends at its first U+0000, at an even offset.
   const std::string_view text = bytes.substr(0, std::min(bytes.find('\0'), bytes.size()));
   const TextEncoding encoding = DetectEncoding(bytes);
   const std::u16string utf8 = DecodeUtf8(text);
-  const std::string whole = encoding == TextEncoding::Utf8 ? EncodeShiftJis(utf8) : std::string(text);
+  std::u16string utf16;
+  std::size_t nul = bytes.find('\0');
+  std::size_t nulBytes = 1;
+  if (IsUtf16(encoding)) {
+    utf16 = DecodeUtf16(bytes.substr(2), encoding);
+    const std::size_t unit = utf16.find(u'\0');
+    nul = unit == std::u16string::npos ? unit : 2 + 2 * unit;
+    nulBytes = 2;
+    utf16.resize(std::min(unit, utf16.size()));
+    FUZZ_CHECK(EncodeUtf16(utf16, encoding) == bytes.substr(2, 2 * utf16.size()) ||
+                   utf16.find(u'\uFFFD') != std::u16string::npos,
+               "UTF-16 not kept");
+  }
+  const std::string whole = IsUtf16(encoding)                 ? EncodeShiftJis(utf16)
+                            : encoding == TextEncoding::Utf8 ? EncodeShiftJis(utf8)
+                                                              : std::string(text);
   tobrin::MemorySource pieces(bytes, size == 0 ? 1 : 1 + data[0] % 64);
   DecodingSource source(pieces);
   std::string streamed;
@@ -79,14 +96,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     tobrin::ProgramTextReader reader(decoding);
     while (reader.NextLine()) {
     }
-    const std::size_t nul = bytes.find('\0');
-    const std::size_t behind = nul == std::string_view::npos ? 0 : size - nul - 1;
+    const std::size_t behind = nul == std::string_view::npos ? 0 : size - nul - nulBytes;
     FUZZ_CHECK(reader.BytesAfterNul() == behind, "%zu bytes after the NUL, expected %zu",
                reader.BytesAfterNul(), behind);
   }
-  if (encoding == TextEncoding::Utf8) {
-    FUZZ_CHECK(source.Missing().size() == FindMissingCharacters(utf8).size(),
-               "streamed rows differ");
+  if (encoding != TextEncoding::ShiftJis) {
+    const std::vector<MissingCharacters> missing =
+        FindMissingCharacters(encoding == TextEncoding::Utf8 ? utf8 : utf16);
+    FUZZ_CHECK(source.Missing().size() == missing.size(), "streamed rows differ");
   }
 
   // Valid UTF-8 with nothing missing comes back, but for the twins.

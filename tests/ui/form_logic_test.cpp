@@ -30,6 +30,13 @@ using ui::MessageButtons;
 using Texts = std::vector<std::string>;
 
 const std::string kEmptyText = "テキストが空です";
+
+// text as UTF-16 in the byte order of encoding, behind its byte order mark.
+std::string Utf16(codec::TextEncoding encoding, std::u16string_view text) {
+  return std::string(codec::ByteOrderMark(encoding)) + codec::EncodeUtf16(text, encoding);
+}
+const auto kLe = codec::TextEncoding::Utf16Le;
+const auto kBe = codec::TextEncoding::Utf16Be;
 const std::string kConfirm = "このファイルをＭＯＴ形式に変換します";
 
 // The controls as fields; the pane a text whose rows are separated by
@@ -394,6 +401,9 @@ TEST_F(FormLogicTest, SaveWritesThePaneBackAsTheFileWasWritten) {
       {"UTF-8 with its byte order mark", "\xEF\xBB\xBF" "10 PRINT \"表示\"\r\n", u"20 \"é\"\n",
        "\xEF\xBB\xBF" "10 PRINT \"表示\"\r\n20 \"é\"\r\n"},
       {"UTF-8 without it, LF", "10 PRINT \"表\"\n", u"", "10 PRINT \"表\"\n"},
+      {"UTF-16 LE, CR LF", Utf16(kLe, u"10 PRINT \"表示\"\r\n"), u"20 \"é\U0001F600\"\n",
+       Utf16(kLe, u"10 PRINT \"表示\"\r\n20 \"é\U0001F600\"\r\n")},
+      {"UTF-16 BE, CR, none at the end", Utf16(kBe, u"10 A\r20 B"), u"0", Utf16(kBe, u"10 A\r20 B0")},
       {"CR alone", "10 A\r20 B\r", u"30 C\n", "10 A\r20 B\r30 C\r"},
       {"no line break at the end", "10 A\r\n20 B", u"0", "10 A\r\n20 B0"},
       {"Ctrl-Z kept", "10 A\r\n\x1A", u"", "10 A\r\n\x1A"},
@@ -432,6 +442,19 @@ TEST_F(FormLogicTest, SaveTellsWhatItCannotKeep) {
   EXPECT_EQ(ReadFile(nul), std::string("10 A\r\n\0" "20 B\r\n", 13));
   ASSERT_EQ(view.errors.size(), 1u);
   EXPECT_NE(view.errors[0].find("not saved"), std::string::npos) << view.errors[0];
+  // The same in UTF-16; and a surrogate without its other half, read as
+  // U+FFFD, would be lost.
+  const std::string nul16 = Utf16(kLe, std::u16string(u"10 A\r\n\0" u"20 B\r\n", 13));
+  Open("zero-unit.txt", nul16);
+  logic.Save();
+  EXPECT_EQ(ReadFile(dir / "zero-unit.txt"), nul16);
+  ASSERT_EQ(view.errors.size(), 2u);
+  const std::string lone = Utf16(kBe, u"10 A\xD800\r\n");
+  Open("lone.txt", lone);
+  logic.Save();
+  EXPECT_EQ(ReadFile(dir / "lone.txt"), lone);
+  EXPECT_EQ(view.errors.back(), "lone.txt was read as UTF-16BE with characters replaced by U+FFFD; "
+                                "saving would write those, so it is not saved.");
 
   // A folder gone since (a file in its place): the box, the reason, and the
   // edits still marked unsaved.
@@ -548,24 +571,59 @@ TEST_F(FormLogicTest, AReportRowGoesToItsRow) {
   EXPECT_TRUE(view.messages.size() == 1u) << "only the confirmation was asked";
 }
 
-// A Shift_JIS file of half-width katakana can be valid UTF-8: the other
+// A Shift_JIS file of half-width katakana can be valid UTF-8: the rule reads
+// it as Shift_JIS when its UTF-8 holds characters Shift_JIS lacks, and the
+// report says so and names the key that reads it the other way; the other
 // encoding rereads it, and reopening keeps that choice until another open.
 TEST_F(FormLogicTest, TheOtherEncodingRereadsTheFile) {
   const std::string path = Open("kana.txt", "10 PRINT \"\xC3\xBD\"\r\n");
-  EXPECT_EQ(view.pane, u"10 PRINT \"\u00FD\"\n");
-  EXPECT_EQ(view.report.front(), "kana.txt: 15 bytes, 1 row, read as UTF-8");
-  logic.ReopenInOtherEncoding();
   EXPECT_EQ(view.pane, u"10 PRINT \"\uFF83\uFF7D\"\n");
-  EXPECT_EQ(view.report.front(), "kana.txt: 15 bytes, 1 row, read as Shift_JIS");
+  EXPECT_EQ(view.report, (Texts{"kana.txt: 15 bytes, 1 row, read as Shift_JIS",
+                                KatakanaAsShiftJisNote("Ctrl+Shift+O")}));
+  EXPECT_NE(view.report[1].find("Ctrl+Shift+O reads it as UTF-8"), std::string::npos);
+  logic.ReopenInOtherEncoding();
+  EXPECT_EQ(view.pane, u"10 PRINT \"\u00FD\"\n");
+  EXPECT_EQ(view.report, Texts{"kana.txt: 15 bytes, 1 row, read as UTF-8"}) << "as the user chose";
+  EXPECT_EQ(logic.Encoding(), codec::TextEncoding::Utf8);
+  logic.ReopenInOtherEncoding();
   EXPECT_EQ(logic.Encoding(), codec::TextEncoding::ShiftJis);
 
   logic.Button1Click();
   EXPECT_NE(ReadFile(dir / "kana.mot").find("C3BD"), std::string::npos) << "its bytes as they are";
   logic.ReportRowActivated(view.report.size());  // no such row: nothing
+  logic.ReopenInOtherEncoding();
+  EXPECT_EQ(logic.Encoding(), codec::TextEncoding::Utf8);
   // Opened again from the dialog, it is read as it reads itself.
   view.choices.push_back(path);
   logic.Button2Click();
-  EXPECT_EQ(logic.Encoding(), codec::TextEncoding::Utf8);
+  EXPECT_EQ(logic.Encoding(), codec::TextEncoding::ShiftJis);
+
+  // ﾎｱ (CE B1) is α in UTF-8, which Shift_JIS has: read as UTF-8, with a
+  // warning naming the key.
+  Open("greek.txt", "10 PRINT \"\xCE\xB1\"\r\n");
+  EXPECT_EQ(view.pane, u"10 PRINT \"\u03B1\"\n");
+  EXPECT_EQ(view.report, (Texts{"greek.txt: 15 bytes, 1 row, read as UTF-8",
+                                "warning: " + MaybeShiftJisWarning("Ctrl+Shift+O")}));
+  EXPECT_EQ(view.reportLines[1].row, 0u) << "it names no row";
+  logic.ReopenInOtherEncoding();
+  EXPECT_EQ(view.pane, u"10 PRINT \"\uFF8E\uFF71\"\n");
+}
+
+// A UTF-16 file opens, converts to what its Shift_JIS twin converts to, and
+// the other encoding reads its bytes as they are, then UTF-16 again.
+TEST_F(FormLogicTest, AUtf16FileOpensAndConverts) {
+  Open("sjis.txt", "10 PRINT \"\x83\x65\x83\x58\x83\x67\"\r\n20 END\r\n");
+  logic.Button1Click();
+  const std::string path = Open("le.txt", Utf16(kLe, u"10 PRINT \"テスト\"\r\n20 END\r\n"));
+  EXPECT_EQ(view.pane, u"10 PRINT \"テスト\"\n20 END\n");
+  EXPECT_EQ(view.report, Texts{"le.txt: 50 bytes, 2 rows, read as UTF-16LE"});
+  logic.ReopenInOtherEncoding();
+  EXPECT_EQ(logic.Encoding(), codec::TextEncoding::ShiftJis);
+  EXPECT_EQ(view.report.front(), "le.txt: 3 bytes, 1 row, read as Shift_JIS") << "up to its first NUL byte";
+  logic.ReopenInOtherEncoding();
+  EXPECT_EQ(logic.Encoding(), codec::TextEncoding::Utf16Le);
+  logic.Button1Click();
+  EXPECT_EQ(ReadFile(dir / "le.mot"), ReadFile(dir / "sjis.mot"));
 }
 
 TEST(FullFileName, ResolvesByName) {

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "codec/text_codec.h"
 #include "engine_support.h"
 #include "temp_dir.h"
 #include "window_fixture.h"
@@ -26,6 +27,11 @@ struct FileCase {
 
 void PrintTo(const FileCase& c, std::ostream* os) { *os << c.name; }
 
+// text as UTF-16 in the byte order of encoding, behind its byte order mark.
+std::string Utf16(codec::TextEncoding encoding, std::u16string_view text) {
+  return std::string(codec::ByteOrderMark(encoding)) + codec::EncodeUtf16(text, encoding);
+}
+
 const FileCase kFiles[] = {
     // テスト, ソ and 表 (whose second bytes are a backslash), and half-width kana.
     {"ShiftJis",
@@ -37,6 +43,14 @@ const FileCase kFiles[] = {
     {"Utf8", "10 print \"\xE3\x83\x86\xE3\x82\xB9\xE3\x83\x88\xE3\x80\x9C\"\r\n20 rem \xC3\xA9\r\n"},
     {"Utf8WithBom",
      "\xEF\xBB\xBF" "10 print \"\xE3\x83\x86\xE3\x82\xB9\xE3\x83\x88\"\n20 goto 10\n"},
+    // Half-width katakana alone, valid UTF-8 by chance: read as Shift_JIS.
+    {"Katakana", "10 print \"\xC3\xBD \xCF\xBD\"\r\n20 goto 10\r\n"},
+    // Notepad's "Unicode", and its big-endian twin: テスト〜, é, an emoji,
+    // a surrogate alone, every line break, and a NUL that ends the text.
+    {"Utf16Le", Utf16(codec::TextEncoding::Utf16Le,
+                      std::u16string(u"10 print \"テスト〜\"\r\n20 rem é\U0001F600\xD800\r30 end\n\0" u"40", 39))},
+    {"Utf16Be", Utf16(codec::TextEncoding::Utf16Be,
+                      u"10 print \"テスト〜\"\r\n20 rem é\U0001F600\xD800\r30 end\u2028" u"40 end\n")},
     {"CrOnly", "10 a=1\r20 print a\r30 goto 20\r"},
     {"CtrlZ", "10 print 1\r\n20 print \"a\x1A" "b\"\r\n30 end\r\n"},
     {"Nul", std::string("10 print 1\r\n20 end\0" "30 print 3\r\n", 31)},

@@ -143,6 +143,13 @@ TEST_P(PaneTextTest, ShowsTheTextAndHandsBackTheLinesTheCommandLineReads) {
 
 const std::string kUtf8Japanese = "\xE3\x83\x86\xE3\x82\xB9\xE3\x83\x88\xE3\x80\x9C";  // テスト〜
 
+// text as UTF-16 in the byte order of encoding, behind its byte order mark.
+std::string Utf16(codec::TextEncoding encoding, std::u16string_view text) {
+  return std::string(codec::ByteOrderMark(encoding)) + codec::EncodeUtf16(text, encoding);
+}
+const auto kLe = codec::TextEncoding::Utf16Le;
+const auto kBe = codec::TextEncoding::Utf16Be;
+
 INSTANTIATE_TEST_SUITE_P(
     Texts, PaneTextTest,
     ::testing::Values(
@@ -169,17 +176,28 @@ INSTANTIATE_TEST_SUITE_P(
         ReadingCase{"Utf8WithBom", "\xEF\xBB\xBF" "10 print \"" + kUtf8Japanese + "\"\r\n",
                     u"10 print \"テスト〜\"\n", "UTF-8"},
         ReadingCase{"Utf8AfterManyAsciiLines",
-                    Repeated("10 A\r\n", 20000) + "20 \xC3\xA9\n",
+                    Repeated("10 A\r\n", 20000) + "20 \xC3\xA9\xE3\x83\x86\n",
                     [] {
                       std::u16string text;
                       for (int i = 0; i < 20000; ++i) text += u"10 A\n";
-                      return text + u"20 é\n";
+                      return text + u"20 éテ\n";
                     }(),
                     "UTF-8"},
         ReadingCase{"Utf8LineSeparatorIsALineBreak", "10 A\xE2\x80\xA8" "20 \xC3\xA9",
                     u"10 A\n20 é", "UTF-8"},
-        ReadingCase{"Utf8EndsAtNul", std::string("10 \xC3\xA9\r\n20 B\0junk", 16), u"10 é\n20 B",
-                    "UTF-8"}),
+        ReadingCase{"Utf8EndsAtNul", std::string("10 \xC3\xA9\xE3\x83\x86\r\n20 B\0junk", 19), u"10 éテ\n20 B",
+                    "UTF-8"},
+        // Half-width katakana alone, valid UTF-8 by chance: as Shift_JIS
+        // when the UTF-8 would lose a character (ý), else as UTF-8 (α).
+        ReadingCase{"Katakana", "10 PRINT \"\xC3\xBD\"\r\n", u"10 PRINT \"ﾃｽ\"\n"},
+        ReadingCase{"KatakanaAsUtf8", "10 PRINT \"\xCE\xB1\"\r\n", u"10 PRINT \"α\"\n", "UTF-8"},
+        ReadingCase{"Utf16Le", Utf16(kLe, u"10 print \"テスト〜\"\r\n20 é\r\n"),
+                    u"10 print \"テスト〜\"\n20 é\n", "UTF-16LE"},
+        ReadingCase{"Utf16BeEveryLineBreak", Utf16(kBe, u"10 A\r20 B\n30 \U0001F600\u2028" u"40 D\r\n"),
+                    u"10 A\n20 B\n30 \U0001F600\n40 D\n", "UTF-16BE"},
+        ReadingCase{"Utf16EndsAtNul", Utf16(kLe, std::u16string(u"10 A\r\n20 B\0junk", 15)),
+                    u"10 A\n20 B", "UTF-16LE"},
+        ReadingCase{"Utf16OddByte", Utf16(kBe, u"10 A") + "B", u"10 A\uFFFD", "UTF-16BE"}),
     [](const auto& info) { return info.param.name; });
 
 TEST(PaneText, NotesTheFilesBytesRowsAndWhatTheConversionWillNotTake) {
@@ -195,6 +213,10 @@ TEST(PaneText, NotesTheFilesBytesRowsAndWhatTheConversionWillNotTake) {
       {std::string("\xEF\xBB\xBF" "10 \xC3\xA9\0junk!", 14), 8, 1, {":1: warning: " + EndsAtNulWarning(5)}},
       {std::string("\0", 1), 0, 0, {}},
       {std::string("\0x", 2), 0, 0, {":1: warning: " + EndsAtNulWarning(1)}},
+      // UTF-16: the mark counted, the NUL two bytes.
+      {Utf16(kLe, u"10 A\r\n20 B\r\n"), 26, 2, {}},
+      {Utf16(kBe, std::u16string(u"10 A\r\n\0xy", 9)) + "!", 14, 1,
+       {":1: warning: " + EndsAtNulWarning(5)}},
       // Cut by the bytes the conversion reads: 3000 characters of two bytes each.
       {"10 " + Repeated("\xE3\x81\x82", 3000) + "\r\n20 B", 9009, 2,
        {":1: warning: " + ReadCutWarning(3 + 6000 - 4096)}},
@@ -226,6 +248,13 @@ TEST(PaneText, RefusesATextLargerThanThePaneTakes) {
   std::filesystem::resize_file(dir / "large.txt", 2 * kLimit + 1);
   EXPECT_THROW(ui::ReadPaneFile(dir / "large.txt"), FileTooLarge);
   EXPECT_THROW(ui::ReadPaneFile("/dev/zero"), FileError);
+  // In UTF-16 a CR LF is four bytes: a file of twice as many fits.
+  testing::WriteFile(dir / "utf16.txt", "\xFF\xFE" + Repeated(std::string("\r\0\n\0", 4), kLimit));
+  EXPECT_EQ(ui::ReadPaneFile(dir / "utf16.txt").lineBreaks, kLimit);
+  EXPECT_THROW(ui::ReadPaneFile(dir / "utf16.txt", codec::TextEncoding::ShiftJis), FileTooLarge)
+      << "read as Shift_JIS, as the user may choose";
+  std::filesystem::resize_file(dir / "utf16.txt", 4 * kLimit + 3);
+  EXPECT_THROW(ui::ReadPaneFile(dir / "utf16.txt"), FileTooLarge);
 }
 
 TEST(PaneRows, TheEndOfAPieceEndsARowAndACrThereWithIt) {

@@ -105,13 +105,15 @@ TEST_F(WindowResultsTest, ARowIsFoundInGroupedRows) {
   }
 }
 
-// Ctrl+Shift+O reads the file again in the other encoding.
+// Ctrl+Shift+O reads the file again in the other encoding, as the report
+// after the open says.
 TEST_F(WindowResultsTest, CtrlShiftOReadsTheOtherEncoding) {
   OpenFile("kana.txt", "10 PRINT \"\xC3\xBD\"\r\n");
-  EXPECT_EQ(form.Memo1->toPlainText(), QString::fromUtf8("10 PRINT \"ý\"\n"));
-  Press(Qt::CTRL | Qt::SHIFT | Qt::Key_O);
   EXPECT_EQ(form.Memo1->toPlainText(), QString::fromUtf8("10 PRINT \"ﾃｽ\"\n"));
-  EXPECT_TRUE(form.ReportList->item(0)->text().endsWith("read as Shift_JIS"));
+  EXPECT_TRUE(form.ReportList->item(1)->text().contains("Ctrl+Shift+O reads it as UTF-8"));
+  Press(Qt::CTRL | Qt::SHIFT | Qt::Key_O);
+  EXPECT_EQ(form.Memo1->toPlainText(), QString::fromUtf8("10 PRINT \"ý\"\n"));
+  EXPECT_TRUE(form.ReportList->item(0)->text().endsWith("read as UTF-8"));
 }
 
 }  // namespace

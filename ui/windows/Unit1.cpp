@@ -551,7 +551,8 @@ bool TForm1::TakeKey(const MSG& msg) {
         return true;
       }
       if (control && !alt && shift) {
-        // The file again, in the other encoding.
+        // The file again, in the other encoding: kOtherEncodingKey, as the
+        // report names it.
         if (!repeated) logic_.ReopenInOtherEncoding();
         return true;
       }
