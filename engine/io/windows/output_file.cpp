@@ -4,7 +4,6 @@
 
 #include <atomic>
 #include <cstdio>
-#include <cstdint>
 #include <cwchar>
 #include <functional>
 #include <optional>
