@@ -9,7 +9,9 @@
 #if defined(_WIN32)
 #include <windows.h>
 
+#include "engine/io/system_error.h"
 #include "engine/io/windows/wide_text.h"
+#include "windows_path_forms.h"
 #else
 #include <sys/stat.h>
 #endif
@@ -17,6 +19,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -395,6 +398,13 @@ std::vector<EdgeCase> Cases() {
       {.name = "list -o nul",
        .args = {"list", "--cpu", "h8-3664", "-o", "nul", "p.mot"},
        .setUp = [](const TempDir& dir) { WriteFile(dir / "p.mot", kCleanRecords); }},
+      {.name = "-o \\\\.\\NUL",
+       .args = {"convert", "-o", "\\\\.\\NUL", "p.txt"},
+       .errLine = "tobrin-cli: convert done.",
+       .errLast = true},
+      {.name = "list -o \\\\.\\nul",
+       .args = {"list", "--cpu", "h8-3664", "-o", "\\\\.\\nul", "p.mot"},
+       .setUp = [](const TempDir& dir) { WriteFile(dir / "p.mot", kCleanRecords); }},
       {.name = "-o P.TXT, the input",
        .args = {"convert", "-o", "P.TXT", "p.txt"},
        .status = 2,
@@ -453,6 +463,91 @@ TEST(CliEdgeTest, EachCaseEndsAsItShould) {
     if (c.check) c.check(dir);
   }
 }
+
+#if defined(_WIN32)
+// Each form of Windows path, as the input and the output of convert and as
+// list's output: the input itself is refused and kept byte for byte,
+// however either is named, and a longer file there is replaced whole.
+class CliPathFormTest : public ::testing::TestWithParam<testing::PathForm> {};
+
+TEST_P(CliPathFormTest, RefusesTheInputAndReplacesALongerFileWhole) {
+  const testing::PathForm& form = GetParam();
+  TempDir dir;
+  TempDir captures;
+  WriteFile(dir / "program-text.txt", kClean);
+  WriteFile(dir / "program-text.mot", kWarnedRecords);  // longer than what convert writes
+  WriteFile(dir / "listing-text.lst", std::string(100, 'x') + "\r\n");
+  const std::string folder = testing::FullFolder(dir.path());
+  std::string why;
+  const std::optional<std::string> text = form.make(folder, "program-text.txt", why);
+  const std::optional<std::string> mot = form.make(folder, "program-text.mot", why);
+  const std::optional<std::string> listing = form.make(folder, "listing-text.lst", why);
+  if (!text || !mot || !listing) GTEST_SKIP() << form.name << " cannot be made here: " << why;
+  // Every run's current folder is dir, as a drive-relative path needs.
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    std::string errLine;  // standard error's last line; "" when it must be empty
+    std::map<std::string, std::string> wrote;
+  } runs[] = {
+      {{"convert", "-o", *text, "program-text.txt"}, 2, kSameFile + *text, {}},
+      {{"convert", "-o", "program-text.txt", *text}, 2, kSameFile + "program-text.txt", {}},
+      {{"list", "--cpu", "h8-3664", "-o", *mot, "program-text.mot"}, 2, kSameFile + *mot, {}},
+      {{"list", "--cpu", "h8-3664", "-o", *listing, *mot},
+       0,
+       "",
+       {{"listing-text.lst", "10 PRINT 1\r\n5 PRINT 3\r\n"}}},
+      {{"convert", "--cpu", "h8-3664", "-o", *mot, *text},
+       0,
+       "tobrin-cli: convert done.",
+       {{"program-text.mot", kCleanRecords}}},
+  };
+  std::map<std::string, std::string> expected = Snapshot(dir.path());
+  for (const auto& run : runs) {
+    std::string command;
+    for (const std::string& arg : run.args) command += " " + arg;
+    SCOPED_TRACE(command);
+    const testing::CliResult result = testing::RunCliProcess(run.args, dir.path(), captures.path());
+    EXPECT_EQ(result.status, run.status) << result.err;
+    if (run.errLine.empty()) {
+      EXPECT_EQ(result.err, "");
+    } else {
+      EXPECT_EQ(LastLine(result.err), run.errLine) << result.err;
+    }
+    for (const auto& [name, bytes] : run.wrote) expected[name] = bytes;
+    EXPECT_EQ(Snapshot(dir.path()), expected) << "only the files named are new or changed";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EachForm, CliPathFormTest, ::testing::ValuesIn(testing::PathForms()),
+                         [](const auto& info) { return info.param.name; });
+
+// Another process holds the previous output open without letting it be
+// deleted: the run fails saying why, and leaves the folder as it was.
+TEST(CliEdgeTest, AnOutputHeldOpenIsKeptAndNothingLeft) {
+  TempDir dir;
+  TempDir captures;
+  WriteFile(dir / "p.txt", kClean);
+  WriteFile(dir / "p.mot", kWarnedRecords);
+  WriteFile(dir / "q.mot", kCleanRecords);
+  const std::map<std::string, std::string> before = Snapshot(dir.path());
+  const HANDLE held = CreateFileW(windows::WideFromUtf8(dir / "p.mot").c_str(), GENERIC_READ,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"convert", "--cpu", "h8-3664", "p.txt"},
+        std::vector<std::string>{"list", "--cpu", "h8-3664", "-o", "p.mot", "q.mot"}}) {
+    SCOPED_TRACE(args[0]);
+    const testing::CliResult result = testing::RunCliProcess(args, dir.path(), captures.path());
+    EXPECT_EQ(result.status, 2) << result.err;
+    EXPECT_EQ(LastLine(result.err),
+              "tobrin-cli: ﾌｧｲﾙ p.mot に書き込めません: " + SystemErrorText(ERROR_SHARING_VIOLATION))
+        << result.err;
+    EXPECT_EQ(Snapshot(dir.path()), before);
+  }
+  CloseHandle(held);
+}
+#endif
 
 }  // namespace
 }  // namespace tobrin

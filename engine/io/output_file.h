@@ -26,8 +26,12 @@ class OutputFile : public ByteSink {
   // target is replaced, or made when missing; when the target's folder is
   // missing, the error names the target. The names /dev/stdout, /dev/stderr,
   // /dev/fd/N and /proc/self/fd/N are written through the descriptor the
-  // process already holds, as "-" is. On Windows links are followed too,
-  // and devices (NUL, CON, COM1...) are written in place.
+  // process already holds, as "-" is. On Windows links are followed too;
+  // every form of path (\\.\, \\?\, UNC, drive-relative, 8.3 names,
+  // trailing dots) is looked up once, as the input is: a regular file
+  // reached through any of them is replaced as any regular file, and only a
+  // device (NUL, CON, COM1, \\.\COM1, or a handle that is not a disk
+  // file's) is written in place.
   static OutputFile Open(const std::string& destination, const std::string& input,
                          NonRegularFiles nonRegular);
   // The same for an input already open (standard input among them).
@@ -52,8 +56,9 @@ class OutputFile : public ByteSink {
 
   bool Write(std::string_view bytes) override;
   // Closes the new file and puts it in the destination's place. Throws
-  // FileError "cannot be written" naming the destination; the destination
-  // is then as it was.
+  // FileError "cannot be written" naming the destination (also when
+  // another process holds it open without letting it be replaced); the
+  // destination is then as it was, and no new or scratch file is left.
   void Commit();
   // Forgets what was written: the new file is removed and the destination
   // left as it was. Output written in place cannot be taken back.

@@ -1,9 +1,6 @@
 #include "engine/io/output_path.h"
 
 #include <filesystem>
-#include <system_error>
-
-#include "engine/io/utf8_path.h"
 
 namespace tobrin {
 
@@ -27,11 +24,6 @@ std::string OutputPathFor(std::string_view sourcePath) {
   std::string output(sourcePath.substr(0, extension));
   output += ".mot";
   return output;
-}
-
-bool NamesSameFile(const std::string& first, const std::string& second) {
-  std::error_code error;
-  return std::filesystem::equivalent(PathFromUtf8(first), PathFromUtf8(second), error) && !error;
 }
 
 }  // namespace tobrin

@@ -10,8 +10,9 @@ namespace tobrin {
 // with), followed by ".mot".
 std::string OutputPathFor(std::string_view sourcePath);
 
-// Whether two paths name the same file on disk, however they are spelled.
-// False when either does not exist.
+// Whether two paths name the same file on disk, however they are spelled
+// (on Windows also through \\.\, \\?\, UNC, another drive or an 8.3
+// name): the same device and number. False when either does not exist.
 bool NamesSameFile(const std::string& first, const std::string& second);
 
 }  // namespace tobrin

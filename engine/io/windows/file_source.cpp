@@ -7,7 +7,7 @@
 #include "engine/error.h"
 #include "engine/io/standard_descriptors.h"
 #include "engine/io/system_error.h"
-#include "engine/io/windows/wide_text.h"
+#include "engine/io/windows/system_path.h"
 #include "engine/io/windows/win32_errors.h"
 #include "engine/messages.h"
 
@@ -21,9 +21,15 @@ FileError CannotOpen(const std::string& path, DWORD error) {
 
 // Opens path for reading; others may write or remove the file meanwhile,
 // as on POSIX systems. Throws FileError.
-HANDLE OpenToRead(const std::string& path) {
-  const std::wstring name = windows::SystemPath(path);
-  if (name.empty()) throw CannotOpen(path, GetLastError());
+HANDLE OpenToRead(const std::string& path, NonRegularFiles nonRegular) {
+  // Looked up as the output and the same-file check look it up.
+  const windows::SystemPath resolved = windows::ResolvePath(path);
+  if (resolved.path.empty()) throw CannotOpen(path, resolved.error);
+  // A device by name is refused before it is opened: opening one may wait.
+  if (resolved.device && nonRegular == NonRegularFiles::Refuse) {
+    throw FileError(CannotOpenMessage(path), "not a regular file");
+  }
+  const std::wstring& name = resolved.path;
   const HANDLE file =
       CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                   nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
@@ -46,7 +52,7 @@ FileTooLarge TooLarge(const std::string& path, std::size_t maxBytes) {
 }  // namespace
 
 FileSource::FileSource(const std::string& path, std::size_t maxBytes, NonRegularFiles nonRegular)
-    : handle_(OpenToRead(path)), path_(path), maxBytes_(maxBytes) {
+    : handle_(OpenToRead(path, nonRegular)), path_(path), maxBytes_(maxBytes) {
   // A pipe or a device (the console, COM1) may wait for its bytes: the
   // window refuses them.
   if (nonRegular == NonRegularFiles::Refuse && GetFileType(handle_) != FILE_TYPE_DISK) {

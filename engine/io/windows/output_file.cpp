@@ -4,15 +4,17 @@
 
 #include <atomic>
 #include <cstdio>
-#include <cstdint>
 #include <cwchar>
 #include <functional>
 #include <optional>
+#include <set>
+#include <string_view>
 #include <utility>
 
 #include "engine/error.h"
 #include "engine/io/standard_descriptors.h"
 #include "engine/io/system_error.h"
+#include "engine/io/windows/system_path.h"
 #include "engine/io/windows/wide_text.h"
 #include "engine/io/windows/win32_errors.h"
 #include "engine/messages.h"
@@ -22,7 +24,9 @@ namespace tobrin {
 
 namespace {
 
-using windows::SystemPath;
+using windows::DiskFile;
+using windows::DiskFileOf;
+using windows::OpenToLookAt;
 using windows::WideFromUtf8;
 
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
@@ -55,38 +59,6 @@ BOOL WINAPI RemoveNewFileAndStop(DWORD) {
   ExitProcess(STATUS_CONTROL_C_EXIT);
 }
 
-// A file on disk as the identity check sees it: the volume and the file's
-// index on it, and whether writing it would lose bytes (a folder would not
-// be written, a pipe or a device loses nothing).
-struct DiskFile {
-  FileIdentity identity;
-  bool holdsBytes = false;
-};
-
-std::optional<DiskFile> DiskFileOf(HANDLE handle) {
-  if (!Valid(handle) || GetFileType(handle) != FILE_TYPE_DISK) return std::nullopt;
-  BY_HANDLE_FILE_INFORMATION info{};
-  if (!GetFileInformationByHandle(handle, &info)) {
-    // A handle opened only to append (>>) may not read attributes: the same
-    // file, opened again for that.
-    const HANDLE again = ReOpenFile(handle, FILE_READ_ATTRIBUTES, kShareAll, 0);
-    if (!Valid(again)) return std::nullopt;
-    const bool known = GetFileInformationByHandle(again, &info);
-    CloseHandle(again);
-    if (!known) return std::nullopt;
-  }
-  const FileIdentity identity{info.dwVolumeSerialNumber,
-                              std::uint64_t{info.nFileIndexHigh} << 32 | info.nFileIndexLow};
-  return DiskFile{identity, (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0};
-}
-
-// Opened to be looked at, not read or written: links are followed, a
-// folder opens too.
-HANDLE OpenToLookAt(const std::wstring& path) {
-  return CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
-                     FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-}
-
 std::optional<FileIdentity> IdentityOf(HANDLE handle) {
   const std::optional<DiskFile> file = DiskFileOf(handle);
   return file ? std::optional<FileIdentity>(file->identity) : std::nullopt;
@@ -95,27 +67,19 @@ std::optional<FileIdentity> IdentityOf(HANDLE handle) {
 // What the input named path is, when there is one.
 std::optional<FileIdentity> InputNamed(const std::string& input) {
   if (input.empty()) return std::nullopt;
-  const std::wstring path = SystemPath(input);
-  if (path.empty()) return std::nullopt;
-  const HANDLE handle = OpenToLookAt(path);
-  std::optional<FileIdentity> identity = IdentityOf(handle);
-  if (Valid(handle)) CloseHandle(handle);
-  return identity;
+  const std::optional<DiskFile> file = windows::DiskFileNamed(windows::ResolvePath(input));
+  return file ? std::optional<FileIdentity>(file->identity) : std::nullopt;
 }
 
 // Refuses to write the file written when it is the input (read, when
 // known): the input would be emptied or added to before it is read.
 void RefuseInput(const std::optional<DiskFile>& written, const std::optional<FileIdentity>& read,
                  const std::string& destination) {
-  if (written && written->holdsBytes && read && written->identity == *read) {
+  if (written && !written->folder && read && written->identity == *read) {
     throw SameFileError(i18n::Translate(kSameFileMessage.data()) + std::string(": ") +
                         destination);
   }
 }
-
-// A device's path: \\.\NUL, \\.\CON, \\.\COM1, \\.\pipe\name. The names
-// NUL, CON... reach one from any folder, and SystemPath says so.
-bool IsDevicePath(const std::wstring& path) { return path.rfind(L"\\\\.\\", 0) == 0; }
 
 // The final path of an open file, links followed; empty when it has none.
 std::wstring FinalPath(HANDLE handle) {
@@ -132,6 +96,10 @@ std::wstring FinalPath(HANDLE handle) {
   }
 }
 
+std::wstring Joined(const std::wstring& folder, std::wstring_view name) {
+  return folder.back() == L'\\' ? folder + std::wstring(name) : folder + L'\\' + std::wstring(name);
+}
+
 // A short name, of the same length whatever the output is called, for the
 // new file in folder: a name beside a long one must not be too long itself.
 std::wstring NewFileName(const std::wstring& folder, unsigned attempt) {
@@ -140,7 +108,7 @@ std::wstring NewFileName(const std::wstring& folder, unsigned attempt) {
       static_cast<unsigned>(GetCurrentProcessId()) * 2654435761u + counter++ * 40503u + attempt;
   wchar_t name[32];
   std::swprintf(name, std::size(name), L".tobrin-new-%08x", tag);
-  return folder.back() == L'\\' ? folder + name : folder + L'\\' + name;
+  return Joined(folder, name);
 }
 
 // Makes the new file in folder, under a name no file has. While it is open
@@ -162,6 +130,47 @@ std::pair<HANDLE, std::wstring> MakeNewFile(const std::wstring& folder) {
     if (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS) break;
   }
   return {INVALID_HANDLE_VALUE, {}};
+}
+
+// Whether the old file can be replaced: opened as ReplaceFileW opens it
+// (for DELETE, sharing everything), which fails while another process holds
+// it without FILE_SHARE_DELETE. Told before anything moves: Wine's
+// ReplaceFileW would leave an empty rfNNNN.tmp of its own beside it.
+// ERROR_SUCCESS, ERROR_FILE_NOT_FOUND when there is none, or why not.
+DWORD OpenAsReplaced(const std::wstring& target) {
+  const HANDLE handle =
+      CreateFileW(target.c_str(), DELETE | SYNCHRONIZE, kShareAll, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (!Valid(handle)) return GetLastError();
+  CloseHandle(handle);
+  return ERROR_SUCCESS;
+}
+
+// The empty files named rf*.tmp in folder, as Wine's ReplaceFileW makes one
+// to move the old file aside and leaves it when the move fails.
+std::set<std::wstring> ScratchFilesIn(const std::wstring& folder) {
+  std::set<std::wstring> names;
+  WIN32_FIND_DATAW found{};
+  const HANDLE search = FindFirstFileW(Joined(folder, L"rf*.tmp").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return names;
+  do {
+    // The pattern matches short names too: the long one must match it.
+    const std::wstring_view name(found.cFileName);
+    if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 && found.nFileSizeLow == 0 &&
+        found.nFileSizeHigh == 0 && name.size() > 6 && _wcsnicmp(name.data(), L"rf", 2) == 0 &&
+        _wcsicmp(name.data() + name.size() - 4, L".tmp") == 0) {
+      names.emplace(name);
+    }
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+  return names;
+}
+
+// Removes those that a failed replace left, whichever way it came; any
+// that were there before are not ours and stay.
+void RemoveScratchFiles(const std::wstring& folder, const std::set<std::wstring>& before) {
+  for (const std::wstring& name : ScratchFilesIn(folder)) {
+    if (before.count(name) == 0) DeleteFileW(Joined(folder, name).c_str());
+  }
 }
 
 }  // namespace
@@ -217,8 +226,11 @@ OutputFile OutputFile::Open(const std::string& destination, const std::optional<
     return Held(output, destination);
   }
 
-  const std::wstring path = SystemPath(destination);
-  if (path.empty()) throw cannotCreate(GetLastError());
+  // Every spelling looked up once: a file reached through \\.\ or \\?\ is
+  // a file like any other, and only a device by name is taken for one.
+  const windows::SystemPath resolved = windows::ResolvePath(destination);
+  if (resolved.path.empty()) throw cannotCreate(resolved.error);
+  const std::wstring& path = resolved.path;
   const auto writtenInPlace = [&](const std::wstring& device) {
     if (nonRegular == NonRegularFiles::Refuse) {
       throw FileError(CannotCreateMessage(destination), "not a regular file");
@@ -229,7 +241,7 @@ OutputFile OutputFile::Open(const std::string& destination, const std::optional<
     if (!Valid(handle)) throw cannotCreate(GetLastError());
     return OutputFile(handle, destination, true);
   };
-  if (IsDevicePath(path)) return writtenInPlace(path);
+  if (resolved.device) return writtenInPlace(path);
 
   // What is there now, links followed.
   const HANDLE existing = OpenToLookAt(path);
@@ -313,11 +325,21 @@ void OutputFile::Commit() {
 
   const std::wstring target = WideFromUtf8(target_);
   const std::wstring name = WideFromUtf8(tempName_);
-  // An old file keeps its attributes, security and creation time; the
-  // write reaches the disk before the call returns.
-  bool replaced = ReplaceFileW(target.c_str(), name.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
-                               nullptr, nullptr);
-  DWORD error = GetLastError();
+  DWORD error = OpenAsReplaced(target);
+  bool replaced = false;
+  if (error == ERROR_SUCCESS) {
+    // An old file keeps its attributes, security and creation time; the
+    // write reaches the disk before the call returns.
+    const std::wstring folder = windows::FolderOf(target);
+    const std::set<std::wstring> before = ScratchFilesIn(folder);
+    replaced = ReplaceFileW(target.c_str(), name.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
+                            nullptr, nullptr);
+    error = GetLastError();
+    if (!replaced) RemoveScratchFiles(folder, before);
+    // The old file is gone and the new one still has its own name: it
+    // takes the name below, so that the output at least holds what is new.
+    if (!replaced && error == ERROR_UNABLE_TO_MOVE_REPLACEMENT) error = ERROR_FILE_NOT_FOUND;
+  }
   if (!replaced && (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)) {
     // None there: the new file takes the name.
     replaced = MoveFileExW(name.c_str(), target.c_str(),
