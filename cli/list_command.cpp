@@ -6,6 +6,7 @@
 
 #include "cli/diagnostics.h"
 #include "cli/platform.h"
+#include "codec/read_back_watch.h"
 #include "codec/text_codec.h"
 #include "engine/convert/dest_addr.h"
 #include "engine/output_stream.h"
@@ -133,14 +134,25 @@ int RunListCommand(const ListOptions& options, std::ostream& err) {
         options.lineEnds.value_or(usual.lineEnds) == LineEnds::CrLf ? "\r\n" : "\n";
     OutputFile output =
         OutputFile::Open(options.output.value_or("-"), source, NonRegularFiles::Allow);
+    codec::TextEncoding readBackAs = codec::TextEncoding::ShiftJis;
     WriteAndClose(output, [&](ByteSink& sink) {
       if (encoding == OutputEncoding::ShiftJis) {
-        return WriteListing(file.image, options.profile, start, sink, lineEnd);
+        codec::ReadBackWatch watch(sink);
+        WriteListing(file.image, options.profile, start, watch, lineEnd);
+        readBackAs = watch.ReadBackAs();
+        return;
       }
       Utf8Sink text(sink);
       WriteListing(file.image, options.profile, start, text, lineEnd);
       text.Finish();
     });
+    // Stored bytes that happen to be UTF-8: convert's rule would read the
+    // listing as UTF-8, so it needs telling.
+    if (readBackAs != codec::TextEncoding::ShiftJis) {
+      ShowAt(err, input, 0, "warning",
+             i18n::Translate("the listing's Shift_JIS bytes are also valid UTF-8, which convert "
+                             "reads by default: convert it back with --encoding shift_jis"));
+    }
     return kExitDone;
   } catch (const Error& error) {
     ShowError(err, error, input);

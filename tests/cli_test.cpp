@@ -540,6 +540,45 @@ TEST_F(CliTest, ListNotesWhatItDoesNotList) {
 
 // Every program that converts cleanly lists as a text that converts to the
 // same file again, through the real binary.
+// Each of the four forms of a listing converts back to the same records,
+// whatever the stored bytes are: valid UTF-8, Shift_JIS, both or neither.
+// Where the Shift_JIS form would read back as UTF-8, list says how to read it.
+TEST_F(CliTest, EveryListingFormConvertsBackWhateverTheStoredBytes) {
+  const struct {
+    std::string name;
+    std::string text;  // stored as it is (read as Shift_JIS)
+    bool warned;       // its Shift_JIS listing is also valid UTF-8
+  } programs[] = {
+      {"UTF-8 in a string", "10 PRINT \"\xE3\x83\x86\xE3\x82\xB9\xE3\x83\x88\"\r\n20 END\r\n", true},
+      {"Shift_JIS", "10 PRINT \"\x83\x65\x83\x58\x83\x67\"\r\n20 END\r\n", false},
+      {"half-width katakana, both", "10 PRINT \"\xC3\xBD\"\r\n", false},
+      {"neither", "10 PRINT \"\x81\"\r\n20 A$=\"\xFD\xFE\xE3\x83\"\r\n", false},
+  };
+  const struct {
+    std::string encoding, lineEnds;
+  } forms[] = {{"shift_jis", "--crlf"}, {"shift_jis", "--lf"}, {"utf-8", "--crlf"}, {"utf-8", "--lf"}};
+  const std::string warning =
+      "tobrin-cli: prog.mot: warning: the listing's Shift_JIS bytes are also valid UTF-8, which "
+      "convert reads by default: convert it back with --encoding shift_jis\n";
+  for (const auto& program : programs) {
+    SCOPED_TRACE(program.name);
+    WriteFile(dir / "prog.txt", program.text);
+    ASSERT_EQ(RunCli({"convert", "--encoding", "shift_jis", "prog.txt"}, dir).status, 0);
+    for (const auto& form : forms) {
+      SCOPED_TRACE(form.encoding + " " + form.lineEnds);
+      const CliResult listed =
+          RunCli({"list", "--encoding", form.encoding, form.lineEnds, "-o", "prog.lst", "prog.mot"}, dir);
+      ASSERT_EQ(listed.status, 0) << listed.err;
+      const bool warned = program.warned && form.encoding == "shift_jis";
+      EXPECT_EQ(listed.err, warned ? warning : "");
+      std::vector<std::string> back{"convert", "-o", "back.mot", "prog.lst"};
+      if (warned) back.insert(back.begin() + 1, {"--encoding", "shift_jis"});
+      ASSERT_EQ(RunCli(back, dir).status, 0);
+      EXPECT_EQ(ReadFile(dir / "back.mot"), ReadFile(dir / "prog.mot"));
+    }
+  }
+}
+
 TEST_F(CliTest, ListingConvertsBackToTheSameFile) {
   struct Program {
     CpuProfile profile;
