@@ -251,16 +251,21 @@ void FormLogic::ShowReport(std::vector<ReportLine> lines) {
   view_.SetReportLines(report_);
 }
 
-std::vector<ReportLine> FormLogic::OpenFailure(const std::string& path, const std::exception& error) {
+std::vector<ReportLine> FormLogic::OpenFailure(const std::string& path, const std::exception& error,
+                                               bool sayWhy) {
   const auto* known = dynamic_cast<const Error*>(&error);
-  if (!known || known->Kind() != ErrorKind::TooLarge) return {};
+  if (!known || known->Kind() != ErrorKind::TooLarge) {
+    if (!sayWhy) return {};
+    return {ReportLine(FailureLine(error), path)};
+  }
   return {ReportLine(Format(i18n::Translate("%s: %s bytes, more than the %s bytes (8 MiB) the window "
                                             "takes; tobrin-cli converts larger files"),
                             {FileNamePart(path), GroupedCount(FileSize(path)), GroupedCount(kMaxPaneTextBytes)}),
                      path)};
 }
 
-std::vector<ReportLine> FormLogic::OpenOrExplain(const std::string& path, bool& opened) {
+std::vector<ReportLine> FormLogic::OpenOrExplain(const std::string& path, bool& opened,
+                                                 bool sayWhy) {
   opened = false;
   try {
     std::vector<ReportLine> report = OpenFile(path);
@@ -268,7 +273,7 @@ std::vector<ReportLine> FormLogic::OpenOrExplain(const std::string& path, bool& 
     return report;
   } catch (const std::exception& error) {
     view_.ShowErrorBox(ErrorText(error));
-    return OpenFailure(path, error);
+    return OpenFailure(path, error, sayWhy);
   }
 }
 
@@ -301,9 +306,9 @@ void FormLogic::Button2Click() {
   });
 }
 
-void FormLogic::Reopen(const std::string& path) {
+void FormLogic::Reopen(const std::string& path, bool sayWhy) {
   bool opened = false;
-  std::vector<ReportLine> report = OpenOrExplain(path, opened);
+  std::vector<ReportLine> report = OpenOrExplain(path, opened, sayWhy);
   if (opened || !report.empty()) ShowReport(std::move(report));
 }
 
@@ -424,7 +429,9 @@ void FormLogic::ReportRowActivated(std::size_t index) {
       try {
         OpenFile(SourceFileName);
       } catch (const std::exception& error) {
+        // Why, in place of rows that lead nowhere now.
         view_.ShowErrorBox(ErrorText(error));
+        ShowReport({ReportLine(FailureLine(error), SourceFileName)});
         return;
       }
       ShowReport(report);
@@ -443,7 +450,7 @@ void FormLogic::ReopenInOtherEncoding() {
     } else {
       encoding_ = codec::TextEncoding::Utf8;
     }
-    Reopen(SourceFileName);
+    Reopen(SourceFileName, true);
   });
 }
 

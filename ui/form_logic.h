@@ -71,12 +71,17 @@ class FormLogic {
   // The open command's steps after the dialog; returns the report. Throws.
   std::vector<ReportLine> OpenFile(const std::string& path);
   // The report for a file that could not be opened: why, where it helps.
-  std::vector<ReportLine> OpenFailure(const std::string& path, const std::exception& error);
+  // With sayWhy, any failure's reason; else only what helps (a file too
+  // large for the pane).
+  std::vector<ReportLine> OpenFailure(const std::string& path, const std::exception& error,
+                                      bool sayWhy);
   // Opens path and returns its report; on failure shows the error box and
   // returns what the report adds about it (often nothing).
-  std::vector<ReportLine> OpenOrExplain(const std::string& path, bool& opened);
+  std::vector<ReportLine> OpenOrExplain(const std::string& path, bool& opened, bool sayWhy = false);
   // Opens path as the open command does, and shows what it reports.
-  void Reopen(const std::string& path);
+  // sayWhy: a failure's reason replaces the report, whose rows were about the
+  // file as it was.
+  void Reopen(const std::string& path, bool sayWhy = false);
   // The convert command's steps after the confirmation, from address on:
   // into OutFileName, or, when that cannot be written, where the user
   // chooses instead. Throws.

@@ -571,6 +571,23 @@ TEST_F(FormLogicTest, AReportRowGoesToItsRow) {
   EXPECT_TRUE(view.messages.size() == 1u) << "only the confirmation was asked";
 }
 
+// A reopen that fails says why in place of the rows, which were about the
+// file as it was; the error box comes first, as for any open.
+TEST_F(FormLogicTest, AFailedReopenSaysWhyAndClearsTheReport) {
+  const std::string path = Open("prog.txt", "10 A\r\n5 B\r\n");
+  logic.Button1Click();
+  std::filesystem::remove(path);
+  logic.ReportRowActivated(2);
+  ASSERT_EQ(view.errors.size(), 1u);
+  EXPECT_EQ(view.report, Texts{CannotOpenMessage(path) + ": No such file or directory"});
+
+  Open("prog.txt", "10 A\r\n");
+  std::filesystem::remove(path);
+  logic.ReopenInOtherEncoding();
+  ASSERT_EQ(view.errors.size(), 2u);
+  EXPECT_EQ(view.report, Texts{CannotOpenMessage(path) + ": No such file or directory"});
+}
+
 // A Shift_JIS file of half-width katakana can be valid UTF-8: the rule reads
 // it as Shift_JIS when its UTF-8 holds characters Shift_JIS lacks, and the
 // report says so and names the key that reads it the other way; the other
