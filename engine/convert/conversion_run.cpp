@@ -65,7 +65,7 @@ RunResult RunConversion(const CpuTraits& cpu, std::int32_t startAddress, LineSou
     if (linesInPlace && cutBytes == 0) {
       state.Place = {row, std::nullopt};
       if (ConvertShortLine(state, trimmed)) {
-        checks.Stored(state.Place);
+        checks.Stored(state.Place, trimmed, state.ShortLine);
         if (state.TabsAsBlanks) [[unlikely]] checks.TabsStored(state.Place, trimmed);
         continue;
       }
@@ -74,11 +74,12 @@ RunResult RunConversion(const CpuTraits& cpu, std::int32_t startAddress, LineSou
     state.Place = checks.Check(row, trimmed, text, cutBytes);
     ConvertPreparedLine(state, prepared, text.size());
     // The line record may have been formed over the prepared line. The
-    // checks that follow read only its digits, quotes and tabs, which are the
-    // trimmed line's own, in the same places: they read the trimmed line.
+    // checks that follow read only its digits, quotes, tabs, and letters in
+    // either case, which are the trimmed line's own, in the same places:
+    // they read the trimmed line.
     const std::string_view asPrepared = trimmed.substr(0, text.size());
     if (state.LineStored) {
-      checks.Stored(state.Place);
+      checks.Stored(state.Place, asPrepared, linesInPlace);
       if (state.TabsAsBlanks) [[unlikely]] {
         checks.TabsStored(state.Place, state.TextEnded
                                            ? asPrepared.substr(0, asPrepared.find('\x1A'))
@@ -86,6 +87,8 @@ RunResult RunConversion(const CpuTraits& cpu, std::int32_t startAddress, LineSou
       }
     } else if (!state.AbortRun) {
       checks.NotStored(state.Place, trimmed, asPrepared);
+    } else {
+      checks.Refused(state.Place);
     }
     if (state.AbortRun) break;
   }
@@ -105,6 +108,7 @@ RunResult RunConversion(const CpuTraits& cpu, std::int32_t startAddress, LineSou
     checks.RunsPastLimit(cpu.addressLimit, static_cast<std::uint32_t>(state.DestAddr - 1),
                          cpu.limitIsMemoryEnd);
   }
+  checks.CheckReferences();
   return {state.ResultInvalid ? Outcome::Invalid : Outcome::Done, state.DestAddr, state.AbortRun,
           checks.LinesStored(), firstAddress};
 }
