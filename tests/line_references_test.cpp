@@ -212,6 +212,10 @@ INSTANTIATE_TEST_SUITE_P(
                 {":1: warning: GOTO 150: there is no line 150"}},
         RunCase{"LeadingZerosAsWritten", CpuProfile::Others, "10 goto 0150\n20 goto 020\n",
                 {":1: warning: GOTO 0150: there is no line 150"}},
+        RunCase{"BeyondEveryLineNumber", CpuProfile::Others,
+                "10 GOTO 4294967295:GOSUB 99999999999\n",
+                {":1: warning: GOTO 4294967295: there is no line 4294967295",
+                 ":1: warning: GOSUB 99999999999: there is no line 99999999999"}},
         RunCase{"CommentOnly", CpuProfile::H8_3664,
                 "10 GOSUB 100\r\n20 END\r\n100 ' --- \x89\xb9\x82\xf0\x96\xc2\x82\xe7\x82\xb7 ---\r\n"
                 "110 BEEP\r\n120 RETURN\r\n",

@@ -59,8 +59,8 @@ bool FindBits(const char* line, std::size_t size, KnownBits<Words>& bits) {
   std::uint64_t quotes[Words], apostrophes[Words], ends[Words];
   std::uint64_t any = 0;
   for (std::size_t w = 0; w < Words; ++w) {
-    std::uint64_t starts = 0;
-    quotes[w] = apostrophes[w] = ends[w] = bits.highs[w] = 0;
+    // Gathered in registers, then kept.
+    std::uint64_t starts = 0, quote = 0, apostrophe = 0, end = 0, high = 0;
     const std::size_t from = 64 * w;
     const std::size_t to = std::min(size, from + 64);
 #if defined(__SSE2__)
@@ -69,10 +69,10 @@ bool FindBits(const char* line, std::size_t size, KnownBits<Words>& bits) {
       const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + at + 1));
       const unsigned shift = static_cast<unsigned>(at - from);
       starts |= std::uint64_t{detail::KeywordStarts(bytes, next)} << shift;
-      quotes[w] |= BitsOf(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('"'))) << shift;
-      apostrophes[w] |= BitsOf(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\''))) << shift;
-      ends[w] |= BitsOf(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(kEndOfFile))) << shift;
-      bits.highs[w] |= BitsOf(bytes) << shift;
+      quote |= BitsOf(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('"'))) << shift;
+      apostrophe |= BitsOf(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\''))) << shift;
+      end |= BitsOf(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(kEndOfFile))) << shift;
+      high |= BitsOf(bytes) << shift;
     }
 #else
     for (std::size_t i = from; i < to; ++i) {
@@ -83,23 +83,21 @@ bool FindBits(const char* line, std::size_t size, KnownBits<Words>& bits) {
           (c == 'r' && (next == 'e' || next == 'u'))) {
         starts |= bit;
       }
-      if (line[i] == '"') quotes[w] |= bit;
-      if (line[i] == '\'') apostrophes[w] |= bit;
-      if (line[i] == kEndOfFile) ends[w] |= bit;
-      if (static_cast<unsigned char>(line[i]) >= 0x80) bits.highs[w] |= bit;
+      if (line[i] == '"') quote |= bit;
+      if (line[i] == '\'') apostrophe |= bit;
+      if (line[i] == kEndOfFile) end |= bit;
+      if (static_cast<unsigned char>(line[i]) >= 0x80) high |= bit;
     }
 #endif
-    if (to < from + 64) {
-      // The bytes behind the line are not its own.
-      const std::uint64_t own = to <= from ? 0 : (std::uint64_t{1} << (to - from)) - 1;
-      starts &= own;
-      quotes[w] &= own;
-      apostrophes[w] &= own;
-      ends[w] &= own;
-      bits.highs[w] &= own;
-    }
-    bits.starts[w] = starts;
-    any |= starts;
+    // The bytes behind the line are not its own.
+    const std::uint64_t own =
+        to >= from + 64 ? ~std::uint64_t{0} : (to <= from ? 0 : (std::uint64_t{1} << (to - from)) - 1);
+    bits.starts[w] = starts & own;
+    quotes[w] = quote & own;
+    apostrophes[w] = apostrophe & own;
+    ends[w] = end & own;
+    bits.highs[w] = high & own;
+    any |= bits.starts[w];
   }
   if (any == 0) return false;
 
@@ -128,7 +126,18 @@ bool FindBits(const char* line, std::size_t size, KnownBits<Words>& bits) {
   return true;
 }
 
-// A word of capitals as a number of little-endian bytes, for Reader::Is.
+// The eight bytes at at as one number, the first in its low byte.
+std::uint64_t EightBytes(const char* at) {
+  std::uint64_t word = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(&word, at, 8);
+  } else {
+    for (int i = 7; i >= 0; --i) word = word << 8 | static_cast<unsigned char>(at[i]);
+  }
+  return word;
+}
+
+// A word of capitals as EightBytes reads it, for Reader::Is.
 template <std::size_t N>
 constexpr std::uint64_t Packed(const char (&word)[N]) {
   std::uint64_t packed = 0;
@@ -139,13 +148,13 @@ constexpr std::uint64_t Packed(const char (&word)[N]) {
 }
 
 // Reads the references of one line of at most 64 * Words bytes, readable
-// sixteen bytes behind its end, that may hold a keyword.
-template <std::size_t Words>
+// sixteen bytes behind its end, that may hold a keyword, and hands each to
+// found.
+template <std::size_t Words, class Found>
 class Reader {
  public:
-  Reader(std::string_view line, const KnownBits<Words>& bits, std::vector<LineReference>& found)
-      : found_(found), text_(line.substr(0, bits.cut)) {
-    std::copy(bits.strings, bits.strings + Words, strings_);
+  Reader(std::string_view line, const KnownBits<Words>& bits, Found& found)
+      : found_(found), text_(line.substr(0, bits.cut)), strings_(bits.strings) {
     // A trail byte of a double-byte character begins nothing: the
     // characters are counted from the first byte of 128 or more outside a
     // string, as the preparation counts them.
@@ -183,8 +192,7 @@ class Reader {
   bool Is(std::size_t at, const char (&word)[N]) const {
     static_assert(N >= 2 && N <= 9);
     if (at > text_.size() || text_.size() - at < N - 1) return false;
-    std::uint64_t bytes;
-    std::memcpy(&bytes, text_.data() + at, 8);
+    const std::uint64_t bytes = EightBytes(text_.data() + at);
     constexpr std::uint64_t kMask = N == 9 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * (N - 1))) - 1;
     // 0xDF clears the bit that makes a small letter of a capital, and
     // leaves no other byte equal to a capital.
@@ -233,40 +241,38 @@ class Reader {
   }
 
   // Reads the keyword that may begin at at, with its targets; returns where
-  // the next may begin, or kCommentBegins at a REM statement.
+  // the next may begin, or kCommentBegins at a REM statement. The eight
+  // bytes at at are read at once, in capitals (0xDF clears the bit that
+  // makes a small letter of a capital, and leaves no other byte equal to
+  // one); those behind the text as zeros, which no keyword holds.
   std::size_t KeywordAt(std::size_t at) {
-    switch (text_[at] & 0xDF) {
-      case 'G': {
-        const std::size_t behindGo = at + 2;
-        const std::size_t word = SkipBlanks(behindGo);
-        ReferenceKeyword keyword;
-        std::size_t end;
-        if (Is(word, "TO")) {
-          keyword = word == behindGo ? ReferenceKeyword::Goto : ReferenceKeyword::GoTo;
-          end = word + 2;
-        } else if (Is(word, "SUB")) {
-          keyword = word == behindGo ? ReferenceKeyword::Gosub : ReferenceKeyword::GoSub;
-          end = word + 3;
-        } else {
-          return at + 1;
-        }
-        return Targets(keyword, end, at);
-      }
-      case 'T':
-        if (!Is(at, "THEN")) return at + 1;
-        statementFloor_ = at + 4;
-        return Targets(ReferenceKeyword::Then, at + 4);
-      case 'E':
-        if (!Is(at, "ELSE")) return at + 1;
-        statementFloor_ = at + 4;
-        return Targets(ReferenceKeyword::Else, at + 4);
-      default:  // R
-        if (Is(at, "REM")) return StatementBeginsAt(at) ? kCommentBegins : at + 3;
-        if (Is(at, "RESTORE")) return Targets(ReferenceKeyword::Restore, at + 7);
-        if (Is(at, "RESUME")) return Targets(ReferenceKeyword::Resume, at + 6);
-        if (Is(at, "RUN")) return Targets(ReferenceKeyword::Run, at + 3);
-        return at + 1;
+    std::uint64_t word = EightBytes(text_.data() + at) & 0xDFDFDFDFDFDFDFDFu;
+    if (const std::size_t left = text_.size() - at; left < 8) word &= (std::uint64_t{1} << (8 * left)) - 1;
+    const auto is = [word](std::uint64_t packed, std::size_t length) {
+      return (word & ((std::uint64_t{1} << (8 * length)) - 1)) == packed;
+    };
+    if (is(Packed("GO"), 2)) {
+      if (is(Packed("GOTO"), 4)) return Targets(ReferenceKeyword::Goto, at + 4, at);
+      if (is(Packed("GOSUB"), 5)) return Targets(ReferenceKeyword::Gosub, at + 5, at);
+      const std::size_t behindBlanks = SkipBlanks(at + 2);
+      if (behindBlanks == at + 2) return at + 1;
+      if (Is(behindBlanks, "TO")) return Targets(ReferenceKeyword::GoTo, behindBlanks + 2, at);
+      if (Is(behindBlanks, "SUB")) return Targets(ReferenceKeyword::GoSub, behindBlanks + 3, at);
+      return at + 1;
     }
+    if (is(Packed("THEN"), 4)) {
+      statementFloor_ = at + 4;
+      return Targets(ReferenceKeyword::Then, at + 4);
+    }
+    if (is(Packed("ELSE"), 4)) {
+      statementFloor_ = at + 4;
+      return Targets(ReferenceKeyword::Else, at + 4);
+    }
+    if (is(Packed("REM"), 3)) return StatementBeginsAt(at) ? kCommentBegins : at + 3;
+    if (is(Packed("RESTORE"), 7)) return Targets(ReferenceKeyword::Restore, at + 7);
+    if (is(Packed("RESUME"), 6)) return Targets(ReferenceKeyword::Resume, at + 6);
+    if (is(Packed("RUN"), 3)) return Targets(ReferenceKeyword::Run, at + 3);
+    return at + 1;
   }
 
   enum class Statement { Other, On, OnError };
@@ -302,9 +308,9 @@ class Reader {
       const bool namesNone =
           value == 0 && (keyword == ReferenceKeyword::Resume || kind() == Statement::OnError);
       if (!namesNone) {
-        found_.push_back({keyword, digits, end - digits,
-                          static_cast<std::uint32_t>(std::min<std::uint64_t>(value, 0xFFFFFFFF)),
-                          value > 0xFFFFFFFF});
+        found_(LineReference{keyword, digits, end - digits,
+                             static_cast<std::uint32_t>(std::min<std::uint64_t>(value, 0xFFFFFFFF)),
+                             value > 0xFFFFFFFF});
       }
       if (!more) return end;
       at = behind + 1;
@@ -337,9 +343,9 @@ class Reader {
     return end;
   }
 
-  std::vector<LineReference>& found_;
+  Found& found_;
   std::string_view text_;
-  std::uint64_t strings_[Words];
+  const std::uint64_t* strings_;  // per word
   // Where the statement being read begins at the earliest: behind the line
   // number, or behind the last THEN or ELSE.
   std::size_t statementFloor_ = 0;
@@ -347,10 +353,35 @@ class Reader {
 
 // Reads a line of at most 64 * Words bytes, readable sixteen bytes behind
 // its end.
-template <std::size_t Words>
-void ReadWords(std::string_view line, std::vector<LineReference>& found) {
+template <std::size_t Words, class Found>
+void ReadWords(std::string_view line, Found& found) {
   KnownBits<Words> bits;
-  if (FindBits(line.data(), line.size(), bits)) Reader<Words>(line, bits, found);
+  if (FindBits(line.data(), line.size(), bits)) Reader<Words, Found>(line, bits, found);
+}
+
+// ReadReferences, each reference handed to found.
+template <class Found>
+void Read(std::string_view line, bool readableBehind, Found& found) {
+  line = line.substr(0, kReadBytes);
+  std::array<char, kReadBytes + 32> copy;
+  if (!readableBehind) {
+    std::memcpy(copy.data(), line.data(), line.size());
+    std::memset(copy.data() + line.size(), 0, 32);
+    line = std::string_view(copy.data(), line.size());
+  }
+  switch ((line.size() + 63) / 64) {
+    case 0:
+    case 1: return ReadWords<1>(line, found);
+    case 2: return ReadWords<2>(line, found);
+    case 3: return ReadWords<3>(line, found);
+    default: return ReadWords<4>(line, found);
+  }
+}
+
+template <class Found>
+void Read(std::string_view line, const ShortLineBits& bits, Found& found) {
+  const KnownBits<1> known{{bits.starts}, {bits.strings}, {bits.highs}, bits.cut, bits.textStart};
+  Reader<1, Found>(line, known, found);
 }
 
 void PutVarint(std::vector<std::uint8_t>& bytes, std::uint64_t value) {
@@ -391,33 +422,20 @@ constexpr std::uint8_t kWritten = 0x80;       // the place of its digits in writ
 
 void ReadReferences(std::string_view line, bool readableBehind, std::vector<LineReference>& found) {
   found.clear();
-  line = line.substr(0, kReadBytes);
-  std::array<char, kReadBytes + 32> copy;
-  if (!readableBehind) {
-    std::memcpy(copy.data(), line.data(), line.size());
-    std::memset(copy.data() + line.size(), 0, 32);
-    line = std::string_view(copy.data(), line.size());
-  }
-  switch ((line.size() + 63) / 64) {
-    case 0:
-    case 1: return ReadWords<1>(line, found);
-    case 2: return ReadWords<2>(line, found);
-    case 3: return ReadWords<3>(line, found);
-    default: return ReadWords<4>(line, found);
-  }
+  auto add = [&found](const LineReference& reference) { found.push_back(reference); };
+  Read(line, readableBehind, add);
 }
 
 void ReadReferences(std::string_view line, const ShortLineBits& bits,
                     std::vector<LineReference>& found) {
   found.clear();
-  if (bits.starts == 0) return;  // most lines
-  const KnownBits<1> known{{bits.starts}, {bits.strings}, {bits.highs}, bits.cut, bits.textStart};
-  Reader<1>(line, known, found);
+  auto add = [&found](const LineReference& reference) { found.push_back(reference); };
+  if (bits.starts != 0) Read(line, bits, add);
 }
 
 bool LineReferences::IsStored(std::uint32_t number) {
   if (number > 2147483647) return false;  // refused under every CPU type
-  std::uint32_t& known = known_[(number ^ (number >> 9)) % known_.size()];
+  std::uint32_t& known = KnownSlot(number);
   if (known == number) return true;
   const bool stored =
       (!ascending_.Empty() && number <= ascending_.LastNumber() && ascending_.RowOf(number)) ||
@@ -426,15 +444,24 @@ bool LineReferences::IsStored(std::uint32_t number) {
   return stored;
 }
 
-void LineReferences::Keep(const SourcePlace& place, std::string_view line) {
-  for (const LineReference& reference : found_) {
-    if (!reference.beyond32Bits && IsStored(reference.target)) continue;  // most
-    Keep(place, reference, line);
-  }
+void LineReferences::Stored(const SourcePlace& place, std::string_view line, bool readableBehind) {
+  auto keep = [&](const LineReference& reference) {
+    if (!KnownStored(reference)) Keep(place, reference, line);
+  };
+  Read(line, readableBehind, keep);
+}
+
+void LineReferences::StoredShort(const SourcePlace& place, std::string_view line,
+                                 const ShortLineBits& bits) {
+  auto keep = [&](const LineReference& reference) {
+    if (!KnownStored(reference)) Keep(place, reference, line);
+  };
+  Read(line, bits, keep);
 }
 
 void LineReferences::Keep(const SourcePlace& place, const LineReference& reference,
                           std::string_view line) {
+  if (!reference.beyond32Bits && IsStored(reference.target)) return;  // most
   const std::uint32_t number = place.lineNumber.value_or(0);
   PutVarint(kept_, place.row - keptRow_);
   if (place.row != keptRow_) PutVarint(kept_, Zigzag(number, keptNumber_));

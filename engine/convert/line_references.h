@@ -85,7 +85,9 @@ inline unsigned KeywordStarts(__m128i bytes, __m128i next) {
       _mm_or_si128(_mm_and_si128(is(small, 'g'), is(after, 'o')),
                    _mm_and_si128(is(small, 't'), is(after, 'h'))),
       _mm_or_si128(_mm_and_si128(is(small, 'e'), is(after, 'l')),
-                   _mm_and_si128(is(small, 'r'), _mm_or_si128(is(after, 'e'), is(after, 'u')))))));
+                   // E or U: 0x10 set turns e into u, and makes no other letter one.
+                   _mm_and_si128(is(small, 'r'),
+                                 is(_mm_or_si128(after, _mm_set1_epi8(0x10)), 'u'))))));
 }
 #endif
 
@@ -94,8 +96,8 @@ inline unsigned KeywordStarts(__m128i bytes, __m128i next) {
 // The references of the stored lines of a run, and the lines that stored
 // nothing, kept in a few bytes each until the run has ended: then every
 // reference to a line not stored warns, on its row, with the reason.
-// A reference to a line stored already is settled as it is read, and not
-// kept: most programs jump back far more than forward.
+// A reference to a line found stored is settled as it is read, and not
+// kept: most name a line stored before them, or one that others name.
 class LineReferences {
  public:
   // The lines stored so far, which the run keeps: those in ascending order,
@@ -107,15 +109,10 @@ class LineReferences {
 
   // The line at place, which has a line number, was stored: keeps its
   // references, read from line (ReadReferences).
-  void Stored(const SourcePlace& place, std::string_view line, bool readableBehind) {
-    ReadReferences(line, readableBehind, found_);
-    if (!found_.empty()) Keep(place, line);
-  }
+  void Stored(const SourcePlace& place, std::string_view line, bool readableBehind);
   // The same for a line read by ConvertShortLine, which found bits.
   void Stored(const SourcePlace& place, std::string_view line, const ShortLineBits& bits) {
-    if (bits.starts == 0) return;  // most lines
-    ReadReferences(line, bits, found_);
-    if (!found_.empty()) Keep(place, line);
+    if (bits.starts != 0) StoredShort(place, line, bits);  // most lines hold no keyword
   }
   // The line at place, numbered, stored nothing: it holds only a comment
   // (comment) or nothing behind its number.
@@ -141,9 +138,15 @@ class LineReferences {
   };
 
   bool IsStored(std::uint32_t number);
-  // Keeps the references found_ of the stored line at place, but those
-  // settled already.
-  void Keep(const SourcePlace& place, std::string_view line);
+  std::uint32_t& KnownSlot(std::uint32_t number) { return known_[(number ^ (number >> 9)) % known_.size()]; }
+  // Whether reference names a line found stored before: most do.
+  bool KnownStored(const LineReference& reference) {
+    return !reference.beyond32Bits && reference.target != kNoNumber &&
+           KnownSlot(reference.target) == reference.target;
+  }
+  void StoredShort(const SourcePlace& place, std::string_view line, const ShortLineBits& bits);
+  // Keeps a reference of the stored line at place, unless its line is
+  // stored already.
   void Keep(const SourcePlace& place, const LineReference& reference, std::string_view line);
   void LogUnstored(const SourcePlace& place, UnstoredLine why);
   // Why no line numbered number was stored, once the run has ended.
@@ -154,7 +157,6 @@ class LineReferences {
   // Numbers found stored, by their low bits: a program names few lines
   // often, and each is then looked up once.
   std::array<std::uint32_t, 512> known_;
-  std::vector<LineReference> found_;  // of the line being read
   // The references kept: for each, its row (a difference from the one
   // before it) and, on a row of its own, its line number (a difference
   // too), its keyword, and its target, or, where the digits do not write
