@@ -333,7 +333,7 @@ bool ConvertShortLine(RunState& state, std::string_view line) {
   state.Place.lineNumber = number;
   state.LineStored = true;
   state.TabsAsBlanks = textTabs;
-  state.ShortLine = {starts & text, strings, highs & beforeCut, cut, at};
+  state.ShortLine = {starts & text & ~strings, strings, highs & beforeCut, cut, at};
   return true;
 }
 #else

@@ -57,7 +57,7 @@ void ReadReferences(std::string_view line, bool readableBehind, std::vector<Line
 // references needs, per byte a bit: a run reads most lines so, in the pass
 // that encodes them.
 struct ShortLineBits {
-  std::uint64_t starts = 0;   // where a keyword may begin (detail::KeywordStarts)
+  std::uint64_t starts = 0;   // where a keyword may begin (KeywordStarts), in the text outside strings
   std::uint64_t strings = 0;  // inside a string
   std::uint64_t highs = 0;    // a byte of 128 or more
   std::size_t cut = 0;        // where the text ends: at a comment, or the line's end
