@@ -145,6 +145,28 @@ std::string ReadAsNote(std::string_view encoding) {
   return Format(Translate("read as %s"), {encoding});
 }
 
+std::string TargetNotStoredWarning(std::string_view reference, std::string_view number,
+                                   UnstoredLine why, std::size_t row) {
+  switch (why) {
+    case UnstoredLine::NoSuchLine:
+      return Format(Translate("%s: there is no line %s"), {reference, number});
+    case UnstoredLine::CommentOnly:
+      return Format(Translate("%s: line %s (row %s) holds only a comment, so nothing is stored for it"),
+                    {reference, number, Number(row)});
+    case UnstoredLine::NumberOnly:
+      return Format(
+          Translate("%s: line %s (row %s) holds nothing after its number, so nothing is stored for it"),
+          {reference, number, Number(row)});
+    case UnstoredLine::Refused:
+      return Format(Translate("%s: line %s (row %s) was refused, so it is not stored"),
+                    {reference, number, Number(row)});
+    case UnstoredLine::NotConverted:
+      break;
+  }
+  return Format(Translate("%s: line %s (row %s) is not stored: the conversion stopped before it"),
+                {reference, number, Number(row)});
+}
+
 std::string PastAddressLimitWarning(std::uint32_t limit, std::uint32_t lastAddress, bool h8) {
   return Format(h8 ? Translate("the image runs past %s to %s, which H8/3664 cannot take")
                    : Translate("the image runs past %s to %s, beyond the 24-bit addresses of S2 "

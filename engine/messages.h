@@ -61,6 +61,16 @@ enum class WarningKind {
   PastAddressLimit, // the image runs past the last address the CPU type takes
   MaybeShiftJis,    // read as UTF-8, though its bytes read as Shift_JIS half-width katakana
   DecimalAddress,   // an address of digits alone, read as decimal, that looks hexadecimal
+  TargetNotStored,  // a GOTO, GOSUB, THEN... to a line number that no line stored holds
+};
+
+// Why no line was stored under a number that a reference names.
+enum class UnstoredLine : std::uint8_t {
+  NoSuchLine,    // no line has it
+  CommentOnly,   // its line holds only a comment
+  NumberOnly,    // its line holds nothing behind its number
+  Refused,       // its line was refused (its number, or an address)
+  NotConverted,  // the conversion stopped before its line
 };
 
 struct Warning {
@@ -112,6 +122,10 @@ std::string KatakanaAsShiftJisNote();
 std::string KatakanaAsShiftJisNote(std::string_view key);
 // "read as UTF-8": encoding names how the program text was read.
 std::string ReadAsNote(std::string_view encoding);
+// reference is the keyword and the target as written ("GOSUB 100"), number
+// the target's number; row is the row of the line that was not stored.
+std::string TargetNotStoredWarning(std::string_view reference, std::string_view number,
+                                   UnstoredLine why, std::size_t row);
 // limit is the first address the CPU type cannot take; lastAddress the last
 // byte of the image.
 std::string PastAddressLimitWarning(std::uint32_t limit, std::uint32_t lastAddress,

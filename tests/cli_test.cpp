@@ -673,6 +673,21 @@ TEST_F(CliTest, WarningsStrictAndQuiet) {
                               "clean.txt: note: clean.mot: 68 bytes written", "convert done."}));
 }
 
+// A GOSUB to a line that holds only a comment: the board would stop there,
+// so --strict fails, and the warning names the referring row.
+TEST_F(CliTest, StrictFailsOnAReferenceToALineNotStored) {
+  WriteFile(dir / "beep.txt",
+            "10 GOSUB 100\r\n20 END\r\n100 ' --- \x89\xb9\x82\xf0\x96\xc2\x82\xe7\x82\xb7 ---\r\n"
+            "110 BEEP\r\n120 RETURN\r\n");
+  const CliResult result = RunCli({"convert", "--strict", "beep.txt"}, dir);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err,
+            Lines({"beep.txt:1: warning: GOSUB 100: line 100 (row 3) holds only a comment, so "
+                   "nothing is stored for it",
+                   "beep.txt: note: read as Shift_JIS; 4 lines stored, 54 bytes at $10000-$10035", "beep.txt: note: beep.mot: 190 bytes written",
+                   "convert done.", "convert failed: 1 warning under --strict"}));
+}
+
 }  // namespace
 }  // namespace tobrin
 

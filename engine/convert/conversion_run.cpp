@@ -132,7 +132,7 @@ RunResult RunConversion(const CpuTraits& cpu, std::int32_t startAddress, LineSou
     if (linesInPlace && cutBytes == 0) {
       state.Place = {row, std::nullopt};
       if (ConvertShortLine(state, trimmed)) {
-        checks.Stored(state.Place);
+        checks.Stored(state.Place, trimmed, state.ShortLine);
         if (state.TabsAsBlanks) [[unlikely]] checks.TabsStored(state.Place, trimmed);
         continue;
       }
@@ -142,11 +142,12 @@ RunResult RunConversion(const CpuTraits& cpu, std::int32_t startAddress, LineSou
     const std::int32_t lineAt = state.DestAddr;
     ConvertPreparedLine(state, prepared, text.size());
     // The line record may have been formed over the prepared line. The
-    // checks that follow read only its digits, quotes and tabs, which are the
-    // trimmed line's own, in the same places: they read the trimmed line.
+    // checks that follow read only its digits, quotes, tabs, and letters in
+    // either case, which are the trimmed line's own, in the same places:
+    // they read the trimmed line.
     const std::string_view asPrepared = trimmed.substr(0, text.size());
     if (state.LineStored) {
-      checks.Stored(state.Place);
+      checks.Stored(state.Place, asPrepared, linesInPlace);
       if (state.TabsAsBlanks) [[unlikely]] {
         checks.TabsStored(state.Place, state.TextEnded
                                            ? asPrepared.substr(0, asPrepared.find('\x1A'))
@@ -154,6 +155,8 @@ RunResult RunConversion(const CpuTraits& cpu, std::int32_t startAddress, LineSou
       }
     } else if (!state.AbortRun) {
       checks.NotStored(state.Place, trimmed, asPrepared);
+    } else {
+      checks.Refused(state.Place);
     }
     if (state.AbortRun) {
       stoppedLine = trimmed;
@@ -183,6 +186,7 @@ RunResult RunConversion(const CpuTraits& cpu, std::int32_t startAddress, LineSou
     checks.RunsPastLimit(cpu.addressLimit, static_cast<std::uint32_t>(state.DestAddr - 1),
                          cpu.limitIsMemoryEnd);
   }
+  checks.CheckReferences();
   return {state.ResultInvalid ? Outcome::Invalid : Outcome::Done, state.DestAddr, state.AbortRun,
           checks.LinesStored(), firstAddress,
           endRecordAt + static_cast<std::int64_t>(cpu.numberBytes + 2)};

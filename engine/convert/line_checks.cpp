@@ -151,10 +151,25 @@ void LineChecks::CheckNumberOnly(const SourcePlace& place, std::string_view trim
 }
 
 void LineChecks::Stopped(const SourcePlace& place, bool atCtrlZ, LineSource& lines) {
+  // The numbers of the rows are read only where a reference wants one.
+  const std::vector<std::uint32_t> wanted = references_.Wanted();
   std::size_t rowsWithContent = 0;
+  std::size_t row = place.row;
   while (const std::optional<std::string_view> line = lines.NextLine()) {
+    ++row;
     const std::string_view trimmed = TrimLine(*line);
     if (!trimmed.empty() && trimmed.front() != '\'') ++rowsWithContent;
+    if (wanted.empty() || trimmed.empty() || !IsDigit(trimmed.front())) continue;
+    std::size_t afterNumber = 0;
+    const std::optional<std::uint32_t> number = ReadLineNumber(trimmed, afterNumber);
+    if (!number || !std::binary_search(wanted.begin(), wanted.end(), *number)) continue;
+    while (afterNumber < trimmed.size() && static_cast<unsigned char>(trimmed[afterNumber]) <= 32) {
+      ++afterNumber;
+    }
+    references_.NotConverted(*number, row,
+                             afterNumber == trimmed.size()    ? UnstoredLine::NumberOnly
+                             : trimmed[afterNumber] == '\'' ? UnstoredLine::CommentOnly
+                                                             : UnstoredLine::NotConverted);
   }
   if (rowsWithContent == 0) return;
   if (atCtrlZ) {

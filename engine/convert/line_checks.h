@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/convert/ascending_lines.h"
+#include "engine/convert/line_references.h"
 #include "engine/messages.h"
 #include "engine/text/line_source.h"
 
@@ -34,15 +35,14 @@ class LineChecks {
     return CheckFurther(row, trimmed, prepared, cutBytes);
   }
   // The line at place was stored: checks that its number is above every one
-  // stored before.
-  void Stored(const SourcePlace& place) {
-    ++linesStored_;
-    if (!place.lineNumber) return;
-    if (ascending_.Empty() || *place.lineNumber > ascending_.LastNumber()) {
-      ascending_.Append(*place.lineNumber, place.row);
-    } else {
-      StoredOutOfOrder(place);
-    }
+  // stored before, and keeps its references to other lines, read from line
+  // (as trimmed or as prepared; ReadReferences tells readableBehind).
+  void Stored(const SourcePlace& place, std::string_view line, bool readableBehind) {
+    if (StoredNumber(place)) references_.Stored(place, line, readableBehind);
+  }
+  // The same for a line that ConvertShortLine converted, which found bits.
+  void Stored(const SourcePlace& place, std::string_view line, const ShortLineBits& bits) {
+    if (StoredNumber(place)) references_.Stored(place, line, bits);
   }
   // The line at place stored a tab of its text as a blank: warns when one
   // stood in a string, where the blank shows. stored is the prepared line up
@@ -55,11 +55,16 @@ class LineChecks {
   void NotStored(const SourcePlace& place, std::string_view trimmed, std::string_view prepared) {
     if (!prepared.empty() && prepared.front() >= '0' && prepared.front() <= '9') {
       CheckNumberOnly(place, trimmed, prepared);
+      references_.StoredNothing(place, prepared.size() < trimmed.size() &&
+                                           trimmed[prepared.size()] == '\'');
     }
   }
+  // The line at place was refused, and ended the conversion.
+  void Refused(const SourcePlace& place) { references_.Refused(place); }
   // The line at place ended the conversion, by a Ctrl-Z (atCtrlZ) or by a
   // refused line number or address: counts the rows with content that follow
-  // in lines, which are read to their end.
+  // in lines, which are read to their end, and notes the numbers of those
+  // that references name.
   void Stopped(const SourcePlace& place, bool atCtrlZ, LineSource& lines);
   // Every line was read: warns when the text ended at a NUL before the end.
   void TextEnded(std::size_t row, const LineSource& lines);
@@ -68,10 +73,24 @@ class LineChecks {
   // The image runs past the CPU type's last address (limit - 1) to
   // lastAddress, in a record that began below it.
   void RunsPastLimit(std::uint32_t limit, std::uint32_t lastAddress, bool h8);
+  // Once the run has ended: warns of every reference to a line not stored.
+  void CheckReferences() { references_.Warn(messages_); }
 
   std::size_t LinesStored() const { return linesStored_; }
 
  private:
+  // Counts the line at place, stored, and checks its number; false when it
+  // has none.
+  bool StoredNumber(const SourcePlace& place) {
+    ++linesStored_;
+    if (!place.lineNumber) return false;
+    if (ascending_.Empty() || *place.lineNumber > ascending_.LastNumber()) {
+      ascending_.Append(*place.lineNumber, place.row);
+    } else {
+      StoredOutOfOrder(place);
+    }
+    return true;
+  }
   SourcePlace CheckFurther(std::size_t row, std::string_view trimmed, std::string_view prepared,
                            std::size_t cutBytes);
   void StoredOutOfOrder(const SourcePlace& place);
@@ -90,6 +109,7 @@ class LineChecks {
   // apart, so that a repeat is found wherever its first is.
   AscendingLines ascending_;
   std::map<std::uint32_t, std::size_t> others_;
+  LineReferences references_{ascending_, others_};
 };
 
 }  // namespace tobrin

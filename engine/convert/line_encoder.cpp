@@ -70,23 +70,7 @@ bool Refused(const LineNumber& number, const CpuTraits& cpu) {
 namespace {
 
 #if defined(__SSE2__)
-// The value of the one to eight digits at line, read at once from a word of
-// eight bytes, which must be readable.
-std::uint32_t EightDigitsValue(const char* line, std::size_t digits) {
-  static_assert(std::endian::native == std::endian::little, "the first digit in the low byte");
-  std::uint64_t word;
-  std::memcpy(&word, line, 8);
-  // Each digit's value in its byte; a byte behind the digits may borrow from
-  // the one behind it, and both are shifted out, as the digits move to the
-  // top and zeros, leading ones, come in below.
-  word -= 0x3030303030303030u;
-  word <<= 8 * (8 - digits);
-  // Pairs, then fours, then all eight, each step one multiplication.
-  word = word * 10 + (word >> 8);
-  word = (((word & 0x000000FF000000FFu) * (100 + (1000000ull << 32))) +
-          (((word >> 16) & 0x000000FF000000FFu) * (1 + (10000ull << 32)))) >> 32;
-  return static_cast<std::uint32_t>(word);
-}
+using detail::EightDigitsValue;
 
 // The line number at the start of line, which holds length bytes and is
 // readable sixteen bytes on; at removes the digits. Most numbers have at most
@@ -260,11 +244,15 @@ bool ConvertShortLine(RunState& state, std::string_view line) {
   if (at >= size || at >= 16) return false;
 
   // Per byte of the line, a bit of each kind, as NormalizeLine finds them.
-  std::uint64_t quotes = 0, apostrophes = 0, highs = 0, smalls = 0, tabsOrEnds = 0;
+  // And where a keyword may begin, for the references the run reads.
+  std::uint64_t quotes = 0, apostrophes = 0, highs = 0, smalls = 0, tabsOrEnds = 0, starts = 0;
   for (std::size_t c = 0; 16 * c < size; ++c) {
     const __m128i chunk =
         c == 0 ? first : _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * c));
     const unsigned shift = 16 * static_cast<unsigned>(c);
+    starts |= std::uint64_t{detail::KeywordStarts(
+                  chunk, _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * c + 1)))}
+              << shift;
     quotes |= bitsOf(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('"'))) << shift;
     apostrophes |= bitsOf(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('\''))) << shift;
     highs |= bitsOf(chunk) << shift;
@@ -345,6 +333,7 @@ bool ConvertShortLine(RunState& state, std::string_view line) {
   state.Place.lineNumber = number;
   state.LineStored = true;
   state.TabsAsBlanks = textTabs;
+  state.ShortLine = {starts & text & ~strings, strings, highs & beforeCut, cut, at};
   return true;
 }
 #else

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #if defined(__SSE2__)
@@ -84,6 +86,24 @@ constexpr std::uint64_t PrefixParity(std::uint64_t quotes) {
 void MarkTrailBytes(const char* text, std::size_t from, std::size_t cut, std::uint64_t* kept);
 
 #if defined(__SSE2__)
+// The value of the one to eight digits at line, read at once from a word of
+// eight bytes, which must be readable.
+inline std::uint32_t EightDigitsValue(const char* line, std::size_t digits) {
+  static_assert(std::endian::native == std::endian::little, "the first digit in the low byte");
+  std::uint64_t word;
+  std::memcpy(&word, line, 8);
+  // Each digit's value in its byte; a byte behind the digits may borrow from
+  // the one behind it, and both are shifted out, as the digits move to the
+  // top and zeros, leading ones, come in below.
+  word -= 0x3030303030303030u;
+  word <<= 8 * (8 - digits);
+  // Pairs, then fours, then all eight, each step one multiplication.
+  word = word * 10 + (word >> 8);
+  word = (((word & 0x000000FF000000FFu) * (100 + (1000000ull << 32))) +
+          (((word >> 16) & 0x000000FF000000FFu) * (1 + (10000ull << 32)))) >> 32;
+  return static_cast<std::uint32_t>(word);
+}
+
 // 0xFF in each of sixteen bytes whose bit is set in bits, 0 in the others.
 inline __m128i ByteMaskOf(unsigned bits) {
   const __m128i bitOfByte = _mm_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "engine/convert/line_references.h"
 #include "engine/cpu_profile.h"
 #include "engine/messages.h"
 #include "engine/output_stream.h"
@@ -27,6 +28,7 @@ struct RunState {
   // What ConvertLine did with the line it was last given, for the run's checks.
   bool LineStored = false;     // its whole line record was written
   bool TabsAsBlanks = false;   // a tab of its text was stored as a blank
+  ShortLineBits ShortLine;     // what ConvertShortLine found of it, when it converted it
 
   SourcePlace Place;  // the line being converted, for the messages it brings
 

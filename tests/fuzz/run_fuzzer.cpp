@@ -24,6 +24,7 @@
 // - The run warns that nothing was stored exactly when no line was stored
 //   and none stopped it, and that the image runs past the CPU type's last
 //   address exactly when it does without an address message.
+// - The warnings of references to lines not stored come after every other.
 
 #include <algorithm>
 #include <cstddef>
@@ -281,6 +282,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(warned(WarningKind::PastAddressLimit) ==
                  (!addressMessage && static_cast<std::int32_t>(end) > limit),
              "the warning of an image past %llX disagrees", static_cast<long long>(limit));
+
+  const auto firstReference =
+      std::find(messages.warned.begin(), messages.warned.end(), WarningKind::TargetNotStored);
+  FUZZ_CHECK(std::all_of(firstReference, messages.warned.end(),
+                         [](WarningKind kind) { return kind == WarningKind::TargetNotStored; }),
+             "a warning follows those of references");
 
   FUZZ_CHECK(messages.shown == model.messages, "%zu messages, expected %zu", messages.shown.size(),
              model.messages.size());

@@ -588,6 +588,22 @@ TEST_F(FormLogicTest, AFailedReopenSaysWhyAndClearsTheReport) {
   EXPECT_EQ(view.report, Texts{CannotOpenMessage(path) + ": No such file or directory"});
 }
 
+// A reference to a line not stored is warned on the referring row, after
+// the run's own rows, and its report row leads back there.
+TEST_F(FormLogicTest, AReferenceWarningGoesToTheReferringRow) {
+  Open("beep.txt", "10 GOSUB 100\r\n20 END\r\n100 ' beep\r\n110 BEEP\r\n5 RETURN\r\n");
+  logic.Button1Click();
+  ASSERT_EQ(view.report.size(), 4u);
+  EXPECT_EQ(view.report[2], "row 5, line 5: warning: " + OutOfOrderWarning(5, 110, 4) + "  |  5 RETURN");
+  EXPECT_EQ(view.report[3],
+            "row 1, line 10: warning: GOSUB 100: line 100 (row 3) holds only a comment, so nothing "
+            "is stored for it  |  10 GOSUB 100");
+  EXPECT_EQ(view.reportLines[3].row, 1u);
+  logic.ReportRowActivated(3);
+  EXPECT_EQ(view.selectedRow, 1u);
+  EXPECT_EQ(view.pane, u"10 GOSUB 100\n20 END\n100 ' beep\n110 BEEP\n5 RETURN\n");
+}
+
 // A Shift_JIS file of half-width katakana can be valid UTF-8: the rule reads
 // it as Shift_JIS when its UTF-8 holds characters Shift_JIS lacks, and the
 // report says so and names the key that reads it the other way; the other
