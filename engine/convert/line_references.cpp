@@ -298,12 +298,15 @@ class Reader {
       if (digits == text_.size() || !IsDigit(text_[digits])) return at;
       std::uint64_t value = 0;
       const std::size_t end = NumberEnd(digits, value);
-      // The statement ends behind it, or the list goes on; anything else
-      // makes it part of an expression, which is not read.
+      // The statement ends behind it (or a REM comment begins), or the list
+      // goes on; anything else makes it part of an expression, which is not
+      // read.
       const std::size_t behind = SkipBlanks(end);
+      bool comment = false;
       if (behind < text_.size() && text_[behind] != ':') {
         const bool more = text_[behind] == ',' && kind() != Statement::Other;
-        if (!more && !Is(behind, "ELSE")) return end;
+        comment = !more && Is(behind, "REM");
+        if (!more && !comment && !Is(behind, "ELSE")) return end;
       }
       const bool more = behind < text_.size() && text_[behind] == ',';
       const bool namesNone =
@@ -313,6 +316,7 @@ class Reader {
                              static_cast<std::uint32_t>(std::min<std::uint64_t>(value, 0xFFFFFFFF)),
                              value > 0xFFFFFFFF});
       }
+      if (comment) return kCommentBegins;
       if (!more) return end;
       at = behind + 1;
     }
