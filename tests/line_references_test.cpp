@@ -132,6 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadingCase{"Comment", "10 A=1 ' GOTO 100", {}},
         ReadingCase{"Rem", "10 REM GOTO 100", {}},
         ReadingCase{"RemStatement", "10 GOTO 5:rem goto 100", {"GOTO 5"}},
+        ReadingCase{"RemBehindTheTarget", "10 GOTO 5 REM GOTO 100", {"GOTO 5"}},
         ReadingCase{"RemAfterThen", "10 IF A THEN REM GOTO 5", {}},
         ReadingCase{"RemInAName", "10 PREM=1:GOTO 20", {"GOTO 20"}},
         ReadingCase{"CtrlZEndsTheText", "10 GOTO 20\x1AGOTO 30", {"GOTO 20"}},

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
-#include <optional>
 
 #include "engine/convert/line_preparation.h"
 
@@ -275,10 +274,10 @@ class Reader {
     return at + 1;
   }
 
-  enum class Statement { Other, On, OnError };
+  enum class Statement { Unknown, Other, On, OnError };
   // The statement that holds the keyword at at: ON ... GOTO takes a list;
   // ON ERROR GOTO 0 names no line.
-  Statement StatementKind(std::size_t at) const {
+  [[gnu::noinline]] Statement StatementKind(std::size_t at) const {
     const std::size_t statement = SkipBlanks(StatementOf(at));
     if (!Is(statement, "ON")) return Statement::Other;
     return Is(SkipBlanks(statement + 2), "ERROR") ? Statement::OnError : Statement::On;
@@ -288,23 +287,28 @@ class Reader {
   // returns where the last read ends. keywordAt is where a GOTO or GOSUB
   // begins, whose statement is looked at only where a comma or a 0 asks.
   std::size_t Targets(ReferenceKeyword keyword, std::size_t at, std::size_t keywordAt = kNoGo) {
-    std::optional<Statement> statement;
+    // Looked at once, where asked.
+    Statement statement = keywordAt == kNoGo ? Statement::Other : Statement::Unknown;
     const auto kind = [&] {
-      if (!statement) statement = keywordAt == kNoGo ? Statement::Other : StatementKind(keywordAt);
-      return *statement;
+      if (statement == Statement::Unknown) statement = StatementKind(keywordAt);
+      return statement;
     };
     for (;;) {
       const std::size_t digits = SkipBlanks(at);
       if (digits == text_.size() || !IsDigit(text_[digits])) return at;
       std::uint64_t value = 0;
       const std::size_t end = NumberEnd(digits, value);
-      // The statement ends behind it, or the list goes on; anything else
-      // makes it part of an expression, which is not read.
+      // The statement ends behind it (or a REM comment begins), or the list
+      // goes on; anything else makes it part of an expression, which is not
+      // read.
       const std::size_t behind = SkipBlanks(end);
-      const bool more = behind < text_.size() && text_[behind] == ',' && kind() != Statement::Other;
-      if (!more && behind < text_.size() && text_[behind] != ':' && !Is(behind, "ELSE")) {
-        return end;
+      bool comment = false;
+      if (behind < text_.size() && text_[behind] != ':') {
+        const bool more = text_[behind] == ',' && kind() != Statement::Other;
+        comment = !more && Is(behind, "REM");
+        if (!more && !comment && !Is(behind, "ELSE")) return end;
       }
+      const bool more = behind < text_.size() && text_[behind] == ',';
       const bool namesNone =
           value == 0 && (keyword == ReferenceKeyword::Resume || kind() == Statement::OnError);
       if (!namesNone) {
@@ -312,6 +316,7 @@ class Reader {
                              static_cast<std::uint32_t>(std::min<std::uint64_t>(value, 0xFFFFFFFF)),
                              value > 0xFFFFFFFF});
       }
+      if (comment) return kCommentBegins;
       if (!more) return end;
       at = behind + 1;
     }

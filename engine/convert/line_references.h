@@ -45,7 +45,8 @@ struct LineReference {
 // Shift_JIS double-byte character is one character: its trail byte never
 // begins a keyword. A keyword may stand anywhere outside strings, with or
 // without blanks around it; its target is a number that the statement's end
-// (a colon, ELSE, the text's end) follows, or a comma in an ON list. A
+// (a colon, ELSE, a comment, the text's end) follows, or a comma in an ON
+// list. A
 // target that is an expression is none (GOTO A, GOTO 100+X), nor is the 0
 // of ON ERROR GOTO 0 or RESUME 0, which name no line.
 // With readableBehind, the sixteen bytes behind line are read (never used):
