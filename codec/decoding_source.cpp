@@ -27,19 +27,6 @@ std::size_t FindNonAsciiOrNul(std::string_view bytes) {
   return bytes.size();
 }
 
-// Where the bytes that make up whole UTF-8 sequences end: before a lead
-// byte at the end whose sequence goes on behind the bytes.
-std::size_t WholeSequencesEnd(std::string_view bytes) {
-  const std::size_t size = bytes.size();
-  for (std::size_t back = 1; back <= std::min<std::size_t>(4, size); ++back) {
-    const auto byte = static_cast<unsigned char>(bytes[size - back]);
-    if ((byte & 0xC0) == 0x80) continue;  // a continuation byte
-    const std::size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
-    return length > back ? size - back : size;
-  }
-  return size;
-}
-
 // The first U+0000 of UTF-16 bytes at an even offset from from (itself
 // even) on, or npos.
 std::size_t FindNulUnit(std::string_view bytes, std::size_t from) {
@@ -276,7 +263,7 @@ void DecodingSource::Advance() {
     if (katakana_ == KatakanaReading::ShiftJis) return PassOn();
     return TakeAsUtf8(0);
   }
-  validated_ += WholeSequencesEnd(unchecked);
+  validated_ += Utf8WholeSequencesEnd(unchecked);
 }
 
 }  // namespace tobrin::codec

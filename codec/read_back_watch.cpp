@@ -2,22 +2,6 @@
 
 namespace tobrin::codec {
 
-namespace {
-
-// Where the whole sequences of bytes end: before a lead byte near the end
-// whose sequence goes on in bytes still to come.
-std::size_t WholeSequencesEnd(std::string_view bytes) {
-  for (std::size_t back = 1; back <= 4 && back <= bytes.size(); ++back) {
-    const auto byte = static_cast<unsigned char>(bytes[bytes.size() - back]);
-    if ((byte & 0xC0) == 0x80) continue;
-    const std::size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
-    return length > back ? bytes.size() - back : bytes.size();
-  }
-  return bytes.size();
-}
-
-}  // namespace
-
 bool ReadBackWatch::Write(std::string_view bytes) {
   if (!sink_.Write(bytes)) return false;
   if (!mayBeUtf8_) return true;
@@ -29,7 +13,7 @@ bool ReadBackWatch::Write(std::string_view bytes) {
     held_.shrink_to_fit();
     return true;
   }
-  validated_ += WholeSequencesEnd(unchecked);
+  validated_ += Utf8WholeSequencesEnd(unchecked);
   return true;
 }
 

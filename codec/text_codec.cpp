@@ -56,6 +56,17 @@ constexpr std::size_t kPiece = std::size_t{1} << 24;
 
 }  // namespace
 
+std::size_t Utf8WholeSequencesEnd(std::string_view bytes) {
+  const std::size_t size = bytes.size();
+  for (std::size_t back = 1; back <= std::min<std::size_t>(4, size); ++back) {
+    const auto byte = static_cast<unsigned char>(bytes[size - back]);
+    if ((byte & 0xC0) == 0x80) continue;  // a continuation byte
+    const std::size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+    return length > back ? size - back : size;
+  }
+  return size;
+}
+
 std::string_view EncodingName(TextEncoding encoding) {
   switch (encoding) {
     case TextEncoding::Utf8:

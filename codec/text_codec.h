@@ -53,6 +53,9 @@ KatakanaReading ReadKatakana(std::string_view validUtf8);
 // beyond U+10FFFF); complete is false when a sequence cut off at the very
 // end may go on in bytes that follow.
 bool IsValidUtf8(std::string_view bytes, bool complete = true);
+// Where the whole UTF-8 sequences of bytes end: before a lead byte near the
+// end whose sequence goes on in bytes still to come.
+std::size_t Utf8WholeSequencesEnd(std::string_view bytes);
 
 // Reads UTF-8 without its byte order mark (unless dropBom is false: the bytes
 // are not the text's first); a byte that is not UTF-8 becomes U+FFFD, which
