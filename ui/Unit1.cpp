@@ -6,6 +6,8 @@
 #include <QShortcut>
 
 #include <algorithm>
+#include <cstdio>
+#include <optional>
 #include <utility>
 
 #include "engine/messages.h"
@@ -28,7 +30,8 @@ constexpr int kReportGap = 7;
 
 }  // namespace
 
-TForm1::TForm1(QWidget* parent) : QWidget(parent), logic_(*this) {
+TForm1::TForm1(QWidget* parent, SettingsStore* settings)
+    : QWidget(parent), settings_(settings), logic_(*this, settings) {
   setWindowTitle(QStringLiteral("Tobrin ver") + QString::fromUtf8(tobrin::kVersion));
   QFont font(QStringLiteral("ＭＳ Ｐゴシック"));
   font.setPixelSize(12);
@@ -40,6 +43,35 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), logic_(*this) {
   LayOutControls();
   ConnectHandlers();
   ConnectKeys();
+  RestoreLook();
+  logic_.RestoreSettings();
+}
+
+void TForm1::RestoreLook() {
+  if (settings_ == nullptr) return;
+  // A size below the least, or one that is not two numbers, is not taken.
+  if (const std::optional<std::string> geometry = settings_->Read(kGeometrySetting)) {
+    int width = 0;
+    int height = 0;
+    if (std::sscanf(geometry->c_str(), "%dx%d", &width, &height) == 2 && width >= minimumWidth() &&
+        height >= minimumHeight() && width <= 16384 && height <= 16384) {
+      resize(width, height);
+    }
+  }
+  if (const std::optional<std::string> split = settings_->Read(kSplitSetting)) {
+    int height = 0;
+    if (std::sscanf(split->c_str(), "%d", &height) == 1 && height >= kReportHeight && height <= 16384) {
+      fixedHeight_ = height;
+      ShareTheSplitter();
+    }
+  }
+}
+
+void TForm1::RememberLook() {
+  if (settings_ == nullptr) return;
+  settings_->Write(kGeometrySetting, std::to_string(width()) + "x" + std::to_string(height()));
+  // The report's height, as the user left it beside a text.
+  if (!reportHasRoom_) settings_->Write(kSplitSetting, std::to_string(fixedHeight_));
 }
 
 void TForm1::CreateControls() {
@@ -95,6 +127,8 @@ void TForm1::CreateControls() {
   ReportList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   ReportList->setResizeMode(QListView::Adjust);
   ReportList->setFocusPolicy(Qt::ClickFocus);  // not in the tab order: F6 reaches it
+  // A row that wraps stays one row to the eye.
+  ReportList->setAlternatingRowColors(true);
 
   PaneSplitter = new QSplitter(Qt::Vertical, this);
   PaneSplitter->setChildrenCollapsible(false);
@@ -221,6 +255,8 @@ void TForm1::ConnectKeys() {
 
   auto* save = new QShortcut(QKeySequence::Save, this);
   connect(save, &QShortcut::activated, this, [this] { logic_.Save(); });
+  auto* saveAs = new QShortcut(QKeySequence(QString::fromLatin1(kSaveAsKey)), this);
+  connect(saveAs, &QShortcut::activated, this, [this] { logic_.SaveAs(); });
   // The key the report names for it.
   auto* reread = new QShortcut(QKeySequence(QString::fromLatin1(kOtherEncodingKey)), this);
   connect(reread, &QShortcut::activated, this, [this] { logic_.ReopenInOtherEncoding(); });
@@ -243,9 +279,19 @@ void TForm1::ConnectKeys() {
 
 void TForm1::closeEvent(QCloseEvent* event) {
   if (logic_.CanClose()) {
+    RememberLook();
     event->accept();
   } else {
     event->ignore();
+  }
+}
+
+void TForm1::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  // After the activation has ended, so that a question it asks is not
+  // shown in the middle of it.
+  if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+    QMetaObject::invokeMethod(this, [this] { logic_.WindowActivated(); }, Qt::QueuedConnection);
   }
 }
 
@@ -305,6 +351,8 @@ void TForm1::SetEdit2Text(const std::string& text) { Edit2->setText(QString::fro
 void TForm1::FocusEdit2() { Edit2->setFocus(); }
 
 int TForm1::RadioGroup1Index() { return RadioGroup1->ItemIndex(); }
+
+void TForm1::SetRadioGroup1Index(int index) { RadioGroup1->SetItemIndex(index); }
 
 void TForm1::SetButton1Enabled(bool enabled) { Button1->setEnabled(enabled); }
 

@@ -17,6 +17,7 @@
 #include "ui/form_view.h"
 #include "ui/open_dialog.h"
 #include "ui/radio_group.h"
+#include "ui/settings_store.h"
 #include "ui/text_pane.h"
 
 // The main window in Qt: open a program text, edit it, choose the CPU type
@@ -26,7 +27,9 @@ class TForm1 : public QWidget, private tobrin::ui::FormView {
   Q_OBJECT
 
  public:
-  explicit TForm1(QWidget* parent = nullptr);
+  // settings, when given, keeps the CPU type, the address, the size and the
+  // split between runs; without it the window starts as designed.
+  explicit TForm1(QWidget* parent = nullptr, tobrin::ui::SettingsStore* settings = nullptr);
 
   QPushButton* Button1;  // convert
   QPushButton* Button2;  // open
@@ -49,6 +52,9 @@ class TForm1 : public QWidget, private tobrin::ui::FormView {
  protected:
   // Closing with edits not saved asks first.
   void closeEvent(QCloseEvent* event) override;
+  // Coming back to the window looks at the open file for changes made
+  // elsewhere.
+  void changeEvent(QEvent* event) override;
   // What the window gains or loses goes to the side of the splitter that
   // has the room, the other keeping its height.
   void resizeEvent(QResizeEvent* event) override;
@@ -82,6 +88,7 @@ class TForm1 : public QWidget, private tobrin::ui::FormView {
   void SetEdit2Text(const std::string& text) override;
   void FocusEdit2() override;
   int RadioGroup1Index() override;
+  void SetRadioGroup1Index(int index) override;
   void SetButton1Enabled(bool enabled) override;
   void SetReportLines(const std::vector<tobrin::ui::ReportLine>& lines) override;
   void GiveReportRoom(bool toReport) override;
@@ -89,7 +96,11 @@ class TForm1 : public QWidget, private tobrin::ui::FormView {
   // Sets the splitter's sizes: the side without the room keeps the height
   // it has in fixedHeight_.
   void ShareTheSplitter();
+  // The size and split the settings keep.
+  void RestoreLook();
+  void RememberLook();
 
+  tobrin::ui::SettingsStore* settings_;
   tobrin::ui::FormLogic logic_;
   bool reportHasRoom_ = false;
   int fixedHeight_ = 0;  // the report's height, or the pane's while the report has the room

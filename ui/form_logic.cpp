@@ -14,6 +14,7 @@
 #include "engine/convert/dest_addr.h"
 #include "engine/cpu_profile.h"
 #include "engine/error.h"
+#include "engine/io/file_stamp.h"
 #include "engine/io/output_file.h"
 #include "engine/io/output_path.h"
 #include "engine/messages.h"
@@ -95,6 +96,14 @@ ReportLine PlaceLine(const SourcePlace& place, std::string_view text, std::strin
 
 // A file's name as a box quotes it, safe to show.
 std::string ShownName(std::string_view path) { return VisibleText(FileNamePart(path)); }
+
+// The folder a path names its file in, as the open dialog opens it.
+std::string FolderPart(std::string_view path) {
+  std::string_view folder = path.substr(0, path.size() - FileNamePart(path).size());
+  const bool root = folder.size() == 1 || (folder.size() == 3 && folder[1] == ':');
+  if (!root && !folder.empty() && (folder.back() == '/' || folder.back() == '\\')) folder.remove_suffix(1);
+  return std::string(folder);
+}
 
 // The question before a command drops edits the pane holds.
 std::string SaveQuestion(std::string_view path) {
@@ -216,7 +225,7 @@ std::string_view FileNamePart(std::string_view path) {
   return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
-FormLogic::FormLogic(FormView& view) : view_(view) {
+FormLogic::FormLogic(FormView& view, SettingsStore* settings) : view_(view), settings_(settings) {
   OpenDialog1.Filter = "BASICﾃｷｽﾄ(*.txt,*.rkn,*.bas)|*.txt;*.rkn;*.bas|すべてのファイル(*.*)|*.*";
 }
 
@@ -242,8 +251,11 @@ MessageAnswer FormLogic::Ask(std::string_view text, MessageButtons buttons) {
 }
 
 void FormLogic::ShowReport(std::vector<ReportLine> lines) {
-  // Each row one line, whatever the texts quoted in it hold.
+  // Each row one line, whatever the texts quoted in it hold; a tab is the
+  // blank it stands for.
   for (ReportLine& line : lines) {
+    std::replace(line.text.begin(), line.text.end(), '\t', ' ');
+    std::replace(line.toolTip.begin(), line.toolTip.end(), '\t', ' ');
     line.text = VisibleText(line.text);
     line.toolTip = VisibleText(line.toolTip);
   }
@@ -301,6 +313,7 @@ void FormLogic::OpenFiles(const std::vector<std::string>& paths) {
 void FormLogic::Button2Click() {
   Run([&] {
     if (!SettleEdits() || !view_.ExecuteOpenDialog(OpenDialog1)) return;
+    RememberSetting(kOpenFolderSetting, FolderPart(OpenDialog1.FileName));
     encoding_.reset();
     Reopen(OpenDialog1.FileName);
   });
@@ -313,6 +326,8 @@ void FormLogic::Reopen(const std::string& path, bool sayWhy) {
 }
 
 std::vector<ReportLine> FormLogic::OpenFile(const std::string& path) {
+  // Looked at first: a change while it is read shows as a change later.
+  const FileStamp stamp = StampOf(path);
   PaneText pane = ReadPaneFile(path, encoding_);
   if (!encoding_) ruled_ = pane.encoding;
 
@@ -346,43 +361,168 @@ std::vector<ReportLine> FormLogic::OpenFile(const std::string& path) {
   view_.SetButton1Enabled(true);
   OutFileName = OutputPathFor(path);
   SourceFileName = path;
+  stamp_ = stamp;
+  declined_ = {};
+  goneTold_ = false;
+  report.insert(report.begin() + 1, WhereItGoesLine());
   return report;
 }
 
-bool FormLogic::SaveSource() {
+ReportLine FormLogic::WhereItGoesLine() const {
+  const std::string_view name = FileNamePart(OutFileName);
+  const FileStamp existing = StampOf(OutFileName);
+  if (existing.state != FileStamp::State::File) {
+    return ReportLine(Format(i18n::Translate("converts to %s"), {name}), OutFileName);
+  }
+  return ReportLine(Format(i18n::Translate("converts to %s (replaces the one of %s)"),
+                           {name, LocalMinuteText(existing.modified)}),
+                    OutFileName);
+}
+
+bool FormLogic::PaneHoldsUnfiledText() {
+  if (PaneHoldsSource() || !view_.PaneModified()) return false;
+  const std::unique_ptr<PaneReader> pane = view_.ReadPane();
+  return PaneHoldsText(*pane);
+}
+
+FormLogic::Looked FormLogic::LookAtSource(bool forCommand) {
+  if (looking_ || !PaneHoldsSource()) return Looked::Same;
+  const FileStamp now = StampOf(SourceFileName);
+  if (now == stamp_) return Looked::Same;
+  const std::string_view name = FileNamePart(SourceFileName);
+  if (now.state != FileStamp::State::File) {
+    // The edits stay, and saving goes to Save As.
+    if (!goneTold_) {
+      goneTold_ = true;
+      std::vector<ReportLine> report{ReportLine(
+          Format(now.state == FileStamp::State::Missing
+                     ? i18n::Translate("%s is no longer on disk; the text stays in the window (Save As: %s)")
+                     : i18n::Translate("%s is no longer a file; the text stays in the window (Save As: %s)"),
+                 {name, kSaveAsKey}),
+          SourceFileName)};
+      report.insert(report.end(), report_.begin(), report_.end());
+      ShowReport(std::move(report));
+    }
+    return Looked::Same;
+  }
+  goneTold_ = false;
+  looking_ = true;
+  struct Done {
+    bool& flag;
+    ~Done() { flag = false; }
+  } done{looking_};
+  if (view_.PaneModified()) {
+    // A change already left for now is not asked about at every activation.
+    if (!forCommand && now == declined_) return Looked::Same;
+    switch (Ask(Format(i18n::Translate("%s was changed on disk after the window read it, and the window "
+                                       "holds edits to it.\n"
+                                       "Yes: read the file's newer text (the edits are dropped).\n"
+                                       "No: keep the edits (saving writes over the newer file).\n"
+                                       "Cancel: neither, for now."),
+                       {ShownName(SourceFileName)}),
+                MessageButtons::YesNoCancel)) {
+      case MessageAnswer::Yes:
+        break;
+      case MessageAnswer::No:
+        stamp_ = now;
+        return Looked::Same;
+      default:
+        declined_ = now;
+        return Looked::Stop;
+    }
+  }
+  bool opened = false;
+  std::vector<ReportLine> report = OpenOrExplain(SourceFileName, opened, true);
+  if (!opened) {
+    if (!report.empty()) ShowReport(std::move(report));
+    return Looked::Stop;
+  }
+  report.insert(report.begin(),
+                ReportLine(Format(i18n::Translate("%s changed on disk: read again"), {name}), SourceFileName));
+  ShowReport(std::move(report));
+  return Looked::ReadAgain;
+}
+
+void FormLogic::WindowActivated() {
+  Run([&] { LookAtSource(false); });
+}
+
+void FormLogic::RememberSetting(const char* key, const std::string& value) {
+  if (settings_ != nullptr) settings_->Write(key, value);
+}
+
+void FormLogic::RestoreSettings() {
+  Run([&] {
+    if (settings_ == nullptr) return;
+    const std::optional<std::string> cpu = settings_->Read(kCpuTypeSetting);
+    const int index = cpu == "h8-3664" ? 0 : cpu == "others" ? 1 : -1;
+    if (index >= 0) view_.SetRadioGroup1Index(index);
+    // An address the field could not have converted with is not restored.
+    const std::optional<std::string> address = settings_->Read(kAddressSetting);
+    if (address && address->size() <= 32 && ReadDestAddr(*address)) view_.SetEdit2Text(*address);
+    const std::optional<std::string> folder = settings_->Read(kOpenFolderSetting);
+    if (folder && !folder->empty() && OpenDialog1.FileName.empty() &&
+        StampOf(*folder).state == FileStamp::State::NotAFile) {
+#ifdef _WIN32
+      OpenDialog1.FileName = *folder + "\\";
+#else
+      OpenDialog1.FileName = *folder + "/";
+#endif
+    }
+  });
+}
+
+std::optional<std::string> FormLogic::SaveRefusal() const {
   const std::string name = ShownName(SourceFileName);
   // Saving must not lose what the pane does not hold.
   if (read_.bytesAfterNul) {
-    view_.ShowErrorBox(Format(i18n::Translate("%s holds bytes behind a NUL that the pane does not show; "
-                                              "saving would lose them, so it is not saved."),
-                              {name}));
-    return false;
+    return Format(i18n::Translate("%s holds bytes behind a NUL that the pane does not show; "
+                                  "saving would lose them, so it is not saved."),
+                  {name});
   }
   if (read_.bytesReplaced) {
-    view_.ShowErrorBox(Format(i18n::Translate("%s was read as %s with characters replaced by U+FFFD; "
-                                              "saving would write those, so it is not saved."),
-                              {name, codec::EncodingName(read_.encoding)}));
+    return Format(i18n::Translate("%s was read as %s with characters replaced by U+FFFD; "
+                                  "saving would write those, so it is not saved."),
+                  {name, codec::EncodingName(read_.encoding)});
+  }
+  return std::nullopt;
+}
+
+std::size_t FormLogic::WritePaneTo(const std::string& path, const PaneText& form) {
+  std::string bytes;
+  {
+    const std::unique_ptr<PaneReader> pane = view_.ReadPane();
+    bytes = PaneFileBytes(*pane, form);
+  }
+  // The text is the file written here, so no input is named.
+  OutputFile output = OutputFile::Open(path, std::string(), NonRegularFiles::Refuse);
+  WriteAndClose(output, [&](ByteSink& sink) {
+    if (!sink.Write(bytes)) throw OutputFailed();
+  });
+  return bytes.size();
+}
+
+ReportLine FormLogic::SavedLine(const std::string& path, std::size_t bytes, const PaneText& form) const {
+  std::string line = Format(i18n::Translate("%s: %s bytes saved as %s"),
+                            {FileNamePart(path), GroupedCount(bytes), codec::EncodingName(form.encoding)});
+  if (form.mixedLineBreaks) {
+    line += Format(i18n::Translate(", every line break written as %s"),
+                   {form.lineBreak == "\r\n" ? "CR LF" : form.lineBreak == "\r" ? "CR" : "LF"});
+  }
+  return ReportLine(line, path);
+}
+
+bool FormLogic::SaveSource() {
+  if (const std::optional<std::string> refusal = SaveRefusal()) {
+    view_.ShowErrorBox(*refusal);
     return false;
   }
   try {
-    std::string bytes;
-    {
-      const std::unique_ptr<PaneReader> pane = view_.ReadPane();
-      bytes = PaneFileBytes(*pane, read_);
-    }
-    // The source is the file written here, so no input is named.
-    OutputFile output = OutputFile::Open(SourceFileName, std::string(), NonRegularFiles::Refuse);
-    WriteAndClose(output, [&](ByteSink& sink) {
-      if (!sink.Write(bytes)) throw OutputFailed();
-    });
+    const std::size_t bytes = WritePaneTo(SourceFileName, read_);
+    stamp_ = StampOf(SourceFileName);
+    declined_ = {};
     view_.SetPaneModified(false);
-    std::string line = Format(i18n::Translate("%s: %s bytes saved as %s"),
-                              {name, GroupedCount(bytes.size()), codec::EncodingName(read_.encoding)});
-    if (read_.mixedLineBreaks) {
-      line += Format(i18n::Translate(", every line break written as %s"),
-                     {read_.lineBreak == "\r\n" ? "CR LF" : read_.lineBreak == "\r" ? "CR" : "LF"});
-    }
-    std::vector<ReportLine> report{ReportLine(line, SourceFileName)};
+    std::vector<ReportLine> report{SavedLine(SourceFileName, bytes, read_)};
     report.insert(report.end(), report_.begin(), report_.end());
     ShowReport(std::move(report));
     return true;
@@ -395,11 +535,76 @@ bool FormLogic::SaveSource() {
   }
 }
 
+bool FormLogic::SaveOrSaveAs() {
+  if (SaveSource()) return true;
+  // A text refused for what it would lose is refused anywhere.
+  if (SaveRefusal()) return false;
+  if (Ask(Format(i18n::Translate("%s could not be saved. Save the text in another file?"),
+                 {ShownName(SourceFileName)}),
+          MessageButtons::YesNo) != MessageAnswer::Yes) {
+    return false;
+  }
+  return SaveSourceAs();
+}
+
+bool FormLogic::SaveSourceAs() {
+  const bool filed = PaneHoldsSource();
+  if (filed) {
+    if (const std::optional<std::string> refusal = SaveRefusal()) {
+      view_.ShowErrorBox(*refusal);
+      return false;
+    }
+  }
+  PaneText form;
+  if (filed) {
+    form = read_;
+  } else {
+    const std::unique_ptr<PaneReader> pane = view_.ReadPane();
+    form = FormForNewText(*pane);
+  }
+  // Offered in the source's folder with its name; a new text in the open
+  // dialog's folder.
+  std::string name = filed ? SourceFileName : FolderPart(OpenDialog1.FileName);
+  for (;;) {
+    if (!view_.ExecuteSaveDialog(name)) return false;
+    name = FullFileName(name);
+    try {
+      const std::size_t bytes = WritePaneTo(name, form);
+      read_ = std::move(form);
+      SourceFileName = name;
+      OutFileName = OutputPathFor(name);
+      stamp_ = StampOf(name);
+      declined_ = {};
+      goneTold_ = false;
+      view_.SetPaneModified(false);
+      view_.SetEdit1Text(name);
+      view_.SetButton1Enabled(true);
+      view_.GiveReportRoom(false);
+      ShowReport({SavedLine(name, bytes, read_), WhereItGoesLine()});
+      return true;
+    } catch (const std::exception& error) {
+      view_.ShowErrorBox(ErrorText(error));
+      ShowReport({ReportLine(FailureLine(error), name)});
+    }
+  }
+}
+
 bool FormLogic::SettleEdits() {
+  if (PaneHoldsUnfiledText()) {
+    switch (Ask(i18n::Translate("The text in the window is in no file.\nSave it first?"),
+                MessageButtons::YesNoCancel)) {
+      case MessageAnswer::Yes:
+        return SaveSourceAs();
+      case MessageAnswer::No:
+        return true;
+      default:
+        return false;
+    }
+  }
   if (!PaneHoldsSource() || !view_.PaneModified()) return true;
   switch (Ask(SaveQuestion(SourceFileName), MessageButtons::YesNoCancel)) {
     case MessageAnswer::Yes:
-      return SaveSource();
+      return SaveChecked();
     case MessageAnswer::No:
       return true;
     default:
@@ -407,9 +612,33 @@ bool FormLogic::SettleEdits() {
   }
 }
 
+bool FormLogic::SaveChecked() {
+  switch (LookAtSource(true)) {
+    case Looked::Stop:
+      return false;
+    case Looked::ReadAgain:
+      return true;  // the user chose the file's text: nothing of the pane's to save
+    case Looked::Same:
+      break;
+  }
+  // A source that is gone, or no longer a file, is saved elsewhere.
+  if (StampOf(SourceFileName).state != FileStamp::State::File) return SaveSourceAs();
+  return SaveOrSaveAs();
+}
+
 void FormLogic::Save() {
   Run([&] {
-    if (PaneHoldsSource()) SaveSource();
+    if (PaneHoldsSource()) {
+      SaveChecked();
+    } else if (PaneHoldsUnfiledText()) {
+      SaveSourceAs();
+    }
+  });
+}
+
+void FormLogic::SaveAs() {
+  Run([&] {
+    if (PaneHoldsSource() || PaneHoldsUnfiledText()) SaveSourceAs();
   });
 }
 
@@ -423,7 +652,9 @@ void FormLogic::ReportRowActivated(std::size_t index) {
   Run([&] {
     if (index >= report_.size() || report_[index].row == 0 || SourceFileName.empty()) return;
     const std::size_t row = report_[index].row;
+    if (PaneHoldsSource() && LookAtSource(true) == Looked::Stop) return;
     if (!PaneHoldsSource()) {
+      if (!SettleEdits()) return;
       // The report stays: its other rows are still to be visited.
       const std::vector<ReportLine> report = report_;
       try {
@@ -457,6 +688,11 @@ void FormLogic::ReopenInOtherEncoding() {
 void FormLogic::Button1Click() {
   Run([&] {
     if (OutFileName.empty()) return;  // nothing is open: convert cannot be pressed
+    // The text converted is the file's newest, or the one the user chose.
+    const Looked looked = LookAtSource(true);
+    if (looked == Looked::Stop) return;
+    std::vector<ReportLine> notes;
+    if (looked == Looked::ReadAgain) notes.push_back(report_.front());
     {
       const std::unique_ptr<PaneReader> pane = view_.ReadPane();
       if (!PaneHasLines(*pane)) {
@@ -480,7 +716,7 @@ void FormLogic::Button1Click() {
     // the user wants them.
     if (!SettleEdits()) return;
     if (Ask(kConfirmMessage, MessageButtons::OkCancel) != MessageAnswer::Ok) return;
-    Convert(*address);
+    Convert(*address, std::move(notes));
   });
 }
 
@@ -531,9 +767,8 @@ std::size_t FormLogic::ConvertInto(const std::string& destination, std::int32_t 
   return written;
 }
 
-void FormLogic::Convert(std::int32_t address) {
+void FormLogic::Convert(std::int32_t address, std::vector<ReportLine> report) {
   std::string destination = OutFileName;
-  std::vector<ReportLine> report;
   for (;;) {
     try {
       ConvertInto(destination, address, report);
@@ -544,12 +779,15 @@ void FormLogic::Convert(std::int32_t address) {
       ShowReport({ReportLine(FailureLine(error), FullFileName(destination))});
       if (Ask(Format(i18n::Translate("%s could not be written. Convert to another place?"),
                      {ShownName(destination)}),
-              MessageButtons::OkCancel) != MessageAnswer::Ok ||
+              MessageButtons::YesNo) != MessageAnswer::Yes ||
           !view_.ExecuteSaveDialog(destination)) {
         return;
       }
     }
   }
+  // The board the user converted for, for the next start.
+  RememberSetting(kCpuTypeSetting, view_.RadioGroup1Index() == 0 ? "h8-3664" : "others");
+  RememberSetting(kAddressSetting, view_.Edit2Text());
   ShowReport(std::move(report));
   OutFileName.clear();
   view_.ClearPane();

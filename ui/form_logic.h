@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "codec/text_codec.h"
+#include "engine/io/file_stamp.h"
 #include "ui/form_view.h"
 #include "ui/open_dialog.h"
 #include "ui/pane_text.h"
+#include "ui/settings_store.h"
 
 // The window's module-level variables, as the design names them, shared by
 // whichever front end runs. File names are the platform's file-name bytes.
@@ -29,7 +31,8 @@ namespace tobrin::ui {
 // other steps left out; none throws.
 class FormLogic {
  public:
-  explicit FormLogic(FormView& view);
+  // settings, when given, keeps what the window remembers between runs.
+  explicit FormLogic(FormView& view, SettingsStore* settings = nullptr);
   FormLogic(const FormLogic&) = delete;
   FormLogic& operator=(const FormLogic&) = delete;
 
@@ -50,8 +53,18 @@ class FormLogic {
   void OpenFiles(const std::vector<std::string>& paths);
 
   // Save (Ctrl+S): writes the pane to the source file as it was read (its
-  // encoding, byte order mark and line breaks), through the output policy.
+  // encoding, byte order mark and line breaks), through the output policy;
+  // a text with no file behind it, or whose file is gone, goes to Save As.
   void Save();
+  // Save As (Ctrl+Shift+S): the same into a file chosen in the save dialog,
+  // which the window then holds (and its .mot name follows).
+  void SaveAs();
+  // The window became active again: the source is looked at for changes
+  // made by another program.
+  void WindowActivated();
+  // Restores what the settings keep: the CPU type, the address, the open
+  // dialog's folder. At start, before any file is opened.
+  void RestoreSettings();
   // Whether the window may close: edits not saved are saved or dropped as
   // the user answers; false when the user cancels.
   bool CanClose();
@@ -85,12 +98,37 @@ class FormLogic {
   // The convert command's steps after the confirmation, from address on:
   // into OutFileName, or, when that cannot be written, where the user
   // chooses instead. Throws.
-  void Convert(std::int32_t address);
+  void Convert(std::int32_t address, std::vector<ReportLine> report);
   // Converts the pane into destination; the bytes written.
   std::size_t ConvertInto(const std::string& destination, std::int32_t address,
                           std::vector<ReportLine>& report);
   // Saves the pane; false (after the error box) when it could not be.
   bool SaveSource();
+  // Why the pane cannot be saved anywhere without loss; nothing when it can.
+  std::optional<std::string> SaveRefusal() const;
+  // Writes the pane into path in form's encoding and line breaks; the bytes
+  // written. Throws.
+  std::size_t WritePaneTo(const std::string& path, const PaneText& form);
+  ReportLine SavedLine(const std::string& path, std::size_t bytes, const PaneText& form) const;
+  // The save command's steps: the source looked at, then saved, or saved
+  // elsewhere when it is gone or the save failed.
+  bool SaveChecked();
+  // Save As's steps; false when the user cancelled or it failed.
+  bool SaveSourceAs();
+  // The save, then Save As offered when it failed.
+  bool SaveOrSaveAs();
+  // Looks at the source file as it is now against what the window read
+  // (before save, convert, a report row, and on activation). A changed file
+  // is read again when the pane holds no edits; with edits, the user
+  // chooses. False when the command is to stop.
+  enum class Looked { Same, ReadAgain, Stop };
+  Looked LookAtSource(bool forCommand);
+  // What the report says where a conversion will write.
+  ReportLine WhereItGoesLine() const;
+  // Whether the pane holds text with no file behind it: edits that only
+  // the window holds.
+  bool PaneHoldsUnfiledText();
+  void RememberSetting(const char* key, const std::string& value);
   // Before a command that drops the pane's text: false when the user
   // cancels, or when saving was chosen and failed.
   bool SettleEdits();
@@ -107,6 +145,11 @@ class FormLogic {
   std::optional<codec::TextEncoding> encoding_;  // the encoding chosen by the user
   codec::TextEncoding ruled_ = codec::TextEncoding::ShiftJis;  // the one the rule read the file in
   std::vector<ReportLine> report_;
+  SettingsStore* settings_;
+  FileStamp stamp_;           // the source as it was read or saved
+  FileStamp declined_;        // a change the user chose to leave, for now, on activation
+  bool goneTold_ = false;     // the report said the source is gone
+  bool looking_ = false;      // a look at the source is under way (its boxes activate the window)
 };
 
 // The error box's text for a failure: its message and a full stop; the one

@@ -33,8 +33,10 @@ inline constexpr const char* kApplicationVersion = tobrin::kVersion;
 // (FormLogic::ReopenInOtherEncoding), as the report names it: the same in
 // every view.
 inline constexpr char kOtherEncodingKey[] = "Ctrl+Shift+O";
+// The key of Save As (FormLogic::SaveAs), as the questions name it.
+inline constexpr char kSaveAsKey[] = "Ctrl+Shift+S";
 
-enum class MessageButtons { Ok, OkCancel, YesNoCancel };
+enum class MessageButtons { Ok, OkCancel, YesNo, YesNoCancel };
 enum class MessageAnswer { Ok, Cancel, Yes, No };
 
 // A row of the report list: its text, the longer text its tooltip shows
@@ -67,7 +69,7 @@ class FormView {
 
   // A modal box owned by the main window: caption "Tobrin", no icon, the
   // buttons given, OK (or Yes) the default. Cancel, Escape and the close
-  // button all answer Cancel.
+  // button all answer Cancel; with Yes and No alone, Escape answers No.
   virtual MessageAnswer ShowMessage(const std::string& text, MessageButtons buttons) = 0;
   // The standard error box: the text (its full stop included), caption
   // "Tobrin", a stop icon, OK.
@@ -104,6 +106,8 @@ class FormView {
   virtual void FocusEdit2() = 0;
   // RadioGroup1: the selected CPU type, 0 for "H8/3664", 1 for "Others".
   virtual int RadioGroup1Index() = 0;
+  // Selects a CPU type without the handler of a click (the address stays).
+  virtual void SetRadioGroup1Index(int index) = 0;
   // Button1, convert.
   virtual void SetButton1Enabled(bool enabled) = 0;
   // The report list below the pane: replaces its rows with lines.

@@ -6,6 +6,7 @@
 #include "ui/Unit1.h"
 #include "ui/application.h"
 #include "ui/file_names.h"
+#include "ui/qt_settings.h"
 
 int main(int argc, char** argv) {
   // Before any file is opened: a closed standard descriptor would be taken
@@ -29,7 +30,9 @@ int main(int argc, char** argv) {
   // and the design's message boxes keep their texts.
   tobrin::i18n::UseCatalogs(tobrin::i18n::ChosenLanguage(), tobrin::i18n::CatalogFolder(), false);
 
-  Form1 = new TForm1;
+  // What the window remembers, in the user's configuration folder.
+  tobrin::ui::QtSettingsStore settings;
+  Form1 = new TForm1(nullptr, &settings);
   Form1->show();
   // A file named on the command line opens as if chosen in the open dialog.
   Form1->OpenFiles(files);

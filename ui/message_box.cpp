@@ -15,6 +15,11 @@ void SetUpMessageBox(QMessageBox& box, const QString& text, MessageButtons butto
       box.setEscapeButton(QMessageBox::Cancel);  // Escape and the close button
       box.setDefaultButton(QMessageBox::Ok);
       break;
+    case MessageButtons::YesNo:
+      box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+      box.setEscapeButton(QMessageBox::No);
+      box.setDefaultButton(QMessageBox::Yes);
+      break;
     case MessageButtons::YesNoCancel:
       box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
       box.setEscapeButton(QMessageBox::Cancel);

@@ -273,6 +273,26 @@ std::string PaneFileBytes(PaneReader& pieces, const PaneText& form) {
   return bytes;
 }
 
+PaneText FormForNewText(PaneReader& pieces) {
+  PaneText form;
+  form.lineBreak = LineBreakForm({}).first;
+  PaneRows rows(pieces);
+  while (const std::optional<std::u16string_view> row = rows.Next()) {
+    if (!codec::FindMissingCharacters(*row, 1).empty()) {
+      form.encoding = codec::TextEncoding::Utf8;
+      break;
+    }
+  }
+  return form;
+}
+
+bool PaneHoldsText(PaneReader& pieces) {
+  while (const std::optional<std::u16string_view> piece = pieces.Next()) {
+    if (!piece->empty()) return true;
+  }
+  return false;
+}
+
 bool PaneRows::NextPiece() {
   const std::optional<std::u16string_view> piece = pieces_.Next();
   if (!piece) {

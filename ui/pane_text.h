@@ -64,6 +64,14 @@ PaneText ReadPaneFile(const std::string& path, std::optional<codec::TextEncoding
 // read from.
 std::string PaneFileBytes(PaneReader& pieces, const PaneText& form);
 
+// How a text typed into the pane, with no file behind it, is written: in
+// Shift_JIS, the board's code page, unless it holds characters that code
+// page lacks (then UTF-8), with the platform's line breaks.
+PaneText FormForNewText(PaneReader& pieces);
+
+// Whether the pane holds any character at all.
+bool PaneHoldsText(PaneReader& pieces);
+
 // The rows of the pane, whatever the pieces its toolkit hands over: CR LF,
 // CR, LF, U+2028 and U+2029 each end a row, and so does the end of a piece.
 class PaneRows {

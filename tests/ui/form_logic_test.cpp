@@ -18,6 +18,7 @@
 #include "engine_support.h"
 #include "temp_dir.h"
 #include "ui/pane_text.h"
+#include "fake_form_view.h"
 
 namespace tobrin {
 namespace {
@@ -38,97 +39,6 @@ std::string Utf16(codec::TextEncoding encoding, std::u16string_view text) {
 const auto kLe = codec::TextEncoding::Utf16Le;
 const auto kBe = codec::TextEncoding::Utf16Be;
 const std::string kConfirm = "このファイルをＭＯＴ形式に変換します";
-
-// The controls as fields; the pane a text whose rows are separated by
-// u'\n', handed back a row a piece, as a line-based control hands them.
-class FakeView : public ui::FormView {
- public:
-  Texts messages;  // "text" for OK, "text?" for OK and Cancel
-  std::deque<MessageAnswer> answers;  // OK when none is left
-  Texts errors;
-  std::deque<std::optional<std::string>> choices;  // the open dialog's; nothing for Cancel
-  std::u16string pane;
-  std::string edit1;
-  std::string edit2 = "$10000";
-  bool edit2Focused = false;
-  int radioIndex = 1;
-  bool button1 = false;
-  Texts report;  // the report's texts
-  std::vector<ui::ReportLine> reportLines;
-  bool modified = false;
-  std::size_t selectedRow = 0;
-  std::optional<bool> reportRoom;
-  std::deque<std::optional<std::string>> saveChoices;  // the save dialog's; nothing for Cancel
-  Texts proposedNames;
-
-  MessageAnswer ShowMessage(const std::string& text, MessageButtons buttons) override {
-    messages.push_back(buttons == MessageButtons::Ok ? text : text + "?");
-    if (buttons == MessageButtons::YesNoCancel && answers.empty()) return MessageAnswer::Cancel;
-    if (buttons == MessageButtons::Ok || answers.empty()) return MessageAnswer::Ok;
-    const MessageAnswer answer = answers.front();
-    answers.pop_front();
-    return answer;
-  }
-  void ShowErrorBox(const std::string& text) override { errors.push_back(text); }
-  bool ExecuteOpenDialog(ui::OpenDialog& dialog) override {
-    std::optional<std::string> choice;
-    if (!choices.empty()) {
-      choice = choices.front();
-      choices.pop_front();
-    }
-    if (!choice) return false;
-    dialog.FileName = *choice;
-    return true;
-  }
-  bool ExecuteSaveDialog(std::string& fileName) override {
-    proposedNames.push_back(fileName);
-    std::optional<std::string> choice;
-    if (!saveChoices.empty()) {
-      choice = saveChoices.front();
-      saveChoices.pop_front();
-    }
-    if (!choice) return false;
-    fileName = *choice;
-    return true;
-  }
-  void LoadPane(std::u16string text, std::size_t) override { pane = std::move(text); }
-  bool PaneModified() override { return modified; }
-  void SetPaneModified(bool value) override { modified = value; }
-  void SelectPaneRow(std::size_t row) override { selectedRow = row; }
-  void GiveReportRoom(bool toReport) override { reportRoom = toReport; }
-  std::unique_ptr<ui::PaneReader> ReadPane() override {
-    class Rows : public ui::PaneReader {
-     public:
-      explicit Rows(std::u16string_view text) : text_(text) {}
-      std::optional<std::u16string_view> Next() override {
-        if (ended_) return std::nullopt;
-        const std::size_t end = std::min(text_.find(u'\n', pos_), text_.size());
-        const std::u16string_view row = text_.substr(pos_, end - pos_);
-        ended_ = end == text_.size();
-        pos_ = end + 1;
-        return row;
-      }
-
-     private:
-      std::u16string_view text_;
-      std::size_t pos_ = 0;
-      bool ended_ = false;
-    };
-    return std::make_unique<Rows>(pane);
-  }
-  void ClearPane() override { pane.clear(); }
-  void SetEdit1Text(const std::string& text) override { edit1 = text; }
-  std::string Edit2Text() override { return edit2; }
-  void SetEdit2Text(const std::string& text) override { edit2 = text; }
-  void FocusEdit2() override { edit2Focused = true; }
-  int RadioGroup1Index() override { return radioIndex; }
-  void SetButton1Enabled(bool enabled) override { button1 = enabled; }
-  void SetReportLines(const std::vector<ui::ReportLine>& lines) override {
-    reportLines = lines;
-    report.clear();
-    for (const ui::ReportLine& line : lines) report.push_back(line.text);
-  }
-};
 
 class FormLogicTest : public ::testing::Test {
  protected:
@@ -164,7 +74,7 @@ class FormLogicTest : public ::testing::Test {
 TEST_F(FormLogicTest, OpenFillsThePaneAndMakesConvertPossible) {
   const std::string path = Open("prog.txt", "10 print 1\r\n20 end\r\n");
   EXPECT_EQ(Now(), (State{u"10 print 1\n20 end\n", path, true, dir / "prog.mot",
-                          {"prog.txt: 20 bytes, 2 rows, read as Shift_JIS"}}));
+                          {"prog.txt: 20 bytes, 2 rows, read as Shift_JIS", "converts to prog.mot"}}));
   EXPECT_EQ(SourceFileName, path);
   EXPECT_EQ(logic.OpenDialog1.FileName, path) << "offered next time";
   EXPECT_TRUE(view.errors.empty());
@@ -346,7 +256,8 @@ TEST_F(FormLogicTest, OutputThatCannotBeCreatedKeepsTheWindowAsItWas) {
   std::filesystem::create_directory(dir / "prog.mot");
   Open("prog.txt", "10 A\r\n");
   State before = Now();
-  logic.Button1Click();  // OK to the offer, then Cancel in the save dialog
+  view.answers = {MessageAnswer::Ok, MessageAnswer::Yes};
+  logic.Button1Click();  // Yes to the offer, then Cancel in the save dialog
   EXPECT_EQ(view.errors, Texts{CannotCreateMessage(dir / "prog.mot") + "."});
   EXPECT_EQ(view.messages, (Texts{kConfirm + "?", "prog.mot could not be written. Convert to another place??"}));
   EXPECT_EQ(view.proposedNames, Texts{dir / "prog.mot"});
@@ -355,6 +266,7 @@ TEST_F(FormLogicTest, OutputThatCannotBeCreatedKeepsTheWindowAsItWas) {
 
   // Another place chosen: converted there, and the window reset.
   view.saveChoices.push_back(dir / "elsewhere.mot");
+  view.answers = {MessageAnswer::Ok, MessageAnswer::Yes};
   logic.Button1Click();
   EXPECT_EQ(ReadFile(dir / "elsewhere.mot"),
             Records({"S20C0100000000000A03410000A4", "S20A010008000000000100EB", "S9030100FB"}));
@@ -373,7 +285,7 @@ TEST_F(FormLogicTest, FilesNamedFromOutsideOpenTheFirstInFull) {
   EXPECT_EQ(logic.OpenDialog1.FileName, dir / "a.txt");
   EXPECT_EQ(view.report, (Texts{"開くのは最初のファイルだけです: " + dir / "a.txt",
                                 "開かなかったファイル: " + dir / "b.txt",
-                                "a.txt: 6 bytes, 1 row, read as Shift_JIS"}));
+                                "a.txt: 6 bytes, 1 row, read as Shift_JIS", "converts to a.mot"}));
 
   // A first file that fails: the error box, and the report names the others.
   logic.OpenFiles({dir / "missing.txt", dir / "a.txt"});
@@ -456,8 +368,8 @@ TEST_F(FormLogicTest, SaveTellsWhatItCannotKeep) {
   EXPECT_EQ(view.errors.back(), "lone.txt was read as UTF-16BE with characters replaced by U+FFFD; "
                                 "saving would write those, so it is not saved.");
 
-  // A folder gone since (a file in its place): the box, the reason, and the
-  // edits still marked unsaved.
+  // A folder gone since (a file in its place): the file is gone, the report
+  // says so, Save As is offered (and cancelled), and the edits stay unsaved.
   std::filesystem::create_directory(dir / "sub");
   const std::string moved = Open("sub/prog.txt", "10 A\r\n");
   std::filesystem::rename(dir / "sub", dir / "sub2");
@@ -466,12 +378,9 @@ TEST_F(FormLogicTest, SaveTellsWhatItCannotKeep) {
   view.modified = true;
   logic.Save();
   EXPECT_EQ(ReadFile(dir / "sub"), "a file");
-  EXPECT_EQ(view.errors.back(), CannotCreateMessage(moved) + ".");
-#ifdef _WIN32
-  EXPECT_TRUE(view.report.front().starts_with(CannotCreateMessage(moved) + ": ")) << view.report.front();
-#else
-  EXPECT_EQ(view.report.front(), CannotCreateMessage(moved) + ": Not a directory");
-#endif
+  EXPECT_EQ(view.report.front(),
+            "prog.txt is no longer on disk; the text stays in the window (Save As: Ctrl+Shift+S)");
+  EXPECT_EQ(view.proposedNames, Texts{moved});
   EXPECT_TRUE(view.modified) << "still not saved";
 }
 
@@ -611,12 +520,13 @@ TEST_F(FormLogicTest, AReferenceWarningGoesToTheReferringRow) {
 TEST_F(FormLogicTest, TheOtherEncodingRereadsTheFile) {
   const std::string path = Open("kana.txt", "10 PRINT \"\xC3\xBD\"\r\n");
   EXPECT_EQ(view.pane, u"10 PRINT \"\uFF83\uFF7D\"\n");
-  EXPECT_EQ(view.report, (Texts{"kana.txt: 15 bytes, 1 row, read as Shift_JIS",
+  EXPECT_EQ(view.report, (Texts{"kana.txt: 15 bytes, 1 row, read as Shift_JIS", "converts to kana.mot",
                                 KatakanaAsShiftJisNote("Ctrl+Shift+O")}));
-  EXPECT_NE(view.report[1].find("Ctrl+Shift+O reads it as UTF-8"), std::string::npos);
+  EXPECT_NE(view.report[2].find("Ctrl+Shift+O reads it as UTF-8"), std::string::npos);
   logic.ReopenInOtherEncoding();
   EXPECT_EQ(view.pane, u"10 PRINT \"\u00FD\"\n");
-  EXPECT_EQ(view.report, Texts{"kana.txt: 15 bytes, 1 row, read as UTF-8"}) << "as the user chose";
+  EXPECT_EQ(view.report, (Texts{"kana.txt: 15 bytes, 1 row, read as UTF-8", "converts to kana.mot"}))
+      << "as the user chose";
   EXPECT_EQ(logic.Encoding(), codec::TextEncoding::Utf8);
   logic.ReopenInOtherEncoding();
   EXPECT_EQ(logic.Encoding(), codec::TextEncoding::ShiftJis);
@@ -635,9 +545,9 @@ TEST_F(FormLogicTest, TheOtherEncodingRereadsTheFile) {
   // warning naming the key.
   Open("greek.txt", "10 PRINT \"\xCE\xB1\"\r\n");
   EXPECT_EQ(view.pane, u"10 PRINT \"\u03B1\"\n");
-  EXPECT_EQ(view.report, (Texts{"greek.txt: 15 bytes, 1 row, read as UTF-8",
+  EXPECT_EQ(view.report, (Texts{"greek.txt: 15 bytes, 1 row, read as UTF-8", "converts to greek.mot",
                                 "warning: " + MaybeShiftJisWarning("Ctrl+Shift+O")}));
-  EXPECT_EQ(view.reportLines[1].row, 0u) << "it names no row";
+  EXPECT_EQ(view.reportLines[2].row, 0u) << "it names no row";
   logic.ReopenInOtherEncoding();
   EXPECT_EQ(view.pane, u"10 PRINT \"\uFF8E\uFF71\"\n");
 }
@@ -649,7 +559,7 @@ TEST_F(FormLogicTest, AUtf16FileOpensAndConverts) {
   logic.Button1Click();
   const std::string path = Open("le.txt", Utf16(kLe, u"10 PRINT \"テスト\"\r\n20 END\r\n"));
   EXPECT_EQ(view.pane, u"10 PRINT \"テスト\"\n20 END\n");
-  EXPECT_EQ(view.report, Texts{"le.txt: 50 bytes, 2 rows, read as UTF-16LE"});
+  EXPECT_EQ(view.report, (Texts{"le.txt: 50 bytes, 2 rows, read as UTF-16LE", "converts to le.mot"}));
   logic.ReopenInOtherEncoding();
   EXPECT_EQ(logic.Encoding(), codec::TextEncoding::ShiftJis);
   EXPECT_EQ(view.report.front(), "le.txt: 3 bytes, 1 row, read as Shift_JIS") << "up to its first NUL byte";

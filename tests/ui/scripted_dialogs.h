@@ -46,6 +46,7 @@ class ScriptedDialogs : public ui::Dialogs {
                                 ui::MessageButtons buttons) override {
     messages.push_back({owner, text, buttons});
     if (buttons == ui::MessageButtons::YesNoCancel && answers.empty()) return ui::MessageAnswer::No;
+    if (buttons == ui::MessageButtons::YesNo && answers.empty()) return ui::MessageAnswer::Yes;
     if (buttons == ui::MessageButtons::Ok || answers.empty()) return ui::MessageAnswer::Ok;
     const ui::MessageAnswer answer = answers.front();
     answers.pop_front();

@@ -101,7 +101,7 @@ TEST_F(WindowDesktopTest, FileArgumentOpensAsIfChosenInTheDialog) {
   const QString path = QDir::cleanPath(QFileInfo(Path("prog.txt")).absoluteFilePath());
   EXPECT_EQ(State(), OpenedState(path, "10 print 1\n20 end\n"));
   EXPECT_TRUE(dialogs.errors.empty());
-  EXPECT_EQ(Report(), QStringList{"prog.txt: 20 bytes, 2 rows, read as Shift_JIS"});
+  EXPECT_EQ(Report(), (QStringList{"prog.txt: 20 bytes, 2 rows, read as Shift_JIS", "converts to prog.mot"}));
   // The dialog offers that file next time, as after a choice of its own.
   Open(std::nullopt);
   ASSERT_EQ(dialogs.openRuns.size(), 1u);
@@ -153,7 +153,7 @@ TEST_F(WindowDesktopTest, OfSeveralDroppedFilesTheFirstOpensAndTheReportSaysSo) 
   EXPECT_EQ(Report(), (QStringList{"開くのは最初のファイルだけです: " + Path("a.txt"),
                                    "開かなかったファイル: " + Path("b.txt"),
                                    "開かなかったファイル: " + Path("c.bas"),
-                                   "a.txt: 6 bytes, 1 row, read as Shift_JIS"}));
+                                   "a.txt: 6 bytes, 1 row, read as Shift_JIS", "converts to a.mot"}));
 
   // A failed first file: its error box, and the report names the others.
   auto failing = FilesData({Path("missing.txt"), Path("b.txt")});
@@ -164,7 +164,7 @@ TEST_F(WindowDesktopTest, OfSeveralDroppedFilesTheFirstOpensAndTheReportSaysSo) 
 
   // The next open starts a new report.
   OpenFile("b.txt", "20 B\r\n");
-  EXPECT_EQ(Report(), QStringList{"b.txt: 6 bytes, 1 row, read as Shift_JIS"});
+  EXPECT_EQ(Report(), (QStringList{"b.txt: 6 bytes, 1 row, read as Shift_JIS", "converts to b.mot"}));
 }
 
 TEST_F(WindowDesktopTest, DroppedOrPastedTextIsOrdinaryEditing) {

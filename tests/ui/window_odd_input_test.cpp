@@ -372,7 +372,12 @@ TEST_P(WindowOddInputTest, OpensConvertsAndTellsWhatItDid) {
   EXPECT_EQ(form.Edit1->text(), FromBytes(path)) << "the file in full";
   EXPECT_EQ(OutFileName, dir / c.output);
   const std::vector<QString> reportAfterOpen = FromBytes(c.reportAfterOpen);
-  EXPECT_EQ(Report(), QStringList(reportAfterOpen.begin(), reportAfterOpen.end()));
+  // Less the row naming the .mot a conversion writes, which the logic's
+  // tests hold to its text.
+  QStringList reportRows = Report();
+  ASSERT_GE(reportRows.size(), 2);
+  EXPECT_TRUE(reportRows.takeAt(1).startsWith(QStringLiteral("converts to ")));
+  EXPECT_EQ(reportRows, QStringList(reportAfterOpen.begin(), reportAfterOpen.end()));
   EXPECT_TRUE(form.Memo1->Bytes() == c.pane.value_or(testing::PaneBytesOf(c.bytes)))
       << "the pane lost or changed bytes";
 

@@ -110,7 +110,7 @@ TEST_F(WindowResultsTest, ARowIsFoundInGroupedRows) {
 TEST_F(WindowResultsTest, CtrlShiftOReadsTheOtherEncoding) {
   OpenFile("kana.txt", "10 PRINT \"\xC3\xBD\"\r\n");
   EXPECT_EQ(form.Memo1->toPlainText(), QString::fromUtf8("10 PRINT \"ﾃｽ\"\n"));
-  EXPECT_TRUE(form.ReportList->item(1)->text().contains("Ctrl+Shift+O reads it as UTF-8"));
+  EXPECT_TRUE(form.ReportList->item(2)->text().contains("Ctrl+Shift+O reads it as UTF-8"));
   Press(Qt::CTRL | Qt::SHIFT | Qt::Key_O);
   EXPECT_EQ(form.Memo1->toPlainText(), QString::fromUtf8("10 PRINT \"ý\"\n"));
   EXPECT_TRUE(form.ReportList->item(0)->text().endsWith("read as UTF-8"));

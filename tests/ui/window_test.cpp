@@ -257,7 +257,7 @@ TEST_F(WindowTest, TheReportSaysWhatReadingAndConvertingDid) {
                             std::string("30 d\0junk", 9);
   OpenFile("prog.txt", bytes);
   EXPECT_EQ(ReportOf(form).join('\n').toStdString(),
-            (QStringList{"prog.txt: 5020 bytes, 4 rows, read as Shift_JIS",
+            (QStringList{"prog.txt: 5020 bytes, 4 rows, read as Shift_JIS", "converts to prog.mot",
                          "row 2: warning: " + QString::fromStdString(ReadCutWarning(5003 - 4096)),
                          "row 4: warning: " + QString::fromStdString(EndsAtNulWarning(4))})
                 .join('\n')

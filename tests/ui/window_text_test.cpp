@@ -74,7 +74,7 @@ TEST_F(WindowTextTest, Utf8ProgramShowsAsItReadsAndConvertsAsItsShiftJisTwin) {
     SCOPED_TRACE(name);
     OpenFile(name, std::string(name) == "bom.txt" ? "\xEF\xBB\xBF" + kUtf8Program : kUtf8Program);
     EXPECT_EQ(form.Memo1->toPlainText(), QString::fromUtf8("10 print \"テスト〜\"\n20 goto 10\n"));
-    ASSERT_EQ(form.ReportList->count(), 1);
+    ASSERT_EQ(form.ReportList->count(), 2);
     EXPECT_TRUE(form.ReportList->item(0)->text().endsWith("read as UTF-8"));
     Convert();
     EXPECT_EQ(form.Edit1->text(), "convert done.");

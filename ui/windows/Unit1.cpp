@@ -635,6 +635,7 @@ void TForm1::RadioGroup1Click(HWND /*Sender*/) { logic_.RadioGroup1Click(); }
 MessageAnswer TForm1::ShowMessage(const std::string& text, MessageButtons buttons) {
   const UINT kind = buttons == MessageButtons::OkCancel      ? MB_OKCANCEL
                     : buttons == MessageButtons::YesNoCancel ? MB_YESNOCANCEL
+                    : buttons == MessageButtons::YesNo       ? MB_YESNO
                                                              : MB_OK;
   const int answer = MessageBoxW(window_, Wide(text).c_str(), Wide(kApplicationTitle).c_str(),
                                  kind | MB_DEFBUTTON1 | MB_APPLMODAL);
@@ -772,6 +773,12 @@ void TForm1::FocusEdit2() { SetFocus(Edit2); }
 int TForm1::RadioGroup1Index() {
   // The option shown selected, however it was selected.
   return SendMessageW(RadioButtons[0], BM_GETCHECK, 0, 0) == BST_CHECKED ? 0 : 1;
+}
+
+void TForm1::SetRadioGroup1Index(int index) {
+  // BM_SETCHECK sends no click: the address stays.
+  SendMessageW(RadioButtons[0], BM_SETCHECK, index == 0 ? BST_CHECKED : BST_UNCHECKED, 0);
+  SendMessageW(RadioButtons[1], BM_SETCHECK, index == 0 ? BST_UNCHECKED : BST_CHECKED, 0);
 }
 
 void TForm1::SetButton1Enabled(bool enabled) {

@@ -85,6 +85,7 @@ class TForm1 : private tobrin::ui::FormView {
   void SetEdit2Text(const std::string& text) override;
   void FocusEdit2() override;
   int RadioGroup1Index() override;
+  void SetRadioGroup1Index(int index) override;
   void SetButton1Enabled(bool enabled) override;
   void SetReportLines(const std::vector<tobrin::ui::ReportLine>& lines) override;
   void GiveReportRoom(bool toReport) override;
