@@ -5,6 +5,7 @@
 #include <commdlg.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <exception>
 #include <initializer_list>
 #include <optional>
@@ -42,6 +43,7 @@ enum ControlId : int {
 
 // Files dropped on the window, opened once the drop has ended.
 constexpr UINT kOpenDropped = WM_APP + 1;
+constexpr UINT kLookAtSource = WM_APP + 2;
 
 // The report list sits between the pane and the row of controls, a few rows
 // high, with the design's gap above and below it; the window is that much
@@ -133,7 +135,7 @@ bool KeyDown(int key) { return (GetKeyState(key) & 0x8000) != 0; }
 
 }  // namespace
 
-TForm1* TForm1::Create(HINSTANCE instance) {
+TForm1* TForm1::Create(HINSTANCE instance, SettingsStore* settings) {
   WNDCLASSEXW windowClass{};
   windowClass.cbSize = sizeof windowClass;
   windowClass.lpfnWndProc = WindowProc;
@@ -158,15 +160,54 @@ TForm1* TForm1::Create(HINSTANCE instance) {
                                 MulDiv(107, dpi, 96), frame.right - frame.left,
                                 frame.bottom - frame.top, nullptr, nullptr, instance, nullptr);
   if (window == nullptr) return nullptr;
-  auto* form = new TForm1(window);
+  auto* form = new TForm1(window, settings);
   form->dpi_ = dpi;
   SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
   form->CreateControls(instance);
   form->LayOutControls();
+  form->RestoreLook();
+  form->logic_.RestoreSettings();
   return form;
 }
 
-TForm1::TForm1(HWND window) : window_(window), logic_(*this) { OpenDialog1 = &logic_.OpenDialog1; }
+TForm1::TForm1(HWND window, SettingsStore* settings)
+    : window_(window), settings_(settings), logic_(*this, settings) {
+  OpenDialog1 = &logic_.OpenDialog1;
+}
+
+void TForm1::RestoreLook() {
+  if (settings_ == nullptr) return;
+  // In the design's units; a size below the least, or one that is not two
+  // numbers, is not taken.
+  if (const std::optional<std::string> geometry = settings_->Read(kGeometrySetting)) {
+    int width = 0;
+    int height = 0;
+    if (std::sscanf(geometry->c_str(), "%dx%d", &width, &height) == 2 && width >= kClientWidth &&
+        height >= kClientHeight && width <= 16384 && height <= 16384) {
+      RECT frame{0, 0, Scaled(width), Scaled(height)};
+      AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_STYLE)), FALSE, 0);
+      SetWindowPos(window_, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+  }
+  if (const std::optional<std::string> split = settings_->Read(kSplitSetting)) {
+    int height = 0;
+    if (std::sscanf(split->c_str(), "%d", &height) == 1 && height >= kReportHeight && height <= 16384) {
+      fixedHeight_ = height;
+    }
+  }
+  LayOutControls();
+}
+
+void TForm1::RememberLook() {
+  if (settings_ == nullptr) return;
+  RECT client{};
+  GetClientRect(window_, &client);
+  settings_->Write(kGeometrySetting, std::to_string(MulDiv(client.right, 96, dpi_)) + "x" +
+                                         std::to_string(MulDiv(client.bottom, 96, dpi_)));
+  // The report's height, as the user left it beside a text.
+  if (!reportHasRoom_ && fixedHeight_ > 0) settings_->Write(kSplitSetting, std::to_string(fixedHeight_));
+}
 
 TForm1::~TForm1() {
   if (IsWindow(window_)) {
@@ -362,6 +403,18 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         if (message == WM_LBUTTONUP) ReleaseCapture();
       }
       return 0;
+    case WM_WINDOWPOSCHANGING: {
+      // The least size holds however the size is set (a window manager
+      // under Wine sets it without asking WM_GETMINMAXINFO).
+      auto* position = reinterpret_cast<WINDOWPOS*>(lParam);
+      if ((position->flags & SWP_NOSIZE) == 0 && !IsIconic(window_)) {
+        RECT frame{0, 0, Scaled(kClientWidth), Scaled(kClientHeight)};
+        AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_STYLE)), FALSE, 0);
+        position->cx = std::max(position->cx, static_cast<int>(frame.right - frame.left));
+        position->cy = std::max(position->cy, static_cast<int>(frame.bottom - frame.top));
+      }
+      break;
+    }
     case WM_GETMINMAXINFO: {
       RECT frame{0, 0, Scaled(kClientWidth), Scaled(kClientHeight)};
       AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_STYLE)), FALSE, 0);
@@ -401,7 +454,13 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         if (focus != nullptr && IsChild(window_, focus)) focus_ = focus;
       } else if (!HIWORD(wParam)) {
         SetFocus(focus_ != nullptr && IsWindowEnabled(focus_) ? focus_ : Button2);
+        // The open file is looked at once the activation has ended, so that
+        // a question it asks is not shown in the middle of it.
+        PostMessageW(window_, kLookAtSource, 0, 0);
       }
+      return 0;
+    case kLookAtSource:
+      Guard([&] { logic_.WindowActivated(); });
       return 0;
     case WM_SETFOCUS:
       SetFocus(focus_ != nullptr && IsWindowEnabled(focus_) ? focus_ : Button2);
@@ -417,7 +476,10 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_CLOSE:
       // Edits not saved are saved or dropped as the user answers first.
-      if (logic_.CanClose()) DestroyWindow(window_);
+      if (logic_.CanClose()) {
+        RememberLook();
+        DestroyWindow(window_);
+      }
       return 0;
     case WM_DESTROY:
       PostQuitMessage(0);
@@ -558,8 +620,9 @@ bool TForm1::TakeKey(const MSG& msg) {
       }
       return false;
     case 'S':
-      if (control && !alt && !shift) {
-        if (!repeated) logic_.Save();
+      // Save, and with Shift Save As (kSaveAsKey).
+      if (control && !alt) {
+        if (!repeated) shift ? logic_.SaveAs() : logic_.Save();
         return true;
       }
       return false;
@@ -776,6 +839,7 @@ int TForm1::RadioGroup1Index() {
 }
 
 void TForm1::SetRadioGroup1Index(int index) {
+  radioIndex_ = index == 0 ? 0 : 1;
   // BM_SETCHECK sends no click: the address stays.
   SendMessageW(RadioButtons[0], BM_SETCHECK, index == 0 ? BST_CHECKED : BST_UNCHECKED, 0);
   SendMessageW(RadioButtons[1], BM_SETCHECK, index == 0 ? BST_UNCHECKED : BST_CHECKED, 0);

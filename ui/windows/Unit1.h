@@ -12,6 +12,7 @@
 #include "ui/form_logic.h"
 #include "ui/form_view.h"
 #include "ui/open_dialog.h"
+#include "ui/settings_store.h"
 
 // The main window over Win32's own controls: open a program text, edit it,
 // choose the CPU type and the address, convert. What the commands decide is
@@ -19,9 +20,10 @@
 // it. Every text crosses into Windows through the wide (UTF-16) calls.
 class TForm1 : private tobrin::ui::FormView {
  public:
-  // Creates the window and its controls, not yet shown. Null when Windows
-  // refuses; GetLastError says why.
-  static TForm1* Create(HINSTANCE instance);
+  // Creates the window and its controls, not yet shown; settings, when
+  // given, keeps the CPU type, the address, the size and the split between
+  // runs. Null when Windows refuses; GetLastError says why.
+  static TForm1* Create(HINSTANCE instance, tobrin::ui::SettingsStore* settings = nullptr);
   ~TForm1() override;
   TForm1(const TForm1&) = delete;
   TForm1& operator=(const TForm1&) = delete;
@@ -54,7 +56,10 @@ class TForm1 : private tobrin::ui::FormView {
   bool TakeKey(const MSG& msg);
 
  private:
-  explicit TForm1(HWND window);
+  TForm1(HWND window, tobrin::ui::SettingsStore* settings);
+  // The size and split the settings keep.
+  void RestoreLook();
+  void RememberLook();
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
   void CreateControls(HINSTANCE instance);
@@ -117,6 +122,7 @@ class TForm1 : private tobrin::ui::FormView {
   LRESULT hoveredRow_ = -1;
   bool dragging_ = false;  // the splitter bar is being dragged
   int dragOffset_ = 0;     // where in the bar the drag took it
+  tobrin::ui::SettingsStore* settings_;
   tobrin::ui::FormLogic logic_;
 };
 

@@ -13,6 +13,7 @@
 #include "i18n/translate.h"
 #include "ui/form_view.h"
 #include "ui/windows/Unit1.h"
+#include "ui/windows/registry_settings.h"
 
 namespace {
 
@@ -80,7 +81,9 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
   InitCommonControlsEx(&controls);
 
-  Form1 = TForm1::Create(instance);
+  // What the window remembers, under the user's registry key.
+  tobrin::ui::RegistrySettingsStore settings;
+  Form1 = TForm1::Create(instance, &settings);
   if (Form1 == nullptr) {
     Tell(L"The window cannot be created.", MB_ICONSTOP);
     return 1;
