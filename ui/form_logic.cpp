@@ -72,7 +72,10 @@ class RunMessages : public MessageSink {
     entries.push_back({warning.place, WarningText(warning)});
   }
   std::string QuoteProgramBytes(std::string_view bytes) const override {
-    return codec::QuotedProgramText(bytes);
+    // A report row shows a tab as the blank it stands for.
+    std::string text(bytes);
+    std::replace(text.begin(), text.end(), '\t', ' ');
+    return codec::QuotedProgramText(text);
   }
 
   std::vector<Entry> entries;

@@ -248,6 +248,13 @@ TEST_F(FormLogicTest, TheReportShowsQuotedTextsAsVisibleText) {
   EXPECT_EQ(view.report[2],
             "row 1: warning: Shift_JIS にない文字「\\u0085\\u202E」は「?」になります  |  "
             "20 PRINT \"\\u0085\\u202Eテ\" ");
+
+  // A tab in a quoted text is the blank it stands for, not an escape.
+  Open("tab.txt", "10 REM x'\ty\r\n");
+  logic.Button1Click();
+  ASSERT_EQ(view.report.size(), 3u);
+  EXPECT_EQ(view.report[2].find('\t'), std::string::npos) << view.report[2];
+  EXPECT_NE(view.report[2].find("\"' y\""), std::string::npos) << view.report[2];
 }
 
 // The error box, then the reason in the report and another place offered;
