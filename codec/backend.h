@@ -1,8 +1,8 @@
 #pragma once
 
-// Where the codec gets code page 932 and UTF-8 from: ICU where the system
-// has it (Linux), or tables generated from the same ICU converter and a small
-// UTF-8 coder where it has not (Windows). The codec's own rules sit on top,
+// Where the codec gets code page 932 and UTF-8 from: tables generated from
+// ICU's converter and a small UTF-8 coder, on every system; ICU itself only
+// for the generator and the tests. The codec's own rules sit on top,
 // in Cp932Tables, so that both back ends give the same texts; the tests hold
 // the tables to ICU.
 

@@ -18,12 +18,8 @@ std::string QuotedProgramText(std::string_view bytes) {
 
 namespace {
 
-// Where ICU is missing (Windows), tables generated from its converter.
-#ifdef TOBRIN_CODEC_TABLES
+// Tables generated from ICU's converter, the same on every system.
 namespace backend = table_backend;
-#else
-namespace backend = icu_backend;
-#endif
 
 // Bytes that have no character of their own (a lone lead byte, a byte the code
 // page leaves out, an unassigned pair, or the second spelling of a character
