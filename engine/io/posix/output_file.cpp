@@ -305,8 +305,18 @@ void OutputFile::Commit() {
     });
     if (tempName_.empty()) throw cannotWrite(errno);
   }
+  // On the disk before it takes the old file's place, as on Windows: a power
+  // cut right after "done" must not leave an empty file where the old one was.
+  if (::fdatasync(handle_) != 0 && errno != EINVAL) throw cannotWrite(errno);
   if (::close(std::exchange(handle_, -1)) != 0) throw cannotWrite(errno);
   if (::rename(tempName_.c_str(), target_.c_str()) != 0) throw cannotWrite(errno);
+  // The rename itself, on the disk too; a folder that cannot be synced
+  // (some file systems refuse) leaves the file as safe as the system makes it.
+  if (const int folder = ::open(FolderOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      folder >= 0) {
+    ::fsync(folder);
+    ::close(folder);
+  }
   tempName_.clear();
   target_.clear();
   ForgetNewFile();
