@@ -15,7 +15,6 @@ struct CpuTraits {
   CpuProfile profile;
   const char* name;                   // as the window's selector shows it
   std::size_t numberBytes;            // a line number's bytes in a line record, big-endian
-  std::size_t firstRecordTextBytes;   // text bytes in a line's first record of 16
   std::uint32_t addressLimit;         // the first address a record may not start at
   std::uint32_t largestLineNumber;    // the largest line number stored
   std::int32_t defaultAddress;        // where the program goes unless told otherwise
@@ -27,8 +26,8 @@ struct CpuTraits {
 };
 
 inline constexpr CpuTraits kCpuTraits[] = {
-    {CpuProfile::H8_3664, "H8/3664", 2, 16 - 2 - 1, 0x10000, 65534, 0x4000, "$4000", true},
-    {CpuProfile::Others, "Others", 4, 16 - 4 - 1, 0x1000000, 2147483647, 0x10000, "$10000", false},
+    {CpuProfile::H8_3664, "H8/3664", 2, 0x10000, 65534, 0x4000, "$4000", true},
+    {CpuProfile::Others, "Others", 4, 0x1000000, 2147483647, 0x10000, "$10000", false},
 };
 
 constexpr const CpuTraits& TraitsOf(CpuProfile profile) {

@@ -1,7 +1,7 @@
 # The window's logic without a toolkit: what the handlers decide, the pane's
 # text read from a file and read back as lines, the open dialog's settings.
-# A library of its own, so that every front end of the window (Qt here, Win32
-# later), its tests and the fuzzers build it without Qt. Included from
+# A library of its own, so that every front end of the window (Qt on Linux,
+# Win32 on Windows), its tests and the fuzzers build it without Qt. Included from
 # ui/CMakeLists.txt.
 include_guard(GLOBAL)
 

@@ -126,8 +126,8 @@ void WriteLineRecordOf(RunState& state, std::uint8_t* stored, std::size_t textLe
   stored[storedLength - 1] = 0;
   const std::span<const std::uint8_t> record(head, numberBytes + 1 + storedLength);
 
-  // Records of 16 bytes hold the line record: a first of the number, S and
-  // the text's first firstRecordTextBytes, then the rest. Of a
+  // Records of 16 bytes hold the line record: a first of the number, the
+  // length byte and as much of the text as fills it, then the rest. Of a
   // refused line only the first is written, its length byte 0; its message
   // follows any address message of that record.
   if (refused) {

@@ -38,8 +38,8 @@ const std::string kChangedQuestion =
 
 // Another program's save: a new file put in place (a new identity), its
 // time set apart from the first, as editors write.
-void WriteElsewhere(const fs::path& path, std::string_view bytes) {
-  const fs::path temp = path.string() + ".other";
+void WriteElsewhere(const std::string& path, std::string_view bytes) {
+  const std::string temp = path + ".other";
   WriteFile(temp, bytes);
   fs::last_write_time(temp, fs::last_write_time(path) + std::chrono::seconds(5));
   fs::rename(temp, path);
