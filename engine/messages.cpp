@@ -218,15 +218,40 @@ std::string AddressHint() {
 
 std::string Format(std::string_view pattern, std::initializer_list<std::string_view> args) {
   std::string text;
-  auto arg = args.begin();
+  std::size_t next = 0;  // the argument a plain "%s" takes
   for (std::size_t from = 0;;) {
-    const std::size_t at = pattern.find("%s", from);
-    if (at == std::string_view::npos || arg == args.end()) {
+    const std::size_t at = pattern.find('%', from);
+    if (at == std::string_view::npos) {
       text.append(pattern.substr(from));
       return text;
     }
-    text.append(pattern.substr(from, at - from)).append(*arg++);
-    from = at + 2;
+    text.append(pattern.substr(from, at - from));
+    // "%s", or "%N$s" for the Nth argument (from 1), as a translation that
+    // puts the values in another order writes them.
+    std::size_t end = at + 1;
+    std::size_t index = next;
+    bool positional = false;
+    if (end < pattern.size() && pattern[end] >= '1' && pattern[end] <= '9') {
+      std::size_t number = 0;
+      while (end < pattern.size() && pattern[end] >= '0' && pattern[end] <= '9' && number < 100) {
+        number = number * 10 + static_cast<std::size_t>(pattern[end++] - '0');
+      }
+      positional = end < pattern.size() && pattern[end] == '$';
+      if (positional) {
+        index = number - 1;
+        ++end;
+      }
+    }
+    if (end < pattern.size() && pattern[end] == 's' && (positional || end == at + 1) &&
+        index < args.size()) {
+      text.append(args.begin()[index]);
+      if (!positional) ++next;
+      from = end + 1;
+    } else {
+      // Not a value this call has: kept as written.
+      text.push_back('%');
+      from = at + 1;
+    }
   }
 }
 

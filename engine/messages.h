@@ -131,9 +131,10 @@ std::string TargetNotStoredWarning(std::string_view reference, std::string_view 
 std::string PastAddressLimitWarning(std::uint32_t limit, std::uint32_t lastAddress,
                                     bool h8);
 
-// pattern with each "%s" replaced by the next of args, in order; a "%s"
-// without an argument stays. The texts keep their words and their values
-// apart, so that a translation may put the values where its language needs.
+// pattern with each "%s" replaced by the next of args, in order, and each
+// "%N$s" by the Nth (from 1); one without an argument stays. The texts keep
+// their words and their values apart, and a translation may put the values
+// in the order its language needs ("%2$s ... %1$s").
 std::string Format(std::string_view pattern, std::initializer_list<std::string_view> args);
 
 // "address 4000 is read as decimal ($0FA0); write $4000 or 0x4000 for
