@@ -75,8 +75,9 @@ class WindowActivationTest : public testing::WindowFixture {
 TEST_F(WindowActivationTest, ComingBackReadsAFileChangedMeanwhile) {
   Activate(form);
   const QString path = OpenFile("prog.bas", "10 A\r\n");
-  ChangeWhileAway(path, "10 B\r\n20 C\r\n");
-  EXPECT_EQ(form.Memo1->Bytes(), "10 A\n") << "looked while away";
+  WriteElsewhere(path.toStdString(), "10 B\r\n20 C\r\n");
+  Activate(other);
+  EXPECT_EQ(form.Memo1->Bytes(), "10 A\n") << "looked on leaving";
 
   Activate(form);
   EXPECT_EQ(form.Memo1->Bytes(), "10 B\n20 C\n");
@@ -107,7 +108,8 @@ TEST_F(WindowActivationTest, ComingBackToEditsAsksFirst) {
   ASSERT_EQ(dialogs.messages.size(), 1u);
   EXPECT_EQ(dialogs.messages[0].owner, &form);
   EXPECT_EQ(dialogs.messages[0].buttons, ui::MessageButtons::YesNoCancel);
-  EXPECT_TRUE(dialogs.messages[0].text.startsWith("prog.bas was changed on disk")) << dialogs.messages[0].text;
+  EXPECT_TRUE(dialogs.messages[0].text.startsWith("prog.bas was changed on disk"))
+      << dialogs.messages[0].text.toStdString();
   EXPECT_EQ(form.Memo1->Bytes(), "10 B\n");
   EXPECT_EQ(FirstReportRow(form), "prog.bas changed on disk: read again");
   EXPECT_EQ(ReadFile(path.toStdString()), "10 B\r\n");
@@ -144,10 +146,10 @@ class WindowSettingsTest : public ::testing::Test {
     Form1 = nullptr;
   }
 
-  // Where the stores made from now on keep the settings: FOLDER/tobrin/tobrin.conf.
+  // Where the stores made from now on keep the settings: FOLDER/tobrin/tobrin.ini.
   void UseConfigFolder(const std::string& folder) {
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, QString::fromStdString(folder));
-    settingsFile_ = folder + "/tobrin/tobrin.conf";
+    settingsFile_ = folder + "/tobrin/tobrin.ini";
   }
   const std::string& SettingsFile() const { return settingsFile_; }
 
