@@ -153,6 +153,16 @@ class WindowSettingsTest : public ::testing::Test {
   }
   const std::string& SettingsFile() const { return settingsFile_; }
 
+  // Opens a program, chooses H8/3664 and address, and converts.
+  void ConvertForBoard(TForm1& form, const QString& address) {
+    WriteFile(files / "prog.bas", "10 A\r\n");
+    form.OpenFiles({QString::fromStdString(files / "prog.bas")});
+    form.RadioGroup1->Button(0)->click();
+    form.Edit2->setText(address);
+    form.Button1->click();  // the confirmation: OK
+    EXPECT_EQ(form.Edit1->text(), "convert done.");
+  }
+
   testing::TempDir config;
   testing::TempDir files;
   testing::ScriptedDialogs dialogs;
@@ -164,17 +174,12 @@ class WindowSettingsTest : public ::testing::Test {
 // The board converted for, and the window's size, are there at the next
 // start, from the file in the user's configuration folder.
 TEST_F(WindowSettingsTest, ARestartShowsTheBoardLastConvertedFor) {
-  WriteFile(files / "prog.bas", "10 A\r\n");
   auto first = Start();
   EXPECT_EQ(first->form.RadioGroup1->ItemIndex(), 1) << "a first start shows the design's defaults";
   EXPECT_EQ(first->form.Edit2->text(), "$10000");
-  first->form.OpenFiles({QString::fromStdString(files / "prog.bas")});
-  first->form.RadioGroup1->Button(0)->click();
-  first->form.Edit2->setText("0x8000");
   first->form.resize(first->form.width() + 100, first->form.height() + 50);
   const QSize size = first->form.size();
-  first->form.Button1->click();  // the confirmation: OK
-  ASSERT_EQ(first->form.Edit1->text(), "convert done.");
+  ConvertForBoard(first->form, "0x8000");
   Stop(std::move(first));
   ASSERT_TRUE(fs::exists(SettingsFile()));
 
@@ -186,7 +191,8 @@ TEST_F(WindowSettingsTest, ARestartShowsTheBoardLastConvertedFor) {
 }
 
 // A settings file that the window did not write, or that holds values no
-// window would write, starts the window as the first start does.
+// window would write, starts the window as the first start does; what the
+// window keeps then is there at the next start.
 TEST_F(WindowSettingsTest, ASettingsFileWithGarbageIsIgnored) {
   const struct {
     const char* name;
@@ -200,6 +206,7 @@ TEST_F(WindowSettingsTest, ASettingsFileWithGarbageIsIgnored) {
   };
   for (const auto& test : cases) {
     SCOPED_TRACE(test.name);
+    dialogs.messages.clear();
     // A folder for each, so that no file is read from Qt's cache of them.
     UseConfigFolder(config / test.name);
     fs::create_directories(config / (std::string(test.name) + "/tobrin"));
@@ -211,7 +218,13 @@ TEST_F(WindowSettingsTest, ASettingsFileWithGarbageIsIgnored) {
     EXPECT_EQ(run->form.OpenDialog1->FileName, "");
     EXPECT_TRUE(dialogs.errors.empty());
     EXPECT_TRUE(dialogs.messages.empty());
+    ConvertForBoard(run->form, "$9000");
     Stop(std::move(run));
+
+    auto next = Start();
+    EXPECT_EQ(next->form.RadioGroup1->ItemIndex(), 0);
+    EXPECT_EQ(next->form.Edit2->text(), "$9000");
+    Stop(std::move(next));
   }
 }
 
