@@ -10,7 +10,7 @@
 namespace tobrin::ui {
 
 // The window's settings in Qt's user configuration folder
-// (~/.config/tobrin/tobrin.conf, or under $XDG_CONFIG_HOME). Values are kept
+// (~/.config/tobrin/tobrin.ini, or under $XDG_CONFIG_HOME). Values are kept
 // as bytes: a folder's name need not be UTF-8.
 class QtSettingsStore : public SettingsStore {
  public:

@@ -17,6 +17,7 @@
 
 #include "codec/text_codec.h"
 #include "engine/io/file_stamp.h"
+#include "engine/io/utf8_path.h"
 #include "engine_support.h"
 #include "fake_form_view.h"
 #include "temp_dir.h"
@@ -41,8 +42,8 @@ const std::string kChangedQuestion =
 void WriteElsewhere(const std::string& path, std::string_view bytes) {
   const std::string temp = path + ".other";
   WriteFile(temp, bytes);
-  fs::last_write_time(temp, fs::last_write_time(path) + std::chrono::seconds(5));
-  fs::rename(temp, path);
+  fs::last_write_time(PathFromUtf8(temp), fs::last_write_time(PathFromUtf8(path)) + std::chrono::seconds(5));
+  fs::rename(PathFromUtf8(temp), PathFromUtf8(path));
 }
 
 class FormLogicDiskTest : public ::testing::Test {

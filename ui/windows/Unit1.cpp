@@ -44,6 +44,8 @@ enum ControlId : int {
 // Files dropped on the window, opened once the drop has ended.
 constexpr UINT kOpenDropped = WM_APP + 1;
 constexpr UINT kLookAtSource = WM_APP + 2;
+// The least size, set again after a resize below it has ended.
+constexpr UINT kHoldLeastSize = WM_APP + 3;
 
 // The report list sits between the pane and the row of controls, a few rows
 // high, with the design's gap above and below it; the window is that much
@@ -410,10 +412,26 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       if ((position->flags & SWP_NOSIZE) == 0 && !IsIconic(window_)) {
         RECT frame{0, 0, Scaled(kClientWidth), Scaled(kClientHeight)};
         AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_STYLE)), FALSE, 0);
-        position->cx = std::max(position->cx, static_cast<int>(frame.right - frame.left));
-        position->cy = std::max(position->cy, static_cast<int>(frame.bottom - frame.top));
+        const int width = frame.right - frame.left;
+        const int height = frame.bottom - frame.top;
+        if (position->cx < width || position->cy < height) {
+          position->cx = std::max(position->cx, width);
+          position->cy = std::max(position->cy, height);
+          // Wine takes the manager's size while handling its event and does
+          // not give the manager the size taken instead, so its frame stays
+          // smaller and cuts the controls off; set once the event is over,
+          // the size reaches the manager.
+          PostMessageW(window_, kHoldLeastSize, 0, 0);
+        }
       }
       break;
+    }
+    case kHoldLeastSize: {
+      RECT now{};
+      GetWindowRect(window_, &now);
+      SetWindowPos(window_, nullptr, 0, 0, now.right - now.left, now.bottom - now.top,
+                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+      return 0;
     }
     case WM_GETMINMAXINFO: {
       RECT frame{0, 0, Scaled(kClientWidth), Scaled(kClientHeight)};
