@@ -202,6 +202,14 @@ std::string CleanPath(std::string_view path) {
 }
 #endif
 
+// The file at path, or the pane to be saved to it, too large for the pane.
+ReportLine TooLargeLine(const std::string& path, std::uintmax_t bytes) {
+  return ReportLine(Format(i18n::Translate("%s: %s bytes, more than the %s bytes (8 MiB) the window "
+                                           "takes; tobrin-cli converts larger files"),
+                           {FileNamePart(path), GroupedCount(bytes), GroupedCount(kMaxPaneTextBytes)}),
+                    path);
+}
+
 }  // namespace
 
 std::string FullFileName(const std::string& path) {
@@ -273,10 +281,7 @@ std::vector<ReportLine> FormLogic::OpenFailure(const std::string& path, const st
     if (!sayWhy) return {};
     return {ReportLine(FailureLine(error), path)};
   }
-  return {ReportLine(Format(i18n::Translate("%s: %s bytes, more than the %s bytes (8 MiB) the window "
-                                            "takes; tobrin-cli converts larger files"),
-                            {FileNamePart(path), GroupedCount(FileSize(path)), GroupedCount(kMaxPaneTextBytes)}),
-                     path)};
+  return {TooLargeLine(path, FileSize(path))};
 }
 
 std::vector<ReportLine> FormLogic::OpenOrExplain(const std::string& path, bool& opened,
@@ -483,7 +488,10 @@ std::optional<std::string> FormLogic::SaveRefusal() const {
                                   "saving would lose them, so it is not saved."),
                   {name});
   }
-  if (read_.bytesReplaced) {
+  // Bytes that were no character and read as U+FFFD would be written as
+  // that; once the pane holds no U+FFFD they are gone, and a U+FFFD the file
+  // spelled is a character like any other.
+  if (read_.bytesReplaced && PaneHolds(*view_.ReadPane(), u'\uFFFD')) {
     return Format(i18n::Translate("%s was read as %s with characters replaced by U+FFFD; "
                                   "saving would write those, so it is not saved."),
                   {name, codec::EncodingName(read_.encoding)});
@@ -531,7 +539,10 @@ bool FormLogic::SaveSource() {
     return true;
   } catch (const std::exception& error) {
     view_.ShowErrorBox(ErrorText(error));
-    std::vector<ReportLine> report{ReportLine(FailureLine(error), SourceFileName)};
+    // Too large a text is told as an open tells it.
+    const auto* tooLarge = dynamic_cast<const PaneTooLarge*>(&error);
+    std::vector<ReportLine> report{tooLarge ? TooLargeLine(SourceFileName, tooLarge->Bytes())
+                                            : ReportLine(FailureLine(error), SourceFileName)};
     report.insert(report.end(), report_.begin(), report_.end());
     ShowReport(std::move(report));
     return false;
