@@ -436,11 +436,12 @@ TEST(PaneLines, CutsLinesAt4096BytesOfCodePage932) {
 // told when the run asks.
 TEST(PaneLines, TellsTheCharactersTheCodePageLacksRowByRow) {
   RecordedMessages messages;
-  const Lines lines = PaneLinesOf(u"10 PRINT \"é😀é?\"\n20 PRINT \"〜\"\n30 REM ü\n", Pieces::Paragraphs,
-                                  messages);
-  EXPECT_EQ(lines, (Lines{"10 PRINT \"????\"", "20 PRINT \"\x81\x60\"", "30 REM ?"}));
+  const Lines lines = PaneLinesOf(u"10 PRINT \"é😀é?\"\n20 PRINT \"〜\"\n30 REM ü\n40 A\u2028" u"B\u2029\n",
+                                  Pieces::Paragraphs, messages);
+  EXPECT_EQ(lines, (Lines{"10 PRINT \"????\"", "20 PRINT \"\x81\x60\"", "30 REM ?", "40 A?B?"}));
   EXPECT_EQ(messages.told, (Lines{":1: warning: " + MissingCharactersMessage("é😀"),
-                                  ":3: warning: " + MissingCharactersMessage("ü")}));
+                                  ":3: warning: " + MissingCharactersMessage("ü"),
+                                  ":4: warning: " + MissingCharactersMessage("\u2028\u2029")}));
 }
 
 }  // namespace
