@@ -321,54 +321,61 @@ bool PaneHolds(PaneReader& pieces, char16_t character) {
   return false;
 }
 
+namespace {
+
+bool IsStandIn(char16_t unit) { return unit >= kLineSeparatorStandIn && unit <= kStandInEscape; }
+
+}  // namespace
+
 void ShowSeparatorsAsStandIns(std::u16string& text) {
-  const auto escaped = [](char16_t unit) {
-    return unit == kLineSeparatorStandIn || unit == kParagraphSeparatorStandIn || unit == kStandInEscape;
-  };
-  // In place, unless the text holds the stand-ins themselves (no text
-  // exchanges them), which then take room for their escape.
-  if (std::any_of(text.begin(), text.end(), escaped)) {
-    std::u16string shown;
-    shown.reserve(text.size() + text.size() / 16);
-    for (const char16_t unit : text) {
-      if (escaped(unit)) shown += kStandInEscape;
-      shown += unit;
+  // Nearly every text holds none of them: one pass that finds none.
+  const auto first = std::find_if(text.begin(), text.end(), [](char16_t unit) {
+    return unit >= u'\u2028' && (unit <= u'\u2029' || IsStandIn(unit));
+  });
+  if (first == text.end()) return;
+  const auto from = static_cast<std::size_t>(first - text.begin());
+  // The stand-ins themselves (no text exchanges them) take room for their escape.
+  if (std::any_of(first, text.end(), IsStandIn)) {
+    std::u16string shown(text, 0, from);
+    shown.reserve(text.size() + 16);
+    for (std::size_t i = from; i < text.size(); ++i) {
+      if (IsStandIn(text[i])) shown += kStandInEscape;
+      shown += text[i];
     }
     text = std::move(shown);
   }
-  for (char16_t& unit : text) {
-    if (unit == u'\u2028') {
-      unit = kLineSeparatorStandIn;
-    } else if (unit == u'\u2029') {
-      unit = kParagraphSeparatorStandIn;
+  for (std::size_t i = from; i < text.size(); ++i) {
+    if (text[i] == u'\u2028') {
+      text[i] = kLineSeparatorStandIn;
+    } else if (text[i] == u'\u2029') {
+      text[i] = kParagraphSeparatorStandIn;
     }
   }
 }
 
 bool HoldsStandInsOrLineSeparators(std::u16string_view shown) {
-  return std::any_of(shown.begin(), shown.end(), [](char16_t unit) {
-    return unit == u'\u2028' || (unit >= kLineSeparatorStandIn && unit <= kStandInEscape);
-  });
+  return std::any_of(shown.begin(), shown.end(),
+                     [](char16_t unit) { return unit == u'\u2028' || IsStandIn(unit); });
 }
 
 std::u16string TakeBackStandIns(std::u16string_view shown) {
-  std::u16string text;
-  text.reserve(shown.size());
-  for (std::size_t i = 0; i < shown.size(); ++i) {
-    const char16_t unit = shown[i];
+  // In place: no unit gives more than one back.
+  std::u16string text(shown);
+  std::size_t length = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char16_t unit = text[i];
     if (unit == u'\u2028') {
-      text += u'\n';
+      unit = u'\n';
     } else if (unit == kLineSeparatorStandIn) {
-      text += u'\u2028';
+      unit = u'\u2028';
     } else if (unit == kParagraphSeparatorStandIn) {
-      text += u'\u2029';
-    } else if (unit == kStandInEscape && i + 1 < shown.size() && shown[i + 1] >= kLineSeparatorStandIn &&
-               shown[i + 1] <= kStandInEscape) {
-      text += shown[++i];
-    } else {
-      text += unit;  // an escape alone (edits can leave one) is itself
-    }
+      unit = u'\u2029';
+    } else if (unit == kStandInEscape && i + 1 < text.size() && IsStandIn(text[i + 1])) {
+      unit = text[++i];
+    }  // else itself, an escape alone (edits can leave one) too
+    text[length++] = unit;
   }
+  text.resize(length);
   return text;
 }
 
