@@ -210,6 +210,13 @@ ReportLine TooLargeLine(const std::string& path, std::uintmax_t bytes) {
                     path);
 }
 
+// The report's line for a save that failed at path: a text too large as an
+// open tells it, else why.
+ReportLine SaveFailureLine(const std::exception& error, const std::string& path) {
+  if (const auto* tooLarge = dynamic_cast<const PaneTooLarge*>(&error)) return TooLargeLine(path, tooLarge->Bytes());
+  return ReportLine(FailureLine(error), path);
+}
+
 }  // namespace
 
 std::string FullFileName(const std::string& path) {
@@ -524,12 +531,14 @@ ReportLine FormLogic::SavedLine(const std::string& path, std::size_t bytes, cons
 }
 
 bool FormLogic::SaveSource() {
+  saveTooLarge_ = false;
   if (const std::optional<std::string> refusal = SaveRefusal()) {
     view_.ShowErrorBox(*refusal);
     return false;
   }
   try {
     const std::size_t bytes = WritePaneTo(SourceFileName, read_);
+    read_.bytesReplaced = false;  // the file holds what the pane shows now
     stamp_ = StampOf(SourceFileName);
     declined_ = {};
     view_.SetPaneModified(false);
@@ -539,10 +548,8 @@ bool FormLogic::SaveSource() {
     return true;
   } catch (const std::exception& error) {
     view_.ShowErrorBox(ErrorText(error));
-    // Too large a text is told as an open tells it.
-    const auto* tooLarge = dynamic_cast<const PaneTooLarge*>(&error);
-    std::vector<ReportLine> report{tooLarge ? TooLargeLine(SourceFileName, tooLarge->Bytes())
-                                            : ReportLine(FailureLine(error), SourceFileName)};
+    saveTooLarge_ = dynamic_cast<const PaneTooLarge*>(&error) != nullptr;
+    std::vector<ReportLine> report{SaveFailureLine(error, SourceFileName)};
     report.insert(report.end(), report_.begin(), report_.end());
     ShowReport(std::move(report));
     return false;
@@ -551,8 +558,8 @@ bool FormLogic::SaveSource() {
 
 bool FormLogic::SaveOrSaveAs() {
   if (SaveSource()) return true;
-  // A text refused for what it would lose is refused anywhere.
-  if (SaveRefusal()) return false;
+  // A text refused for what it would lose, or too large, is refused anywhere.
+  if (SaveRefusal() || saveTooLarge_) return false;
   if (Ask(Format(i18n::Translate("%s could not be saved. Save the text in another file?"),
                  {ShownName(SourceFileName)}),
           MessageButtons::YesNo) != MessageAnswer::Yes) {
@@ -585,6 +592,7 @@ bool FormLogic::SaveSourceAs() {
     try {
       const std::size_t bytes = WritePaneTo(name, form);
       read_ = std::move(form);
+      read_.bytesReplaced = false;  // the file holds what the pane shows
       SourceFileName = name;
       OutFileName = OutputPathFor(name);
       stamp_ = StampOf(name);
@@ -598,7 +606,9 @@ bool FormLogic::SaveSourceAs() {
       return true;
     } catch (const std::exception& error) {
       view_.ShowErrorBox(ErrorText(error));
-      ShowReport({ReportLine(FailureLine(error), name)});
+      ShowReport({SaveFailureLine(error, name)});
+      // Too large a text fits no other file either.
+      if (dynamic_cast<const PaneTooLarge*>(&error) != nullptr) return false;
     }
   }
 }

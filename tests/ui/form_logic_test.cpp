@@ -425,29 +425,45 @@ TEST_F(FormLogicTest, SaveWritesAReplacementCharacterTheFileHoldsAndRefusesOneRe
   EXPECT_EQ(view.errors.size(), 2u);
   EXPECT_EQ(ReadFile(badPath), "\xEF\xBB\xBF" "10 A\r\n20 \r\n");
   EXPECT_FALSE(view.modified);
+  // Saved, the file holds no replaced bytes: a U+FFFD typed now is a character.
+  view.pane += u"30 \uFFFD\n";
+  logic.Save();
+  EXPECT_EQ(view.errors.size(), 2u);
+  EXPECT_EQ(ReadFile(badPath), "\xEF\xBB\xBF" "10 A\r\n20 \r\n30 \xEF\xBF\xBD\r\n");
 }
 
 // A pane grown past the open's limit is refused with the open's words, and
-// stays as it is; trimmed to the limit, it is saved and opens again.
+// stays as it is: no other file is offered, nor taken in Save As. Trimmed
+// to the limit, it is saved and opens again.
 TEST_F(FormLogicTest, SaveRefusesAPaneLargerThanAnOpenTakes) {
   const std::string path = Open("prog.txt", "10 A\r\n");
   view.pane += std::u16string(ui::kMaxPaneTextBytes - 5, u'B');  // 5 + ... + 1: a byte too many
   view.pane += u"\n";
   view.modified = true;
   logic.Save();
-  EXPECT_EQ(view.errors, Texts{"文字列の大きさが ﾒﾓ の制限を越えました."});
+  const std::string tooLarge = "文字列の大きさが ﾒﾓ の制限を越えました.";
+  EXPECT_EQ(view.errors, Texts{tooLarge});
   EXPECT_EQ(view.report.front(), "prog.txt: 8,388,609 bytes, more than the 8,388,608 bytes (8 MiB) the window "
                                  "takes; tobrin-cli converts larger files");
+  EXPECT_TRUE(view.messages.empty()) << "no other file is offered: none takes it";
   EXPECT_EQ(ReadFile(path), "10 A\r\n");
   EXPECT_TRUE(view.modified);
   EXPECT_EQ(view.pane.size(), ui::kMaxPaneTextBytes + 1) << "the pane keeps its text";
+  view.saveChoices.push_back(dir / "other.txt");
+  logic.SaveAs();
+  EXPECT_EQ(view.errors, (Texts{tooLarge, tooLarge}));
+  EXPECT_EQ(view.report.front(), "other.txt: 8,388,609 bytes, more than the 8,388,608 bytes (8 MiB) the window "
+                                 "takes; tobrin-cli converts larger files");
+  EXPECT_EQ(view.proposedNames.size(), 1u) << "the dialog is not shown again";
+  EXPECT_FALSE(std::filesystem::exists(dir / "other.txt"));
+  EXPECT_EQ(SourceFileName, path);
 
   view.pane.erase(5, 1);
   logic.Save();
-  EXPECT_EQ(view.errors.size(), 1u);
+  EXPECT_EQ(view.errors.size(), 2u);
   EXPECT_EQ(std::filesystem::file_size(path), ui::kMaxPaneTextBytes + 2) << "two rows of CR LF";
   Open("prog.txt", ReadFile(path));
-  EXPECT_EQ(view.errors.size(), 1u) << "it opens again";
+  EXPECT_EQ(view.errors.size(), 2u) << "it opens again";
 }
 
 // Convert, open and close with edits not saved ask first; each answer does
