@@ -190,7 +190,12 @@ void DecodingSource::EncodeNextPiece() {
     const std::size_t end =
         utf16 ? Utf16PieceEnd(text, encodeAt_, encoding_) : Utf8PieceEnd(text, encodeAt_);
     const std::string_view piece = text.substr(encodeAt_, end - encodeAt_);
-    const std::u16string units = utf16 ? DecodeUtf16(piece, encoding_) : DecodeUtf8(piece, false);
+    // Only the pane needs to know what was replaced: a conversion writes "?" for either.
+    std::size_t replaced = 0;
+    std::size_t* const count = keepCharacters_ ? &replaced : nullptr;
+    const std::u16string units =
+        utf16 ? DecodeUtf16(piece, encoding_, count) : DecodeUtf8(piece, false, count);
+    replaced_ += replaced;
     std::size_t rowAfter = 0;
     std::vector<MissingCharacters> missing = FindMissingCharacters(units, nextRow_, &rowAfter);
     missing_.insert(missing_.end(), missing.begin(), missing.end());

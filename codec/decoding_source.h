@@ -64,6 +64,9 @@ class DecodingSource : public ByteSource {
   // Shift_JIS text.
   std::u16string TakeCharacters() { return std::move(characters_); }
   std::size_t AsciiBytes() const { return asciiBytes_; }
+  // With keepCharacters, once the text is read: how many of its U+FFFD stand
+  // for bytes that are no character (a U+FFFD the text holds is not counted).
+  std::size_t Replaced() const { return replaced_; }
 
  private:
   enum class State { Undecided, Passing, Encoding, Finished };
@@ -109,6 +112,7 @@ class DecodingSource : public ByteSource {
   bool keepCharacters_ = false;
   std::u16string characters_;     // a UTF-8 or UTF-16 text's, with keepCharacters
   std::size_t asciiBytes_ = 0;    // handed on unconverted before the text was known as UTF-8
+  std::size_t replaced_ = 0;
 };
 
 }  // namespace tobrin::codec

@@ -46,6 +46,9 @@ char32_t NextCharacter(std::u16string_view text, std::size_t& i) {
   return unit;  // a lone surrogate has no bytes, and becomes "?" like any other
 }
 
+// U+FFFD in UTF-8.
+constexpr std::string_view kSpelledReplacement = "\xEF\xBF\xBD";
+
 // ICU's string functions count in int32_t: texts are taken in pieces, the
 // same with either back end.
 constexpr std::size_t kPiece = std::size_t{1} << 24;
@@ -165,8 +168,21 @@ KatakanaReading ReadKatakana(std::string_view validUtf8) {
   return KatakanaReading::KeptUtf8;
 }
 
-std::u16string DecodeUtf8(std::string_view bytes, bool dropBom) {
+std::u16string DecodeUtf8(std::string_view bytes, bool dropBom, std::size_t* replaced) {
   if (dropBom && bytes.starts_with(kUtf8Bom)) bytes.remove_prefix(kUtf8Bom.size());
+  if (replaced != nullptr) {
+    // The U+FFFD read less those spelled: EF only ever starts a sequence, so
+    // every EF BF BD is read as the U+FFFD it spells, never as part of one
+    // that is not UTF-8.
+    const std::u16string text = DecodeUtf8(bytes, false);
+    std::size_t spelled = 0;
+    for (std::size_t at = bytes.find(kSpelledReplacement); at != std::string_view::npos;
+         at = bytes.find(kSpelledReplacement, at + kSpelledReplacement.size())) {
+      ++spelled;
+    }
+    *replaced = static_cast<std::size_t>(std::count(text.begin(), text.end(), u'\uFFFD')) - spelled;
+    return text;
+  }
   std::u16string text(bytes.size(), u'\0');  // never more units than bytes
   std::size_t length = 0;
   while (!bytes.empty()) {
@@ -198,7 +214,7 @@ std::string EncodeUtf8(std::u16string_view text) {
   return bytes;
 }
 
-std::u16string DecodeUtf16(std::string_view bytes, TextEncoding encoding) {
+std::u16string DecodeUtf16(std::string_view bytes, TextEncoding encoding, std::size_t* replaced) {
   const bool bigEndian = encoding == TextEncoding::Utf16Be;
   const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
   const std::size_t count = bytes.size() / 2;
@@ -207,6 +223,7 @@ std::u16string DecodeUtf16(std::string_view bytes, TextEncoding encoding) {
     return static_cast<char16_t>(bigEndian ? data[2 * i] << 8 | data[2 * i + 1]
                                            : data[2 * i + 1] << 8 | data[2 * i]);
   };
+  std::size_t lone = 0;
   std::size_t i = 0;
   while (i < count) {
     const char16_t unit = unitAt(i);
@@ -214,11 +231,15 @@ std::u16string DecodeUtf16(std::string_view bytes, TextEncoding encoding) {
       text[i] = unit;
       text[i + 1] = unitAt(i + 1);
       i += 2;
+    } else if (IsHigh(unit) || IsLow(unit)) {
+      text[i++] = u'\uFFFD';
+      ++lone;
     } else {
-      text[i++] = IsHigh(unit) || IsLow(unit) ? u'\uFFFD' : unit;
+      text[i++] = unit;
     }
   }
   if (bytes.size() % 2 != 0) text[count] = u'\uFFFD';  // half a unit
+  if (replaced != nullptr) *replaced = lone + bytes.size() % 2;
   return text;
 }
 
@@ -277,8 +298,6 @@ Cp932Tables::Cp932Tables(const Cp932Mapping& mapping) {
 }
 
 std::optional<unsigned> Cp932Tables::BytesOf(char32_t character) const {
-  // A text document's line and paragraph separators stand for line breaks.
-  if (character == 0x2028 || character == 0x2029) return '\n';
   if (character < 0x10000) {
     const std::uint16_t bytes = bytesOf_[character];
     if (bytes == kNoBytes) return std::nullopt;
@@ -377,7 +396,7 @@ std::vector<MissingCharacters> Cp932Tables::FindMissing(std::u16string_view text
       ++i;
       continue;
     }
-    if (unit == u'\r' || unit == u'\n' || unit == 0x2028 || unit == 0x2029) {
+    if (unit == u'\r' || unit == u'\n') {
       ++i;
       if (unit == u'\r' && i < text.size() && text[i] == u'\n') ++i;
       closeRow();

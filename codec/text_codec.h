@@ -59,14 +59,18 @@ std::size_t Utf8WholeSequencesEnd(std::string_view bytes);
 
 // Reads UTF-8 without its byte order mark (unless dropBom is false: the bytes
 // are not the text's first); a byte that is not UTF-8 becomes U+FFFD, which
-// code page 932 lacks.
-std::u16string DecodeUtf8(std::string_view bytes, bool dropBom = true);
+// code page 932 lacks. replaced, if given, gets how many U+FFFD stand for
+// such bytes: a U+FFFD the bytes spell is a character like any other.
+std::u16string DecodeUtf8(std::string_view bytes, bool dropBom = true,
+                          std::size_t* replaced = nullptr);
 std::string EncodeUtf8(std::u16string_view text);
 
 // Reads UTF-16 in the byte order of encoding (Utf16Le or Utf16Be), bytes
 // behind its byte order mark: a surrogate without its other half, and an odd
-// last byte, become U+FFFD, which code page 932 lacks.
-std::u16string DecodeUtf16(std::string_view bytes, TextEncoding encoding);
+// last byte, become U+FFFD, which code page 932 lacks; replaced, if given,
+// gets how many did.
+std::u16string DecodeUtf16(std::string_view bytes, TextEncoding encoding,
+                           std::size_t* replaced = nullptr);
 // Writes text in the byte order of encoding, without a byte order mark.
 std::string EncodeUtf16(std::u16string_view text, TextEncoding encoding);
 
@@ -85,13 +89,13 @@ std::string QuotedProgramText(std::string_view bytes);
 // Encodes text. Characters that code page 932 has under another code point
 // (WAVE DASH for FULLWIDTH TILDE, MINUS SIGN, CENT and POUND SIGN, NOT SIGN,
 // DOUBLE VERTICAL LINE, EM DASH, YEN SIGN as 0x5C) are written as that one;
-// any other character it lacks becomes "?". The line and paragraph
-// separators of a text document are line breaks ("\n").
+// any other character it lacks becomes "?": so do U+2028 and U+2029, which
+// are characters, not line breaks.
 std::string EncodeShiftJis(std::u16string_view text);
 
 // The characters of one row that EncodeShiftJis writes as "?".
 struct MissingCharacters {
-  std::size_t row;         // counted from firstRow; CR LF, CR, LF and U+2028/9 end a row
+  std::size_t row;         // counted from firstRow; CR LF, CR and LF end a row
   std::string characters;  // UTF-8, each character once, in the order met
 };
 

@@ -98,25 +98,31 @@ TEST(DecodeUtf16, ReadsEitherByteOrderAndMarksWhatIsNoCharacter) {
   const struct {
     std::u16string units;  // as written, in either byte order
     std::u16string read;
+    std::size_t replaced;
     const char* why;
   } cases[] = {
-      {u"10 A\r\n", u"10 A\r\n", "ASCII"},
-      {u"\u30C6\u30B9\u30C8", u"\u30C6\u30B9\u30C8", "kana"},
-      {u"\U0001F600!", u"\U0001F600!", "a surrogate pair"},
-      {u"A\xD83D" u"B", u"A\uFFFD" u"B", "a high surrogate alone"},
-      {u"A\xDE00" u"B", u"A\uFFFD" u"B", "a low surrogate alone"},
-      {u"\xDE00\xD83D", u"\uFFFD\uFFFD", "a pair the wrong way round"},
-      {u"A\xD83D", u"A\uFFFD", "a high surrogate at the end"},
-      {std::u16string(u"A\0B", 3), std::u16string(u"A\0B", 3), "a NUL is a character here"},
+      {u"10 A\r\n", u"10 A\r\n", 0, "ASCII"},
+      {u"\u30C6\u30B9\u30C8", u"\u30C6\u30B9\u30C8", 0, "kana"},
+      {u"\U0001F600!", u"\U0001F600!", 0, "a surrogate pair"},
+      {u"A\xD83D" u"B", u"A\uFFFD" u"B", 1, "a high surrogate alone"},
+      {u"A\xDE00" u"B", u"A\uFFFD" u"B", 1, "a low surrogate alone"},
+      {u"\xDE00\xD83D", u"\uFFFD\uFFFD", 2, "a pair the wrong way round"},
+      {u"A\xD83D", u"A\uFFFD", 1, "a high surrogate at the end"},
+      {std::u16string(u"A\0B", 3), std::u16string(u"A\0B", 3), 0, "a NUL is a character here"},
+      {u"\uFFFD\xD83D", u"\uFFFD\uFFFD", 1, "U+FFFD written, then a surrogate alone"},
   };
   for (const TextEncoding encoding : {TextEncoding::Utf16Le, TextEncoding::Utf16Be}) {
     for (const auto& c : cases) {
       const std::string bytes = Utf16(encoding, c.units).substr(2);
-      EXPECT_TRUE(DecodeUtf16(bytes, encoding) == c.read) << c.why << ", " << EncodingName(encoding);
+      std::size_t replaced = 99;
+      EXPECT_TRUE(DecodeUtf16(bytes, encoding, &replaced) == c.read) << c.why << ", " << EncodingName(encoding);
+      EXPECT_EQ(replaced, c.replaced) << c.why << ", " << EncodingName(encoding);
       EXPECT_EQ(EncodeUtf16(c.units, encoding), bytes) << c.why << ", " << EncodingName(encoding);
     }
     // An odd last byte is half a unit.
-    EXPECT_TRUE(DecodeUtf16(Utf16(encoding, u"AB").substr(2, 3), encoding) == u"A\uFFFD");
+    std::size_t replaced = 0;
+    EXPECT_TRUE(DecodeUtf16(Utf16(encoding, u"AB").substr(2, 3), encoding, &replaced) == u"A\uFFFD");
+    EXPECT_EQ(replaced, 1u);
   }
   EXPECT_TRUE(DecodeUtf16("\x41\x30", TextEncoding::Utf16Le) == u"\u3041");
   EXPECT_TRUE(DecodeUtf16("\x41\x30", TextEncoding::Utf16Be) == u"\u4130");
@@ -151,7 +157,7 @@ TEST(EncodeShiftJis, WritesTheTwinsCodePage932HasUnderOtherCodePoints) {
 TEST(FindMissingCharacters, NamesEachRowWithItsCharactersOnce) {
   const std::u16string text =
       u"10 PRINT \"\u00E9\"\r\n20 REM \u30C6\u30B9\u30C8\u301C\n30 REM \u00E9\U0001F600\u00E9?"
-      u"\r40 A\u2029" u"50 \u00FC";
+      u"\r40 A\r\n50 \u00FC";
   const std::vector<MissingCharacters> rows = FindMissingCharacters(text);
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_EQ(rows[0].row, 1u);
@@ -164,6 +170,56 @@ TEST(FindMissingCharacters, NamesEachRowWithItsCharactersOnce) {
   EXPECT_EQ(FindMissingCharacters(u"\u00E9", 40).at(0).row, 40u);
   EXPECT_TRUE(FindMissingCharacters(std::u16string(u"A\0\u00E9", 3)).empty()) << "behind a NUL";
   EXPECT_TRUE(FindMissingCharacters(u"10 REM \u30C6\u30B9\u30C8 ?\r\n").empty());
+}
+
+// U+2028 and U+2029 are characters code page 932 lacks: "?" and named on
+// their row, which they do not end; only CR LF, CR and LF do.
+TEST(EncodeShiftJis, LineAndParagraphSeparatorsAreCharactersItLacks) {
+  const struct {
+    std::u16string text;
+    std::string bytes;
+    std::vector<std::pair<std::size_t, std::string>> missing;  // row, characters
+    std::size_t rowAfter;
+  } cases[] = {
+      {u"10 A\u2028" u"20 B", "10 A?20 B", {{1, "\xE2\x80\xA8"}}, 2},
+      {u"10 A\u2029\r\n20 B\u2028\u2029\u2028", "10 A?\r\n20 B???",
+       {{1, "\xE2\x80\xA9"}, {2, "\xE2\x80\xA8\xE2\x80\xA9"}}, 3},
+      {u"\u2029\n\u00E9\u2028", "?\n??", {{1, "\xE2\x80\xA9"}, {2, "\xC3\xA9\xE2\x80\xA8"}}, 3},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(EncodeShiftJis(c.text), c.bytes) << testing::Escaped(c.bytes);
+    std::size_t rowAfter = 0;
+    std::vector<std::pair<std::size_t, std::string>> missing;
+    for (const MissingCharacters& row : FindMissingCharacters(c.text, 1, &rowAfter)) {
+      missing.emplace_back(row.row, row.characters);
+    }
+    EXPECT_EQ(missing, c.missing) << testing::Escaped(c.bytes);
+    EXPECT_EQ(rowAfter, c.rowAfter) << testing::Escaped(c.bytes);
+  }
+}
+
+// A U+FFFD the bytes spell is a character; only those made of bytes that
+// are no UTF-8 count as replaced.
+TEST(DecodeUtf8, CountsWhatItReplaced) {
+  const struct {
+    std::string bytes;
+    std::u16string text;
+    std::size_t replaced;
+  } cases[] = {
+      {"10 \xEF\xBF\xBD", u"10 \uFFFD", 0},
+      {"\xEF\xBB\xBF\xEF\xBF\xBD\xEF\xBF\xBD", u"\uFFFD\uFFFD", 0},
+      {"A\xFF", u"A\uFFFD", 1},
+      {"\xEF\xBF\xBD\xFF\xEF\xBF", u"\uFFFD\uFFFD\uFFFD", 2},  // spelled, a bad byte, cut off
+      {"\xE3\xEF\xBF\xBD", u"\uFFFD\uFFFD", 1},                  // a lead byte, then U+FFFD
+      {"\xEF\xBF\xEF\xBF\xBD\xBD", u"\uFFFD\uFFFD\uFFFD", 2},
+      {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD", 3},                // a surrogate
+      {"", u"", 0},
+  };
+  for (const auto& c : cases) {
+    std::size_t replaced = 99;
+    EXPECT_EQ(DecodeUtf8(c.bytes, true, &replaced), c.text) << testing::Escaped(c.bytes);
+    EXPECT_EQ(replaced, c.replaced) << testing::Escaped(c.bytes);
+  }
 }
 
 TEST(DecodeUtf8, DropsTheByteOrderMarkAndMarksBadBytes) {

@@ -202,6 +202,21 @@ std::string CleanPath(std::string_view path) {
 }
 #endif
 
+// The file at path, or the pane to be saved to it, too large for the pane.
+ReportLine TooLargeLine(const std::string& path, std::uintmax_t bytes) {
+  return ReportLine(Format(i18n::Translate("%s: %s bytes, more than the %s bytes (8 MiB) the window "
+                                           "takes; tobrin-cli converts larger files"),
+                           {FileNamePart(path), GroupedCount(bytes), GroupedCount(kMaxPaneTextBytes)}),
+                    path);
+}
+
+// The report's line for a save that failed at path: a text too large as an
+// open tells it, else why.
+ReportLine SaveFailureLine(const std::exception& error, const std::string& path) {
+  if (const auto* tooLarge = dynamic_cast<const PaneTooLarge*>(&error)) return TooLargeLine(path, tooLarge->Bytes());
+  return ReportLine(FailureLine(error), path);
+}
+
 }  // namespace
 
 std::string FullFileName(const std::string& path) {
@@ -273,10 +288,7 @@ std::vector<ReportLine> FormLogic::OpenFailure(const std::string& path, const st
     if (!sayWhy) return {};
     return {ReportLine(FailureLine(error), path)};
   }
-  return {ReportLine(Format(i18n::Translate("%s: %s bytes, more than the %s bytes (8 MiB) the window "
-                                            "takes; tobrin-cli converts larger files"),
-                            {FileNamePart(path), GroupedCount(FileSize(path)), GroupedCount(kMaxPaneTextBytes)}),
-                     path)};
+  return {TooLargeLine(path, FileSize(path))};
 }
 
 std::vector<ReportLine> FormLogic::OpenOrExplain(const std::string& path, bool& opened,
@@ -483,7 +495,10 @@ std::optional<std::string> FormLogic::SaveRefusal() const {
                                   "saving would lose them, so it is not saved."),
                   {name});
   }
-  if (read_.bytesReplaced) {
+  // Bytes that were no character and read as U+FFFD would be written as
+  // that; once the pane holds no U+FFFD they are gone, and a U+FFFD the file
+  // spelled is a character like any other.
+  if (read_.bytesReplaced && PaneHolds(*view_.ReadPane(), u'\uFFFD')) {
     return Format(i18n::Translate("%s was read as %s with characters replaced by U+FFFD; "
                                   "saving would write those, so it is not saved."),
                   {name, codec::EncodingName(read_.encoding)});
@@ -516,12 +531,14 @@ ReportLine FormLogic::SavedLine(const std::string& path, std::size_t bytes, cons
 }
 
 bool FormLogic::SaveSource() {
+  saveTooLarge_ = false;
   if (const std::optional<std::string> refusal = SaveRefusal()) {
     view_.ShowErrorBox(*refusal);
     return false;
   }
   try {
     const std::size_t bytes = WritePaneTo(SourceFileName, read_);
+    read_.bytesReplaced = false;  // the file holds what the pane shows now
     stamp_ = StampOf(SourceFileName);
     declined_ = {};
     view_.SetPaneModified(false);
@@ -531,7 +548,8 @@ bool FormLogic::SaveSource() {
     return true;
   } catch (const std::exception& error) {
     view_.ShowErrorBox(ErrorText(error));
-    std::vector<ReportLine> report{ReportLine(FailureLine(error), SourceFileName)};
+    saveTooLarge_ = dynamic_cast<const PaneTooLarge*>(&error) != nullptr;
+    std::vector<ReportLine> report{SaveFailureLine(error, SourceFileName)};
     report.insert(report.end(), report_.begin(), report_.end());
     ShowReport(std::move(report));
     return false;
@@ -540,8 +558,8 @@ bool FormLogic::SaveSource() {
 
 bool FormLogic::SaveOrSaveAs() {
   if (SaveSource()) return true;
-  // A text refused for what it would lose is refused anywhere.
-  if (SaveRefusal()) return false;
+  // A text refused for what it would lose, or too large, is refused anywhere.
+  if (SaveRefusal() || saveTooLarge_) return false;
   if (Ask(Format(i18n::Translate("%s could not be saved. Save the text in another file?"),
                  {ShownName(SourceFileName)}),
           MessageButtons::YesNo) != MessageAnswer::Yes) {
@@ -574,6 +592,7 @@ bool FormLogic::SaveSourceAs() {
     try {
       const std::size_t bytes = WritePaneTo(name, form);
       read_ = std::move(form);
+      read_.bytesReplaced = false;  // the file holds what the pane shows
       SourceFileName = name;
       OutFileName = OutputPathFor(name);
       stamp_ = StampOf(name);
@@ -587,7 +606,9 @@ bool FormLogic::SaveSourceAs() {
       return true;
     } catch (const std::exception& error) {
       view_.ShowErrorBox(ErrorText(error));
-      ShowReport({ReportLine(FailureLine(error), name)});
+      ShowReport({SaveFailureLine(error, name)});
+      // Too large a text fits no other file either.
+      if (dynamic_cast<const PaneTooLarge*>(&error) != nullptr) return false;
     }
   }
 }

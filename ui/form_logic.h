@@ -150,6 +150,7 @@ class FormLogic {
   FileStamp declined_;        // a change the user chose to leave, for now, on activation
   bool goneTold_ = false;     // the report said the source is gone
   bool looking_ = false;      // a look at the source is under way (its boxes activate the window)
+  bool saveTooLarge_ = false;  // the last save failed for the pane's size, which no file takes
 };
 
 // The error box's text for a failure: its message and a full stop; the one

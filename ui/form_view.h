@@ -54,7 +54,7 @@ struct ReportLine {
 
 // The pane's text read back, a piece at a time, first to last: a block, a
 // line, or the whole text, as the toolkit holds it. The end of a piece is a
-// line break; a piece may hold more of them (CR LF, CR, LF, U+2028, U+2029).
+// line break; a piece may hold more of them (CR LF, CR, LF).
 class PaneReader {
  public:
   virtual ~PaneReader() = default;

@@ -78,6 +78,13 @@ class ReadAheadSource : public ByteSource {
 
 constexpr std::size_t kBlockSize = 256 * 1024;
 
+// A CR LF text shrinks by at most half when its line ends become one byte,
+// so a larger file cannot fit the pane; in UTF-16, where a CR LF is four
+// bytes, by at most three quarters (behind the two bytes of its mark).
+constexpr std::size_t kMaxFileBytes = 2 * kMaxPaneTextBytes;
+constexpr std::size_t kUtf16Mark = codec::kUtf16LeBom.size();
+constexpr std::size_t kMaxUtf16FileBytes = 2 * kMaxFileBytes + kUtf16Mark;
+
 // The size of text once each CR LF is one line break, as the pane holds it.
 std::size_t BytesWithOneByteBreaks(std::string_view text) {
   std::size_t pairs = 0;
@@ -87,12 +94,11 @@ std::size_t BytesWithOneByteBreaks(std::string_view text) {
   return text.size() - pairs;
 }
 
-bool IsLineBreak(char16_t unit) {
-  return unit == u'\r' || unit == u'\n' || unit == u'\u2028' || unit == u'\u2029';
-}
+// U+2028 and U+2029 are characters of the text: a file's line breaks are
+// those the conversion reads.
+bool IsLineBreak(char16_t unit) { return unit == u'\r' || unit == u'\n'; }
 
-// Appends units to text with each line break (CR LF, CR, LF, U+2028, U+2029)
-// one u'\n'; afterCr carries a CR at the end of units to the next call, whose
+// Appends units to text with each line break (CR LF, CR, LF) one u'\n'; afterCr carries a CR at the end of units to the next call, whose
 // LF then belongs to it. Returns how many line breaks were appended.
 std::size_t AppendWithOneUnitBreaks(std::u16string& text, std::u16string_view units, bool& afterCr) {
   if (units.empty()) return 0;
@@ -205,7 +211,7 @@ PaneText ReadPaneText(ByteSource& source, std::optional<codec::TextEncoding> enc
     bytes.clear();
     bytes.shrink_to_fit();
     const std::u16string characters = decoding->TakeCharacters();
-    pane.bytesReplaced = characters.find(u'\uFFFD') != std::u16string::npos;
+    pane.bytesReplaced = decoding->Replaced() > 0;
     pane.text.reserve(ascii.size() + characters.size());
     pane.lineBreaks = AppendWithOneUnitBreaks(pane.text, ascii, afterCr);
     pane.lineBreaks += AppendWithOneUnitBreaks(pane.text, characters, afterCr);
@@ -235,16 +241,11 @@ PaneText ReadPaneText(ByteSource& source, std::optional<codec::TextEncoding> enc
 }
 
 PaneText ReadPaneFile(const std::string& path, std::optional<codec::TextEncoding> encoding) {
-  // A CR LF text shrinks by at most half when its line ends become one
-  // byte, so a larger file cannot fit the pane; in UTF-16, where a CR LF is
-  // four bytes, by at most three quarters. A device or FIFO is refused: the
-  // window must not block on one.
-  constexpr std::size_t kMaxBytes = 2 * kMaxPaneTextBytes;
-  constexpr std::size_t kMark = codec::kUtf16LeBom.size();
-  FileSource file(path, 2 * kMaxBytes + kMark, NonRegularFiles::Refuse);
-  ReadAheadSource read(file, kMark);
-  if (read.BytesLeft() > kMaxBytes && (encoding || !codec::Utf16ByMark(read.First()))) {
-    throw FileTooLarge(CannotOpenMessage(path), "larger than " + std::to_string(kMaxBytes) + " bytes");
+  // A device or FIFO is refused: the window must not block on one.
+  FileSource file(path, kMaxUtf16FileBytes, NonRegularFiles::Refuse);
+  ReadAheadSource read(file, kUtf16Mark);
+  if (read.BytesLeft() > kMaxFileBytes && (encoding || !codec::Utf16ByMark(read.First()))) {
+    throw FileTooLarge(CannotOpenMessage(path), "larger than " + std::to_string(kMaxFileBytes) + " bytes");
   }
   return ReadPaneText(read, encoding);
 }
@@ -260,16 +261,36 @@ std::string PaneFileBytes(PaneReader& pieces, const PaneText& form) {
       utf16 ? codec::EncodeUtf16(std::u16string(form.lineBreak.begin(), form.lineBreak.end()),
                                  form.encoding)
             : form.lineBreak;
+  // What the file would be read back as, measured as ReadPaneText measures
+  // it: code page 932, each line break one byte. Past the limit the bytes
+  // are no longer kept, only measured, to say by how much.
+  std::size_t paneBytes = 0;
   PaneRows rows(pieces);
   std::size_t count = 0;
   while (const std::optional<std::u16string_view> row = rows.Next()) {
-    if (count++ > 0) bytes += lineBreak;
-    bytes += utf16 ? codec::EncodeUtf16(*row, form.encoding)
-             : utf8 ? codec::EncodeUtf8(*row)
-                    : codec::EncodeShiftJis(*row);
+    const bool fits = paneBytes <= kMaxPaneTextBytes;
+    if (count++ > 0) {
+      ++paneBytes;
+      if (fits) bytes += lineBreak;
+    }
+    if (!utf8 && !utf16) {
+      const std::string rowBytes = codec::EncodeShiftJis(*row);
+      paneBytes += rowBytes.size();
+      if (fits) bytes += rowBytes;
+      continue;
+    }
+    paneBytes += codec::EncodeShiftJis(*row).size();
+    if (fits) bytes += utf16 ? codec::EncodeUtf16(*row, form.encoding) : codec::EncodeUtf8(*row);
   }
   // A line break behind the last row, when the pane has one there.
-  if (count > 0 && rows.LineBreaks() >= count) bytes += lineBreak;
+  if (count > 0 && rows.LineBreaks() >= count) {
+    ++paneBytes;
+    bytes += lineBreak;
+  }
+  if (paneBytes > kMaxPaneTextBytes) throw PaneTooLarge(paneBytes);
+  // A UTF-16 file is known by its mark; any other is refused by its size
+  // before it is read (ReadPaneFile).
+  if (bytes.size() > (utf16 ? kMaxUtf16FileBytes : kMaxFileBytes)) throw PaneTooLarge(bytes.size());
   return bytes;
 }
 
@@ -291,6 +312,71 @@ bool PaneHoldsText(PaneReader& pieces) {
     if (!piece->empty()) return true;
   }
   return false;
+}
+
+bool PaneHolds(PaneReader& pieces, char16_t character) {
+  while (const std::optional<std::u16string_view> piece = pieces.Next()) {
+    if (piece->find(character) != std::u16string_view::npos) return true;
+  }
+  return false;
+}
+
+namespace {
+
+bool IsStandIn(char16_t unit) { return unit >= kLineSeparatorStandIn && unit <= kStandInEscape; }
+
+}  // namespace
+
+void ShowSeparatorsAsStandIns(std::u16string& text) {
+  // Nearly every text holds none of them: one pass that finds none.
+  const auto first = std::find_if(text.begin(), text.end(), [](char16_t unit) {
+    return unit >= u'\u2028' && (unit <= u'\u2029' || IsStandIn(unit));
+  });
+  if (first == text.end()) return;
+  const auto from = static_cast<std::size_t>(first - text.begin());
+  // The stand-ins themselves (no text exchanges them) take room for their escape.
+  if (std::any_of(first, text.end(), IsStandIn)) {
+    std::u16string shown(text, 0, from);
+    shown.reserve(text.size() + 16);
+    for (std::size_t i = from; i < text.size(); ++i) {
+      if (IsStandIn(text[i])) shown += kStandInEscape;
+      shown += text[i];
+    }
+    text = std::move(shown);
+  }
+  for (std::size_t i = from; i < text.size(); ++i) {
+    if (text[i] == u'\u2028') {
+      text[i] = kLineSeparatorStandIn;
+    } else if (text[i] == u'\u2029') {
+      text[i] = kParagraphSeparatorStandIn;
+    }
+  }
+}
+
+bool HoldsStandInsOrLineSeparators(std::u16string_view shown) {
+  return std::any_of(shown.begin(), shown.end(),
+                     [](char16_t unit) { return unit == u'\u2028' || IsStandIn(unit); });
+}
+
+std::u16string TakeBackStandIns(std::u16string_view shown) {
+  // In place: no unit gives more than one back.
+  std::u16string text(shown);
+  std::size_t length = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char16_t unit = text[i];
+    if (unit == u'\u2028') {
+      unit = u'\n';
+    } else if (unit == kLineSeparatorStandIn) {
+      unit = u'\u2028';
+    } else if (unit == kParagraphSeparatorStandIn) {
+      unit = u'\u2029';
+    } else if (unit == kStandInEscape && i + 1 < text.size() && IsStandIn(text[i + 1])) {
+      unit = text[++i];
+    }  // else itself, an escape alone (edits can leave one) too
+    text[length++] = unit;
+  }
+  text.resize(length);
+  return text;
 }
 
 bool PaneRows::NextPiece() {

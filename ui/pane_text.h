@@ -8,6 +8,7 @@
 #include "codec/text_codec.h"
 #include "engine/messages.h"
 #include "engine/byte_streams.h"
+#include "engine/error.h"
 #include "engine/text/line_source.h"
 #include "engine/text/reading_notes.h"
 #include "ui/form_view.h"
@@ -41,7 +42,7 @@ struct PaneText {
   std::string lineBreak;          // its first line break's bytes; the platform's when none
   bool mixedLineBreaks = false;   // not every line break is lineBreak
   bool bytesAfterNul = false;     // the text ends at a NUL with bytes behind it
-  bool bytesReplaced = false;     // read as UTF-8 or UTF-16, it holds U+FFFD (maybe for bytes that are no character)
+  bool bytesReplaced = false;     // read as UTF-8 or UTF-16, bytes that are no character became U+FFFD
 };
 
 // Reads a program text from source as codec::DecodingSource reads it for the
@@ -58,10 +59,24 @@ PaneText ReadPaneText(ByteSource& source, std::optional<codec::TextEncoding> enc
 // UTF-16, four bytes for the pane's one).
 PaneText ReadPaneFile(const std::string& path, std::optional<codec::TextEncoding> encoding = {});
 
+// A pane whose file would not open again: its text larger than
+// kMaxPaneTextBytes, or its bytes more than ReadPaneFile takes. Refused with
+// the words an open refuses it with.
+class PaneTooLarge : public FileTooLarge {
+ public:
+  explicit PaneTooLarge(std::size_t bytes) : FileTooLarge(kTextTooLargeMessage), bytes_(bytes) {}
+  // The size refused: the text's as the limit counts it, or the file's
+  // when the text fits and the file does not.
+  std::size_t Bytes() const { return bytes_; }
+
+ private:
+  std::size_t bytes_;
+};
+
 // The pane's rows as a file's bytes, written as the file read into pane was:
 // its encoding, byte order mark and line break; a last row ends with a line
 // break when the pane's does. A Shift_JIS text gives back every byte it was
-// read from.
+// read from. Throws PaneTooLarge rather than give a file that would not open.
 std::string PaneFileBytes(PaneReader& pieces, const PaneText& form);
 
 // How a text typed into the pane, with no file behind it, is written: in
@@ -72,8 +87,29 @@ PaneText FormForNewText(PaneReader& pieces);
 // Whether the pane holds any character at all.
 bool PaneHoldsText(PaneReader& pieces);
 
+// Whether the pane's text holds character (a unit of the BMP).
+bool PaneHolds(PaneReader& pieces, char16_t character);
+
+// A toolkit that breaks lines at U+2028 and paragraphs at U+2029 (Qt's
+// document does) shows a text's own ones as stand-ins instead, noncharacters
+// that no text exchanges: U+FDD2 for U+2028, U+FDD3 for U+2029. A text's own
+// U+FDD2, U+FDD3 and U+FDD4 are shown behind a U+FDD4, so that every text
+// comes back exactly. (Qt's document keeps U+FDD0 and U+FDD1 for frames.)
+inline constexpr char16_t kLineSeparatorStandIn = u'\uFDD2';
+inline constexpr char16_t kParagraphSeparatorStandIn = u'\uFDD3';
+inline constexpr char16_t kStandInEscape = u'\uFDD4';
+
+// text as such a pane shows it.
+void ShowSeparatorsAsStandIns(std::u16string& text);
+// Whether shown holds anything TakeBackStandIns changes.
+bool HoldsStandInsOrLineSeparators(std::u16string_view shown);
+// The pane's text from what such a pane shows: the stand-ins back to the
+// characters they stand for, and the toolkit's own U+2028 (a line it breaks
+// within a paragraph, as the user sees it) a line break, u'\n'.
+std::u16string TakeBackStandIns(std::u16string_view shown);
+
 // The rows of the pane, whatever the pieces its toolkit hands over: CR LF,
-// CR, LF, U+2028 and U+2029 each end a row, and so does the end of a piece.
+// CR and LF each end a row, and so does the end of a piece.
 class PaneRows {
  public:
   explicit PaneRows(PaneReader& pieces) : pieces_(pieces) {}

@@ -1,8 +1,12 @@
 #include "ui/text_pane.h"
 
+#include <QMimeData>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
 
+#include "codec/text_codec.h"
+#include "ui/pane_text.h"
 #include "ui/shift_jis_text.h"
 
 namespace tobrin::ui {
@@ -18,19 +22,33 @@ class ParagraphReader : public PaneReader {
     if (!block_.isValid()) return std::nullopt;
     text_ = block_.text();
     block_ = block_.next();
-    return Units(text_);
+    if (!HoldsStandInsOrLineSeparators(Units(text_))) return Units(text_);
+    taken_ = TakeBackStandIns(Units(text_));
+    return taken_;
   }
 
  private:
   QTextBlock block_;
-  QString text_;  // the last paragraph's, which the view given shows
+  QString text_;         // the last paragraph's, which the view given shows
+  std::u16string taken_;  // the same with its stand-ins and line separators taken back
 };
+
+// The text as the pane shows it, from the text itself: U+2028 and U+2029
+// are characters, which the document would take for breaks.
+QString Shown(const QString& text) {
+  std::u16string units(Units(text));
+  ShowSeparatorsAsStandIns(units);
+  return QString::fromStdU16String(units);
+}
 
 }  // namespace
 
 TextPane::TextPane(QWidget* parent) : QPlainTextEdit(parent) {}
 
 void TextPane::Load(std::u16string text, std::size_t lineBreaks) {
+  // The text's own line and paragraph separators as stand-ins, so that the
+  // document's U+2028 are the breaks it shows alone.
+  ShowSeparatorsAsStandIns(text);
   // Grouped rows, when there are too many for a paragraph each: within a
   // group, rows end in a line separator. Rows and the characters in them
   // stay as they are.
@@ -79,8 +97,31 @@ void TextPane::SelectRow(std::size_t row) {
 }
 
 std::string TextPane::Bytes() const {
-  // The raw text: toPlainText() would turn no-break spaces into blanks.
-  return EncodeShiftJis(document()->toRawText());
+  // The paragraphs as the reader hands them back (the raw text, which
+  // toPlainText() is not: it turns no-break spaces into blanks).
+  ParagraphReader reader(*document());
+  std::u16string text;
+  for (bool first = true; const std::optional<std::u16string_view> piece = reader.Next(); first = false) {
+    if (!first) text += u'\n';
+    text += *piece;
+  }
+  return codec::EncodeShiftJis(text);
+}
+
+QMimeData* TextPane::createMimeDataFromSelection() const {
+  // What is copied or dragged out holds the characters, not their stand-ins.
+  auto* data = new QMimeData;
+  data->setText(QString::fromStdU16String(TakeBackStandIns(Units(textCursor().selection().toPlainText()))));
+  return data;
+}
+
+void TextPane::insertFromMimeData(const QMimeData* source) {
+  // What is pasted or dropped is shown as a file's text is: its line and
+  // paragraph separators are characters too.
+  if (!source->hasText()) return QPlainTextEdit::insertFromMimeData(source);
+  QMimeData shown;
+  shown.setText(Shown(source->text()));
+  QPlainTextEdit::insertFromMimeData(&shown);
 }
 
 }  // namespace tobrin::ui

@@ -39,6 +39,12 @@ class TextPane : public QPlainTextEdit {
   // The pane's text in code page 932, line breaks as "\n": what the pane
   // hands back, in one piece, for tests and benchmarks.
   std::string Bytes() const;
+
+ protected:
+  // A text's own U+2028 and U+2029 stay characters on the way in and out
+  // (ShowSeparatorsAsStandIns).
+  QMimeData* createMimeDataFromSelection() const override;
+  void insertFromMimeData(const QMimeData* source) override;
 };
 
 }  // namespace tobrin::ui

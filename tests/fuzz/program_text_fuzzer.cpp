@@ -3,7 +3,8 @@
 // 64 bytes, chosen by the first byte), so that line ends, NUL bytes and long
 // lines fall across block boundaries. The window's pane, filled from the
 // bytes, hands back the text the command line reads from them, normalized,
-// and the same lines, whether its rows come a row at a time or all at once.
+// and the same lines, whether its rows come a row at a time or all at once,
+// and saved unedited it gives back the bytes.
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -121,6 +122,22 @@ void CheckThePane(std::string_view bytes) {
     while (const auto line = lines.NextLine()) read.emplace_back(*line);
     FUZZ_CHECK(read == expected, "the pane gave %zu lines, the command line %zu (%s)", read.size(),
                expected.size(), whole ? "whole" : "a row at a time");
+  }
+
+  // Shown as Qt's pane shows it, the text comes back exactly.
+  std::u16string shown = pane.text;
+  tobrin::ui::ShowSeparatorsAsStandIns(shown);
+  FUZZ_CHECK(tobrin::ui::TakeBackStandIns(shown) == pane.text, "the stand-ins did not give the text back");
+
+  // Unedited, saving gives the file back: but for bytes reading replaced,
+  // bytes from a NUL on, and line breaks of several kinds (the first one's
+  // is written for all).
+  if (!pane.bytesReplaced && !pane.mixedLineBreaks && pane.notes.bytes == bytes.size()) {
+    for (const bool whole : {false, true}) {
+      PaneRows rows(pane.text, whole);
+      FUZZ_CHECK(tobrin::ui::PaneFileBytes(rows, pane) == bytes, "saving did not give the file back (%s)",
+                 whole ? "whole" : "a row at a time");
+    }
   }
 }
 

@@ -65,7 +65,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // byte picks. A UTF-16 text ends at its first U+0000, at an even offset.
   const std::string_view text = bytes.substr(0, std::min(bytes.find('\0'), bytes.size()));
   const TextEncoding encoding = DetectEncoding(bytes);
-  const std::u16string utf8 = DecodeUtf8(text);
+  std::size_t replaced = 0;
+  const std::u16string utf8 = DecodeUtf8(text, true, &replaced);
+  FUZZ_CHECK((replaced == 0) == IsValidUtf8(text.starts_with(kUtf8Bom) ? text.substr(3) : text),
+             "%zu replaced in UTF-8 that is %svalid", replaced, replaced == 0 ? "not " : "");
   std::u16string utf16;
   std::size_t nul = bytes.find('\0');
   std::size_t nulBytes = 1;
@@ -119,7 +122,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         case 0x2016: unit = 0x2225; break;
         case 0x2014: unit = 0x2015; break;
         case 0x00A5: unit = u'\\'; break;
-        case 0x2028: case 0x2029: unit = u'\n'; break;
         default: break;
       }
     }

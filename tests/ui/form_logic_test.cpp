@@ -391,6 +391,81 @@ TEST_F(FormLogicTest, SaveTellsWhatItCannotKeep) {
   EXPECT_TRUE(view.modified) << "still not saved";
 }
 
+// A U+FFFD the file spells is a character, saved back as it was read. One
+// that reading made of bytes that are no character must not be written as
+// if it were those bytes: saving is refused while the pane holds a U+FFFD
+// (which of them stood for the bytes, edits do not keep), and done once
+// none is left.
+TEST_F(FormLogicTest, SaveWritesAReplacementCharacterTheFileHoldsAndRefusesOneReadingMade) {
+  const std::string spelled = "10 PRINT \"\xEF\xBF\xBD\"\r\n";
+  const std::string path = Open("spelled.txt", spelled);
+  logic.Save();
+  EXPECT_EQ(ReadFile(path), spelled);
+  view.pane += u"20 REM \uFFFD\n";
+  view.modified = true;
+  logic.Save();
+  EXPECT_EQ(ReadFile(path), spelled + "20 REM \xEF\xBF\xBD\r\n");
+  EXPECT_TRUE(view.errors.empty());
+  EXPECT_EQ(view.report.front(), "spelled.txt: 28 bytes saved as UTF-8");
+
+  const std::string bad = "\xEF\xBB\xBF" "10 A\xFF\r\n20 \xEF\xBF\xBD\r\n";
+  const std::string badPath = Open("bad.txt", bad);
+  const std::string refusal = "bad.txt was read as UTF-8 with characters replaced by U+FFFD; "
+                              "saving would write those, so it is not saved.";
+  logic.Save();
+  EXPECT_EQ(view.errors, Texts{refusal});
+  view.pane = u"10 A\n20 \uFFFD\n";  // the replaced one deleted, the spelled one left
+  view.modified = true;
+  logic.Save();
+  EXPECT_EQ(view.errors, (Texts{refusal, refusal}));
+  EXPECT_EQ(ReadFile(badPath), bad);
+  EXPECT_TRUE(view.modified);
+  view.pane = u"10 A\n20 \n";
+  logic.Save();
+  EXPECT_EQ(view.errors.size(), 2u);
+  EXPECT_EQ(ReadFile(badPath), "\xEF\xBB\xBF" "10 A\r\n20 \r\n");
+  EXPECT_FALSE(view.modified);
+  // Saved, the file holds no replaced bytes: a U+FFFD typed now is a character.
+  view.pane += u"30 \uFFFD\n";
+  logic.Save();
+  EXPECT_EQ(view.errors.size(), 2u);
+  EXPECT_EQ(ReadFile(badPath), "\xEF\xBB\xBF" "10 A\r\n20 \r\n30 \xEF\xBF\xBD\r\n");
+}
+
+// A pane grown past the open's limit is refused with the open's words, and
+// stays as it is: no other file is offered, nor taken in Save As. Trimmed
+// to the limit, it is saved and opens again.
+TEST_F(FormLogicTest, SaveRefusesAPaneLargerThanAnOpenTakes) {
+  const std::string path = Open("prog.txt", "10 A\r\n");
+  view.pane += std::u16string(ui::kMaxPaneTextBytes - 5, u'B');  // 5 + ... + 1: a byte too many
+  view.pane += u"\n";
+  view.modified = true;
+  logic.Save();
+  const std::string tooLarge = "文字列の大きさが ﾒﾓ の制限を越えました.";
+  EXPECT_EQ(view.errors, Texts{tooLarge});
+  EXPECT_EQ(view.report.front(), "prog.txt: 8,388,609 bytes, more than the 8,388,608 bytes (8 MiB) the window "
+                                 "takes; tobrin-cli converts larger files");
+  EXPECT_TRUE(view.messages.empty()) << "no other file is offered: none takes it";
+  EXPECT_EQ(ReadFile(path), "10 A\r\n");
+  EXPECT_TRUE(view.modified);
+  EXPECT_EQ(view.pane.size(), ui::kMaxPaneTextBytes + 1) << "the pane keeps its text";
+  view.saveChoices.push_back(dir / "other.txt");
+  logic.SaveAs();
+  EXPECT_EQ(view.errors, (Texts{tooLarge, tooLarge}));
+  EXPECT_EQ(view.report.front(), "other.txt: 8,388,609 bytes, more than the 8,388,608 bytes (8 MiB) the window "
+                                 "takes; tobrin-cli converts larger files");
+  EXPECT_EQ(view.proposedNames.size(), 1u) << "the dialog is not shown again";
+  EXPECT_FALSE(std::filesystem::exists(dir / "other.txt"));
+  EXPECT_EQ(SourceFileName, path);
+
+  view.pane.erase(5, 1);
+  logic.Save();
+  EXPECT_EQ(view.errors.size(), 2u);
+  EXPECT_EQ(std::filesystem::file_size(path), ui::kMaxPaneTextBytes + 2) << "two rows of CR LF";
+  Open("prog.txt", ReadFile(path));
+  EXPECT_EQ(view.errors.size(), 2u) << "it opens again";
+}
+
 // Convert, open and close with edits not saved ask first; each answer does
 // what it says, and the design's steps follow as before.
 TEST_F(FormLogicTest, EditsAreNeverDroppedWithoutAnAnswer) {

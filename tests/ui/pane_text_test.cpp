@@ -61,8 +61,8 @@ Lines CommandLineLines(std::string_view bytes) {
 }
 
 // A pane's text handed over in pieces: the whole text, or a row a piece as a
-// line-based control gives it, or paragraphs of rows joined by U+2028 as Qt's
-// grouped document gives them.
+// line-based control gives it, or paragraphs of several rows as Qt's grouped
+// document gives them.
 enum class Pieces { Whole, Rows, Paragraphs };
 
 class PieceReader : public ui::PaneReader {
@@ -77,7 +77,7 @@ class PieceReader : public ui::PaneReader {
       const std::size_t end = std::min(text.find(u'\n', pos), text.size());
       const std::u16string_view part = text.substr(pos, end - pos);
       if (pieces == Pieces::Paragraphs && row % 3 != 0) {
-        pieces_.back() += u'\u2028';
+        pieces_.back() += u'\n';
         pieces_.back() += part;
       } else {
         pieces_.emplace_back(part);
@@ -183,8 +183,9 @@ INSTANTIATE_TEST_SUITE_P(
                       return text + u"20 éテ\n";
                     }(),
                     "UTF-8"},
-        ReadingCase{"Utf8LineSeparatorIsALineBreak", "10 A\xE2\x80\xA8" "20 \xC3\xA9",
-                    u"10 A\n20 é", "UTF-8"},
+        // The line and paragraph separators are characters, not line breaks.
+        ReadingCase{"Utf8LineAndParagraphSeparators", "10 A\xE2\x80\xA8" "20 \xC3\xA9\xE2\x80\xA9\r\n30 B",
+                    u"10 A\u2028" u"20 é\u2029\n30 B", "UTF-8"},
         ReadingCase{"Utf8EndsAtNul", std::string("10 \xC3\xA9\xE3\x83\x86\r\n20 B\0junk", 19), u"10 éテ\n20 B",
                     "UTF-8"},
         // Half-width katakana alone, valid UTF-8 by chance: as Shift_JIS
@@ -193,8 +194,8 @@ INSTANTIATE_TEST_SUITE_P(
         ReadingCase{"KatakanaAsUtf8", "10 PRINT \"\xCE\xB1\"\r\n", u"10 PRINT \"α\"\n", "UTF-8"},
         ReadingCase{"Utf16Le", Utf16(kLe, u"10 print \"テスト〜\"\r\n20 é\r\n"),
                     u"10 print \"テスト〜\"\n20 é\n", "UTF-16LE"},
-        ReadingCase{"Utf16BeEveryLineBreak", Utf16(kBe, u"10 A\r20 B\n30 \U0001F600\u2028" u"40 D\r\n"),
-                    u"10 A\n20 B\n30 \U0001F600\n40 D\n", "UTF-16BE"},
+        ReadingCase{"Utf16BeEveryLineBreak", Utf16(kBe, u"10 A\r20 B\n30 \U0001F600\u2028" u"40 D\u2029\r\n"),
+                    u"10 A\n20 B\n30 \U0001F600\u2028" u"40 D\u2029\n", "UTF-16BE"},
         ReadingCase{"Utf16EndsAtNul", Utf16(kLe, std::u16string(u"10 A\r\n20 B\0junk", 15)),
                     u"10 A\n20 B", "UTF-16LE"},
         ReadingCase{"Utf16OddByte", Utf16(kBe, u"10 A") + "B", u"10 A\uFFFD", "UTF-16BE"}),
@@ -257,6 +258,110 @@ TEST(PaneText, RefusesATextLargerThanThePaneTakes) {
   EXPECT_THROW(ui::ReadPaneFile(dir / "utf16.txt"), FileTooLarge);
 }
 
+// Saving gives back the file's bytes: U+2028, U+2029 and a U+FFFD the file
+// spells are characters of its rows. Only U+FFFD made of bytes that are no
+// character count as replaced.
+TEST(PaneFileBytes, GivesBackTheSeparatorsAndAReplacementCharacterTheFileHolds) {
+  const struct {
+    std::string name;
+    std::string bytes;
+    bool replaced;
+  } cases[] = {
+      {"UTF-8", "10 A\xE2\x80\xA8" "B\xE2\x80\xA9\r\n20 \xEF\xBF\xBD\r\n\xE2\x80\xA8", false},
+      {"UTF-8 with its mark", "\xEF\xBB\xBF" "\xE2\x80\xA9\n\xEF\xBF\xBD", false},
+      {"UTF-16LE", Utf16(kLe, u"10 A\u2028" u"B\u2029\r\n20 \uFFFD\r\n"), false},
+      {"UTF-16BE", Utf16(kBe, u"\u2029\r\uFFFD\r\u2028"), false},
+      {"UTF-8, a byte that is no character", "\xEF\xBB\xBF" "10 \xFF\xEF\xBF\xBD\r\n", true},
+      {"UTF-16, a surrogate alone", Utf16(kLe, u"10 \uFFFD\xD800\r\n"), true},
+      {"UTF-16, an odd byte", Utf16(kBe, u"10 \uFFFD") + "!", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    MemorySource file(c.bytes);
+    const ui::PaneText pane = ui::ReadPaneText(file);
+    EXPECT_EQ(pane.bytesReplaced, c.replaced);
+    if (c.replaced) continue;
+    for (const Pieces pieces : {Pieces::Whole, Pieces::Rows, Pieces::Paragraphs}) {
+      PieceReader reader(pane.text, pieces);
+      EXPECT_EQ(testing::Escaped(ui::PaneFileBytes(reader, pane)), testing::Escaped(c.bytes))
+          << static_cast<int>(pieces);
+    }
+  }
+}
+
+// What saving gives opens again: a text larger than an open takes is refused
+// with its size, by the limit on the text (code page 932, each line break
+// one byte) or, where the text fits, the one on the file.
+TEST(PaneFileBytes, RefusesWhatWouldNotOpenAgain) {
+  constexpr std::size_t kLimit = ui::kMaxPaneTextBytes;
+  constexpr std::size_t kFileLimit = 2 * kLimit;  // for a file without a UTF-16 mark
+  const auto sjis = codec::TextEncoding::ShiftJis;
+  const auto utf8 = codec::TextEncoding::Utf8;
+  const struct {
+    std::string why;
+    codec::TextEncoding encoding;
+    std::string lineBreak;
+    std::u16string text;
+    std::size_t refused;  // 0: saved
+  } cases[] = {
+      {"at the limit", sjis, "\r\n", std::u16string(kLimit - 1, u'A') + u"\n", 0},
+      {"a byte more", sjis, "\r\n", std::u16string(kLimit, u'A') + u"\n", kLimit + 1},
+      {"line breaks one byte each, CR LF in the file", sjis, "\r\n", std::u16string(kLimit, u'\n'), 0},
+      {"a kana of two bytes more", sjis, "\r\n", std::u16string(kLimit, u'\n') + u"ア", kLimit + 2},
+      // Half-width katakana: one byte of code page 932, three of UTF-8.
+      {"UTF-8 up to the file's limit", utf8, "\n", std::u16string(kFileLimit / 3, u'ｱ'), 0},
+      {"UTF-8 past the file's limit", utf8, "\n", std::u16string(kFileLimit / 3 + 1, u'ｱ'),
+       3 * (kFileLimit / 3 + 1)},
+  };
+  testing::TempDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    ui::PaneText form;
+    form.encoding = c.encoding;
+    form.lineBreak = c.lineBreak;
+    PieceReader reader(c.text, Pieces::Whole);
+    if (c.refused != 0) {
+      try {
+        ui::PaneFileBytes(reader, form);
+        ADD_FAILURE() << "saved";
+      } catch (const ui::PaneTooLarge& error) {
+        EXPECT_EQ(error.Bytes(), c.refused);
+        EXPECT_STREQ(error.what(), ui::kTextTooLargeMessage) << "as an open says it";
+      }
+      continue;
+    }
+    testing::WriteFile(dir / "saved.txt", ui::PaneFileBytes(reader, form));
+    EXPECT_TRUE(ui::ReadPaneFile(dir / "saved.txt", c.encoding).text == c.text) << "opens again";
+  }
+}
+
+// Qt's document breaks lines at U+2028 and paragraphs at U+2029: the pane
+// shows a text's own as stand-ins, and takes every text back exactly.
+TEST(SeparatorStandIns, ShowTheSeparatorsAsCharactersAndTakeThemBack) {
+  const struct {
+    std::u16string text;
+    std::u16string shown;
+  } cases[] = {
+      {u"10 A\n20 B", u"10 A\n20 B"},
+      {u"A\u2028" u"B\u2029\nC", u"A\uFDD2" u"B\uFDD3\nC"},
+      // The stand-ins themselves, behind an escape.
+      {u"\uFDD2\uFDD3\uFDD4\u2028", u"\uFDD4\uFDD2\uFDD4\uFDD3\uFDD4\uFDD4\uFDD2"},
+      {u"\uFDD4" u"A\uFDD1\uFDD5", u"\uFDD4\uFDD4" u"A\uFDD1\uFDD5"},
+  };
+  for (const auto& c : cases) {
+    std::u16string shown = c.text;
+    ui::ShowSeparatorsAsStandIns(shown);
+    EXPECT_EQ(codec::EncodeUtf8(shown), codec::EncodeUtf8(c.shown));
+    EXPECT_EQ(shown.find(u'\u2028'), std::u16string::npos);
+    EXPECT_EQ(codec::EncodeUtf8(ui::TakeBackStandIns(shown)), codec::EncodeUtf8(c.text));
+    EXPECT_EQ(ui::HoldsStandInsOrLineSeparators(shown), shown != c.text);
+  }
+  // The document's own line separators (grouped rows, Shift+Enter) are line
+  // breaks; an escape that edits left alone is itself.
+  EXPECT_EQ(codec::EncodeUtf8(ui::TakeBackStandIns(u"A\u2028" u"B\uFDD4")), "A\nB\xEF\xB7\x94");
+  EXPECT_TRUE(ui::HoldsStandInsOrLineSeparators(u"A\u2028"));
+}
+
 TEST(PaneRows, TheEndOfAPieceEndsARowAndACrThereWithIt) {
   const struct {
     std::vector<std::u16string> pieces;
@@ -271,7 +376,7 @@ TEST(PaneRows, TheEndOfAPieceEndsARowAndACrThereWithIt) {
       {{u"A\r", u"B"}, {"A", "B"}, 1},      // CR and the piece's end are one line break
       {{u"A\r", u""}, {"A"}, 1},
       {{u"A\r", u"\nB"}, {"A", "", "B"}, 2},  // an LF in the next piece is a break of its own
-      {{u"A\r\nB\rC\nD\u2028E\u2029F"}, {"A", "B", "C", "D", "E", "F"}, 5},
+      {{u"A\r\nB\rC\nD\u2028E\u2029F"}, {"A", "B", "C", "D\xE2\x80\xA8" "E\xE2\x80\xA9" "F"}, 3},
       {{u"A\n"}, {"A"}, 1},
       {{u"A\n\n"}, {"A", ""}, 2},
   };
@@ -331,11 +436,12 @@ TEST(PaneLines, CutsLinesAt4096BytesOfCodePage932) {
 // told when the run asks.
 TEST(PaneLines, TellsTheCharactersTheCodePageLacksRowByRow) {
   RecordedMessages messages;
-  const Lines lines = PaneLinesOf(u"10 PRINT \"é😀é?\"\n20 PRINT \"〜\"\n30 REM ü\n", Pieces::Paragraphs,
-                                  messages);
-  EXPECT_EQ(lines, (Lines{"10 PRINT \"????\"", "20 PRINT \"\x81\x60\"", "30 REM ?"}));
+  const Lines lines = PaneLinesOf(u"10 PRINT \"é😀é?\"\n20 PRINT \"〜\"\n30 REM ü\n40 A\u2028" u"B\u2029\n",
+                                  Pieces::Paragraphs, messages);
+  EXPECT_EQ(lines, (Lines{"10 PRINT \"????\"", "20 PRINT \"\x81\x60\"", "30 REM ?", "40 A?B?"}));
   EXPECT_EQ(messages.told, (Lines{":1: warning: " + MissingCharactersMessage("é😀"),
-                                  ":3: warning: " + MissingCharactersMessage("ü")}));
+                                  ":3: warning: " + MissingCharactersMessage("ü"),
+                                  ":4: warning: " + MissingCharactersMessage("\u2028\u2029")}));
 }
 
 }  // namespace

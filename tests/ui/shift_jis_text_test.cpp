@@ -158,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
         EncodeCase{u"\u2252\u7E8A\u2160\u2170", "\x81\xE0\xFA\x5C\x87\x54\xFA\x40"},
         EncodeCase{u"\uFFE2\u2235", "\x81\xCA\x81\xE6"},
         EncodeCase{u"\uE000\uE757", "\xF0\x40\xF9\xFC"},
-        EncodeCase{u"a\u2029b\u2028c\r\nd\re", "a\nb\nc\r\nd\re"},
+        EncodeCase{u"a\u2029b\u2028c\r\nd\re", "a?b?c\r\nd\re"},
         EncodeCase{u"\x1A\x1C\x7F", "\x1A\x1C\x7F"}));
 
 INSTANTIATE_TEST_SUITE_P(

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QMimeData>
 #include <QTest>
 #include <QUrl>
@@ -100,6 +101,47 @@ TEST_F(WindowTextTest, CharactersShiftJisLacksAreReportedByRow) {
   const std::string image = testing::ImageOf(ReadFile(dir / "prog.mot"));
   EXPECT_NE(image.find("PRINT \"???\""), std::string::npos);
   EXPECT_NE(image.find("PRINT \"\x81\x60\""), std::string::npos);
+}
+
+// U+2028 and U+2029 are characters of their row, not line breaks, though Qt
+// would break lines at them: the pane hands them back as "?" with the
+// warning, copies and pastes them as themselves and saves them back byte for
+// byte, also where it groups many rows into paragraphs.
+TEST_F(WindowTextTest, LineAndParagraphSeparatorsAreCharactersOfTheirRow) {
+  form.show();
+  form.activateWindow();  // Ctrl+S reaches only the active window
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  // A U+FDD2 too, a noncharacter the pane could take for a stand-in.
+  const std::string rows = "10 print \"a\xE2\x80\xA8" "b\"\r\n20 rem \xE2\x80\xA9\xEF\xB7\x92\r\n";
+  for (const std::size_t blanks : {std::size_t{0}, ui::TextPane::kMaxParagraphs + 10}) {
+    SCOPED_TRACE(blanks);
+    std::string bytes;
+    for (std::size_t i = 0; i < blanks; ++i) bytes += "\r\n";
+    bytes += rows;
+    OpenFile("sep.txt", bytes);
+    EXPECT_TRUE(form.ReportList->item(0)->text().contains(QString(", %1 rows,").arg(blanks + 2)));
+    const std::string shown = std::string(blanks, '\n') + "10 print \"a?b\"\n20 rem ??\n";
+    EXPECT_EQ(form.Memo1->Bytes(), shown);
+    form.Memo1->SelectRow(blanks + 2);
+    EXPECT_TRUE(form.Memo1->textCursor().selectedText().startsWith("20 rem "));
+    form.Memo1->SelectRow(blanks + 3);
+    EXPECT_TRUE(form.Memo1->textCursor().selectedText().isEmpty()) << "the row behind the last line break";
+
+    form.Memo1->selectAll();
+    form.Memo1->copy();
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(),
+              std::string(blanks, '\n') + "10 print \"a\xE2\x80\xA8" "b\"\n20 rem \xE2\x80\xA9\xEF\xB7\x92\n");
+    form.Memo1->clear();
+    form.Memo1->paste();
+    EXPECT_EQ(form.Memo1->Bytes(), shown);
+    QTest::keyClick(&form, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(dialogs.errors.empty());
+    EXPECT_TRUE(ReadFile(dir / "sep.txt") == bytes) << "not saved back byte for byte";
+  }
+  Convert();
+  EXPECT_EQ(form.ReportList->item(2)->text(),
+            QString::fromUtf8("row 131083: warning: Shift_JIS にない文字「\\u2028」は「?」になります  |  "
+                              "10 print \"a\\u2028b\""));
 }
 
 TEST_F(WindowTextTest, FileNamesThatAreNotUtf8OpenConvertAndNameTheirMot) {
