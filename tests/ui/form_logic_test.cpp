@@ -313,6 +313,15 @@ TEST_F(FormLogicTest, AnInvalidResultKeepsThePreviousFile) {
   ASSERT_TRUE(std::filesystem::exists(dir / "prog.mot"));
   EXPECT_EQ(view.report.back(),
             "warning: address 4000 is read as decimal ($0FA0); write $4000 or 0x4000 for hexadecimal");
+  // Zeros alone, as a shell leaves an unquoted $4000, are told of too.
+  std::filesystem::remove(dir / "prog.mot");
+  Open("prog.txt", "10 A\r\n");
+  view.edit2 = "000";
+  logic.Button1Click();
+  EXPECT_EQ(view.edit1, "convert done.");
+  EXPECT_EQ(view.report.back(),
+            "warning: address 000 is read as 0: a shell may have taken a $ and the digit after it "
+            "($4000 unquoted arrives as 000); quote it as '$4000', or write 0x4000");
   std::filesystem::remove(dir / "prog.mot");
   Open("prog.txt", "10 A\r\n");
   view.edit2 = "$10000";
