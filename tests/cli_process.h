@@ -3,9 +3,12 @@
 // tobrin-cli run as a child process, without a shell in between: fork and
 // exec on POSIX systems, CreateProcessW on Windows.
 
+#include <cstring>
+#include <cwchar>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "temp_dir.h"
@@ -25,7 +28,10 @@ namespace tobrin::testing {
 struct CliResult {
   int status = -1;
   std::string out;
+  // Standard error as UTF-8 with LF, the programs' own form: on Windows the
+  // bytes (errBytes) are read from code page 932 with CR LF.
   std::string err;
+  std::string errBytes = {};
 };
 
 // What one of the child's standard streams is, as a shell would set it up.
@@ -96,10 +102,30 @@ inline HANDLE StreamHandle(const ChildStream& stream, const std::filesystem::pat
                 : OpenForChild(L"NUL", GENERIC_READ, OPEN_EXISTING);
 }
 
+// The test's environment, as a Japanese Windows user's: under Wine,
+// LC_ALL=ja_JP.UTF-8 makes code page 932 the console's (what messages to a
+// file are written in) and the system's messages Japanese; Wine still turns
+// names into UTF-16 through UTF-8.
+inline std::wstring JapaneseEnvironment() {
+  std::wstring block;
+  wchar_t* strings = GetEnvironmentStringsW();
+  for (const wchar_t* entry = strings; entry != nullptr && *entry != L'\0';
+       entry += std::wcslen(entry) + 1) {
+    const std::wstring_view variable(entry);
+    if (variable.starts_with(L"LC_ALL=") || variable.starts_with(L"LANG=")) continue;
+    block.append(variable).push_back(L'\0');
+  }
+  FreeEnvironmentStringsW(strings);
+  block.append(L"LC_ALL=ja_JP.UTF-8").push_back(L'\0');
+  block.append(L"LANG=ja_JP.UTF-8").push_back(L'\0');
+  return block;
+}
+
 inline int RunChild(const std::vector<std::string>& args, const std::filesystem::path& workDir,
                     const std::filesystem::path& outPath, const std::filesystem::path& errPath,
                     const ChildStreams& streams) {
   const std::wstring program = std::filesystem::absolute(TOBRIN_CLI_PATH).wstring();
+  std::wstring environment = JapaneseEnvironment();
   std::wstring commandLine = Quoted(program);
   for (const std::string& arg : args) commandLine += L" " + Quoted(windows::WideFromUtf8(arg));
   STARTUPINFOW startup{};
@@ -110,8 +136,9 @@ inline int RunChild(const std::vector<std::string>& args, const std::filesystem:
   startup.hStdError = StreamHandle(streams.err, workDir, errPath, true);
   PROCESS_INFORMATION process{};
   int status = -1;
-  if (CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                     workDir.c_str(), &startup, &process)) {
+  if (CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
+                     CREATE_UNICODE_ENVIRONMENT, environment.data(), workDir.c_str(), &startup,
+                     &process)) {
     WaitForSingleObject(process.hProcess, INFINITE);
     DWORD code = 0;
     if (GetExitCodeProcess(process.hProcess, &code)) status = static_cast<int>(code);
@@ -178,9 +205,59 @@ inline int RunChild(const std::vector<std::string>& args, const std::filesystem:
 
 #endif
 
+}  // namespace detail
+
+// Messages as a Windows program writes them to a file, code page 932 with
+// CR LF, read back as UTF-8 with LF; elsewhere as they are.
+inline std::string MessagesRead(const std::string& bytes) {
+#if defined(_WIN32)
+  std::wstring wide(bytes.size(), L'\0');
+  wide.resize(static_cast<std::size_t>(MultiByteToWideChar(
+      932, 0, bytes.data(), static_cast<int>(bytes.size()), wide.data(), static_cast<int>(wide.size()))));
+  std::string text;
+  for (const char c : windows::Utf8FromWide(wide)) {
+    if (c == '\n' && !text.empty() && text.back() == '\r') text.pop_back();
+    text += c;
+  }
+  return text;
+#else
+  return bytes;
+#endif
+}
+
+// Win32 error codes the tests name, for SystemReason on every system.
+inline constexpr unsigned long kWinFileNotFound = 2, kWinPathNotFound = 3, kWinAccessDenied = 5,
+                               kWinInvalidHandle = 6, kWinIsAFolder = 336;
+
+// The system's reason for an error as the program gives it: strerror's for
+// posixError (the child runs in the C locale), the Japanese Windows
+// message for windowsError.
+inline std::string SystemReason(int posixError, unsigned long windowsError) {
+#if defined(_WIN32)
+  (void)posixError;
+  wchar_t* buffer = nullptr;
+  const DWORD length = FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, windowsError, MAKELANGID(LANG_JAPANESE, SUBLANG_JAPANESE_JAPAN),
+      reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+  std::wstring message(buffer != nullptr ? buffer : L"", length);
+  LocalFree(buffer);
+  while (!message.empty() && std::wstring_view(L"\r\n .\u3002").find(message.back()) != std::wstring_view::npos) {
+    message.pop_back();
+  }
+  return windows::Utf8FromWide(message);
+#else
+  (void)windowsError;
+  return std::strerror(posixError);
+#endif
+}
+
+namespace detail {
+
 inline CliResult Finish(int status, const std::filesystem::path& outPath,
                         const std::filesystem::path& errPath) {
-  CliResult result{status, ReadFile(Utf8FromPath(outPath)), ReadFile(Utf8FromPath(errPath))};
+  const std::string errBytes = ReadFile(Utf8FromPath(errPath));
+  CliResult result{status, ReadFile(Utf8FromPath(outPath)), MessagesRead(errBytes), errBytes};
   std::error_code ignored;
   std::filesystem::remove(outPath, ignored);
   std::filesystem::remove(errPath, ignored);

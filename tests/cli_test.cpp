@@ -13,6 +13,7 @@
 #endif
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <optional>
 #include <set>
@@ -53,7 +54,12 @@ CliResult RunCliWithInput(const std::vector<std::string>& args, const TempDir& f
   return testing::RunCliProcess(args, folder.path(), folder.path(), {.in = in});
 }
 
-std::string Lines(std::initializer_list<std::string_view> lines) {
+// The system's reason, as the child process gives it.
+std::string Reason(int posixError, unsigned long windowsError) {
+  return testing::SystemReason(posixError, windowsError);
+}
+
+std::string Lines(std::initializer_list<std::string> lines) {
   std::string text;
   for (std::string_view line : lines) text.append("tobrin-cli: ").append(line).append("\n");
   return text;
@@ -245,11 +251,14 @@ TEST_F(CliTest, ErrorsExitWith2AndNameThePath) {
     std::vector<std::string> args;
     std::string err;
   } cases[] = {
-      {{"convert", "missing.txt"}, Lines({"ﾌｧｲﾙ missing.txt は開けません: No such file or directory"})},
-      {{"convert", "."}, Lines({"ﾌｧｲﾙ . は開けません: Is a directory"})},
+      {{"convert", "missing.txt"},
+       Lines({"ﾌｧｲﾙ missing.txt は開けません: " + Reason(ENOENT, testing::kWinFileNotFound)})},
+      {{"convert", "."}, Lines({"ﾌｧｲﾙ . は開けません: " + Reason(EISDIR, testing::kWinIsAFolder)})},
       {{"convert", "--output", "no/such/folder/out.mot", "prog.txt"},
-       Lines({"ﾌｧｲﾙ no/such/folder/out.mot を作成できません: No such file or directory"})},
-      {{"convert", "--output", ".", "prog.txt"}, Lines({"ﾌｧｲﾙ . を作成できません: Is a directory"})},
+       Lines({"ﾌｧｲﾙ no/such/folder/out.mot を作成できません: " +
+              Reason(ENOENT, testing::kWinPathNotFound)})},
+      {{"convert", "--output", ".", "prog.txt"},
+       Lines({"ﾌｧｲﾙ . を作成できません: " + Reason(EISDIR, testing::kWinIsAFolder)})},
       {{"convert", "--output", "./prog.txt", "prog.txt"},
        Lines({"出力先が入力ファイルと同じです: ./prog.txt"})},
   };
@@ -478,7 +487,8 @@ TEST_F(CliTest, ListErrorsExitWith2AndSayWhere) {
     std::vector<std::string> args;
     std::string err;
   } cases[] = {
-      {{"list", "missing.mot"}, Lines({"ﾌｧｲﾙ missing.mot は開けません: No such file or directory"})},
+      {{"list", "missing.mot"},
+       Lines({"ﾌｧｲﾙ missing.mot は開けません: " + Reason(ENOENT, testing::kWinFileNotFound)})},
       {{"list", "--output", "out.txt", "checksum.mot"}, Lines({"checksum.mot:2: bad checksum"})},
       {{"list", "--cpu", "h8-3664", "--output", "out.txt", "short.mot"},
        Lines({"short.mot: at 0x4030: the data ends without an end record"})},
@@ -491,7 +501,8 @@ TEST_F(CliTest, ListErrorsExitWith2AndSayWhere) {
       {{"list", "--cpu", "h8-3664", "--output", "./hello.mot", "hello.mot"},
        Lines({"出力先が入力ファイルと同じです: ./hello.mot"})},
       {{"list", "--cpu", "h8-3664", "--output", "no/such/folder/out.txt", "hello.mot"},
-       Lines({"ﾌｧｲﾙ no/such/folder/out.txt を作成できません: No such file or directory"})},
+       Lines({"ﾌｧｲﾙ no/such/folder/out.txt を作成できません: " +
+              Reason(ENOENT, testing::kWinPathNotFound)})},
   };
   for (const auto& c : cases) {
     const CliResult result = RunCli(c.args, dir);

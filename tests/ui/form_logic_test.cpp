@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <deque>
 #include <filesystem>
 #include <memory>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "codec/text_codec.h"
+#include "engine/io/system_error.h"
 #include "engine/messages.h"
 #include "engine_support.h"
 #include "temp_dir.h"
@@ -21,6 +23,15 @@
 
 namespace tobrin {
 namespace {
+
+// The system's reasons, in its own words.
+#if defined(_WIN32)
+const std::string kNoSuchFile = SystemErrorText(2);    // ERROR_FILE_NOT_FOUND
+const std::string kIsAFolder = SystemErrorText(336);   // what a folder opened as a file gives
+#else
+const std::string kNoSuchFile = SystemErrorText(ENOENT);
+const std::string kIsAFolder = SystemErrorText(EISDIR);
+#endif
 
 using testing::ReadFile;
 using testing::Records;
@@ -359,7 +370,7 @@ TEST_F(FormLogicTest, OutputThatCannotBeCreatedKeepsTheWindowAsItWas) {
   EXPECT_EQ(view.errors, Texts{CannotCreateMessage(dir / "prog.mot") + "."});
   EXPECT_EQ(view.messages, (Texts{kConfirm + "?", "prog.mot could not be written. Convert to another place??"}));
   EXPECT_EQ(view.proposedNames, Texts{dir / "prog.mot"});
-  before.report = {CannotCreateMessage(dir / "prog.mot") + ": Is a directory"};
+  before.report = {CannotCreateMessage(dir / "prog.mot") + ": " + kIsAFolder};
   EXPECT_EQ(Now(), before);
 
   // Another place chosen: converted there, and the window reset.
@@ -588,13 +599,13 @@ TEST_F(FormLogicTest, AFailedReopenSaysWhyAndClearsTheReport) {
   std::filesystem::remove(path);
   logic.ReportRowActivated(2);
   ASSERT_EQ(view.errors.size(), 1u);
-  EXPECT_EQ(view.report, Texts{CannotOpenMessage(path) + ": No such file or directory"});
+  EXPECT_EQ(view.report, Texts{CannotOpenMessage(path) + ": " + kNoSuchFile});
 
   Open("prog.txt", "10 A\r\n");
   std::filesystem::remove(path);
   logic.ReopenInOtherEncoding();
   ASSERT_EQ(view.errors.size(), 2u);
-  EXPECT_EQ(view.report, Texts{CannotOpenMessage(path) + ": No such file or directory"});
+  EXPECT_EQ(view.report, Texts{CannotOpenMessage(path) + ": " + kNoSuchFile});
 }
 
 // A reference to a line not stored is warned on the referring row, after
