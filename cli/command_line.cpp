@@ -139,6 +139,10 @@ Command ParseFileCommand(const std::vector<std::string>& args, const std::string
   bool onlyInputs = false;
   for (std::size_t i = 1; i < args.size(); ++i) {
     const std::string& arg = args[i];
+#if defined(_WIN32)
+    // Windows programs' help; no file has "?" in its name there.
+    if (!onlyInputs && arg == "/?") return ShowHelp{};
+#endif
     if (onlyInputs || arg == "-" || arg.empty() || arg[0] != '-') {
       inputs.push_back(arg);
       continue;
@@ -149,10 +153,6 @@ Command ParseFileCommand(const std::vector<std::string>& args, const std::string
     }
     if (arg == "--help" || arg == "-h") return ShowHelp{};
     if (arg == "--version" || arg == "-V") return ShowVersion{};
-#if defined(_WIN32)
-    // Windows programs' help; no file has "?" in its name there.
-    if (arg == "/?") return ShowHelp{};
-#endif
     if constexpr (std::is_same_v<Options, ConvertOptions>) {
       if (arg == "--strict" || arg == "--quiet") {
         (arg == "--strict" ? options.strict : options.quiet) = true;

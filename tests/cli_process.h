@@ -4,7 +4,6 @@
 // exec on POSIX systems, CreateProcessW on Windows.
 
 #include <cstring>
-#include <cwchar>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -16,6 +15,7 @@
 #if defined(_WIN32)
 #include <windows.h>
 
+#include "engine/io/system_error.h"
 #include "engine/io/windows/wide_text.h"
 #else
 #include <fcntl.h>
@@ -102,30 +102,10 @@ inline HANDLE StreamHandle(const ChildStream& stream, const std::filesystem::pat
                 : OpenForChild(L"NUL", GENERIC_READ, OPEN_EXISTING);
 }
 
-// The test's environment, as a Japanese Windows user's: under Wine,
-// LC_ALL=ja_JP.UTF-8 makes code page 932 the console's (what messages to a
-// file are written in) and the system's messages Japanese; Wine still turns
-// names into UTF-16 through UTF-8.
-inline std::wstring JapaneseEnvironment() {
-  std::wstring block;
-  wchar_t* strings = GetEnvironmentStringsW();
-  for (const wchar_t* entry = strings; entry != nullptr && *entry != L'\0';
-       entry += std::wcslen(entry) + 1) {
-    const std::wstring_view variable(entry);
-    if (variable.starts_with(L"LC_ALL=") || variable.starts_with(L"LANG=")) continue;
-    block.append(variable).push_back(L'\0');
-  }
-  FreeEnvironmentStringsW(strings);
-  block.append(L"LC_ALL=ja_JP.UTF-8").push_back(L'\0');
-  block.append(L"LANG=ja_JP.UTF-8").push_back(L'\0');
-  return block;
-}
-
 inline int RunChild(const std::vector<std::string>& args, const std::filesystem::path& workDir,
                     const std::filesystem::path& outPath, const std::filesystem::path& errPath,
                     const ChildStreams& streams) {
   const std::wstring program = std::filesystem::absolute(TOBRIN_CLI_PATH).wstring();
-  std::wstring environment = JapaneseEnvironment();
   std::wstring commandLine = Quoted(program);
   for (const std::string& arg : args) commandLine += L" " + Quoted(windows::WideFromUtf8(arg));
   STARTUPINFOW startup{};
@@ -136,9 +116,8 @@ inline int RunChild(const std::vector<std::string>& args, const std::filesystem:
   startup.hStdError = StreamHandle(streams.err, workDir, errPath, true);
   PROCESS_INFORMATION process{};
   int status = -1;
-  if (CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
-                     CREATE_UNICODE_ENVIRONMENT, environment.data(), workDir.c_str(), &startup,
-                     &process)) {
+  if (CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                     workDir.c_str(), &startup, &process)) {
     WaitForSingleObject(process.hProcess, INFINITE);
     DWORD code = 0;
     if (GetExitCodeProcess(process.hProcess, &code)) status = static_cast<int>(code);
@@ -208,7 +187,8 @@ inline int RunChild(const std::vector<std::string>& args, const std::filesystem:
 }  // namespace detail
 
 // Messages as a Windows program writes them to a file, code page 932 with
-// CR LF, read back as UTF-8 with LF; elsewhere as they are.
+// CR LF (cli_tests runs as a Japanese user's, tests/CMakeLists.txt), read
+// back as UTF-8 with LF; elsewhere as they are.
 inline std::string MessagesRead(const std::string& bytes) {
 #if defined(_WIN32)
   std::wstring wide(bytes.size(), L'\0');
@@ -231,7 +211,7 @@ inline constexpr unsigned long kWinFileNotFound = 2, kWinPathNotFound = 3, kWinA
 
 // The system's reason for an error as the program gives it: strerror's for
 // posixError (the child runs in the C locale), the Japanese Windows
-// message for windowsError.
+// message for windowsError (the child runs as a Japanese user's).
 inline std::string SystemReason(int posixError, unsigned long windowsError) {
 #if defined(_WIN32)
   (void)posixError;
@@ -245,7 +225,9 @@ inline std::string SystemReason(int posixError, unsigned long windowsError) {
   while (!message.empty() && std::wstring_view(L"\r\n .\u3002").find(message.back()) != std::wstring_view::npos) {
     message.pop_back();
   }
-  return windows::Utf8FromWide(message);
+  // Where the system has no words (Wine lacks a few), the program's own.
+  return message.empty() ? SystemErrorText(static_cast<int>(windowsError))
+                         : windows::Utf8FromWide(message);
 #else
   (void)windowsError;
   return std::strerror(posixError);

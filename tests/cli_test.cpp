@@ -313,14 +313,16 @@ TEST_F(CliTest, UsageHelpAndVersion) {
        {std::vector<std::string>{"--help"}, {"-h"}, {"/?"}, {"list", "--help"}}) {
     const CliResult help = RunCli(args, dir);
     EXPECT_EQ(help.status, 0) << args.back();
-    EXPECT_EQ(help.out, cli::UsageText()) << args.back();
+    // Written as the messages are (on Windows, code page 932 with CR LF).
+    EXPECT_EQ(testing::MessagesRead(help.out), cli::UsageText()) << args.back();
     EXPECT_EQ(help.err, "");
   }
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"--version"}, {"-V"}, {"convert", "-V"}, {"list", "--version"}}) {
     const CliResult version = RunCli(args, dir);
     EXPECT_EQ(version.status, 0) << args.back();
-    EXPECT_EQ(version.out, std::string("tobrin-cli (Tobrin) ") + tobrin::kVersion + "\n");
+    EXPECT_EQ(testing::MessagesRead(version.out),
+              std::string("tobrin-cli (Tobrin) ") + tobrin::kVersion + "\n");
     EXPECT_EQ(version.err, "");
   }
   // The example address, quoted as the system's shell wants it.
@@ -420,8 +422,10 @@ TEST_F(CliTest, DashReadsStandardInput) {
     std::string err;
   } errors[] = {
       {{"convert", "-o", "out.mot", "-"}, "",
-       Lines({"ﾌｧｲﾙ (standard input) は開けません: Bad file descriptor"})},
-      {{"list", "-"}, "", Lines({"ﾌｧｲﾙ (standard input) は開けません: Bad file descriptor"})},
+       Lines({"ﾌｧｲﾙ (standard input) は開けません: " + Reason(EBADF, testing::kWinInvalidHandle)})},
+      {{"list", "-"},
+       "",
+       Lines({"ﾌｧｲﾙ (standard input) は開けません: " + Reason(EBADF, testing::kWinInvalidHandle)})},
       {{"list", "-"}, "prog.txt", Lines({"(standard input):1: not an S-record"})},
       {{"list", "-"},
        "out.mot",
@@ -828,6 +832,14 @@ TEST_F(CliInputTest, Utf8ProgramGivesTheSameFileAsItsShiftJisTwin) {
   EXPECT_EQ(piped.out, expected);
 }
 
+// é and an emoji as messages show them: on Windows in code page 932, which
+// lacks them, as escapes.
+#if defined(_WIN32)
+const std::string kEAcute = "\\u00E9", kEmoji = "\\U0001F600";
+#else
+const std::string kEAcute = "\xC3\xA9", kEmoji = "\xF0\x9F\x98\x80";
+#endif
+
 TEST_F(CliInputTest, CharactersShiftJisLacksAreWarnedOfByRow) {
   // é, then an emoji twice and é again, on rows 2 and 4.
   WriteFile(dir / "prog.txt",
@@ -836,8 +848,8 @@ TEST_F(CliInputTest, CharactersShiftJisLacksAreWarnedOfByRow) {
   const CliResult result = Run({"convert", "-o", "-", "prog.txt"});
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.err,
-            "tobrin-cli: prog.txt:2: warning: Shift_JIS にない文字「\xC3\xA9」は「?」になります\n"
-            "tobrin-cli: prog.txt:4: warning: Shift_JIS にない文字「\xF0\x9F\x98\x80\xC3\xA9」は"
+            "tobrin-cli: prog.txt:2: warning: Shift_JIS にない文字「" + kEAcute + "」は「?」になります\n"
+            "tobrin-cli: prog.txt:4: warning: Shift_JIS にない文字「" + kEmoji + kEAcute + "」は"
             "「?」になります\n"
             "tobrin-cli: prog.txt: note: read as UTF-8; 4 lines stored, 66 bytes at $10000-$10041\n"
             "tobrin-cli: prog.txt: note: 228 bytes written to standard output\n"
@@ -1309,6 +1321,47 @@ TEST(CliLanguageTest, EveryByteInTheShiftJisLocalesEncoding) {
   const std::optional<std::string> helpText = FromShiftJis(help.out);
   ASSERT_TRUE(helpText);
   EXPECT_NE(helpText->find("\xE5\xA4\x89\xE6\x8F\x9B"), std::string::npos) << *helpText;  // 変換
+}
+
+}  // namespace
+}  // namespace tobrin
+#endif
+
+#if defined(_WIN32)
+namespace tobrin {
+namespace {
+
+// Redirected to a file (2> err.txt), the messages are what `type` shows in
+// a Japanese console: code page 932 with CR LF, a character it lacks as an
+// escape; the system's reason is Windows' own message, in the user's
+// language, not the C library's English.
+TEST(CliWindowsTest, MessagesToAFileAreInTheConsolesCodePageWithCrLf) {
+  TempDir dir;
+  WriteFile(dir / "e.txt", "10 print \"\xC3\xA9\xE3\x83\x86\"\r\n");  // é, which code page 932 lacks, and テ
+  const CliResult missing = testing::RunCliProcess({"convert", "missing.txt"}, dir.path(), dir.path());
+  EXPECT_EQ(missing.status, 2);
+  const std::string reason = testing::SystemReason(ENOENT, testing::kWinFileNotFound);
+  EXPECT_FALSE(reason.empty());
+  EXPECT_NE(reason, "No such file or directory");
+  // "tobrin-cli: ﾌｧｲﾙ missing.txt は開けません: " in code page 932.
+  const std::string head =
+      "tobrin-cli: \xCC\xA7\xB2\xD9 missing.txt \x82\xCD\x8A\x4A\x82\xAF\x82\xDC\x82\xB9\x82\xF1: ";
+  EXPECT_TRUE(missing.errBytes.starts_with(head)) << missing.errBytes;
+  EXPECT_TRUE(missing.errBytes.ends_with("\r\n")) << missing.errBytes;
+  EXPECT_EQ(missing.err, "tobrin-cli: ﾌｧｲﾙ missing.txt は開けません: " + reason + "\n");
+
+  const CliResult warned = testing::RunCliProcess({"convert", "-o", "e.mot", "e.txt"}, dir.path(), dir.path());
+  EXPECT_EQ(warned.status, 0);
+  // "Shift_JIS にない文字「\u00E9」は「?」になります", the é escaped.
+  EXPECT_NE(warned.errBytes.find("tobrin-cli: e.txt:1: warning: Shift_JIS \x82\xC9\x82\xC8\x82\xA2"
+                                 "\x95\xB6\x8E\x9A\x81\x75\\u00E9\x81\x76"),
+            std::string::npos)
+      << warned.errBytes;
+  // Every line ends in CR LF, none in LF alone.
+  for (std::size_t at = warned.errBytes.find('\n'); at != std::string::npos;
+       at = warned.errBytes.find('\n', at + 1)) {
+    EXPECT_TRUE(at > 0 && warned.errBytes[at - 1] == '\r') << at << ": " << warned.errBytes;
+  }
 }
 
 }  // namespace
