@@ -249,7 +249,9 @@ Command ParseCommandLine(const std::vector<std::string>& args) {
   if (args.empty()) return UsageError{i18n::Translate("missing command: convert or list")};
   const std::string& command = args.front();
   // "/?" as Windows programs take it; it names no command anywhere.
-  if (command == "--help" || command == "-h" || command == "help" || command == "/?") return ShowHelp{};
+  if (command == "--help" || command == "-h" || command == "help" || command == "/?") {
+    return ShowHelp{};
+  }
   if (command == "--version" || command == "-V") return ShowVersion{};
   if (command == "convert") return ParseFileCommand<ConvertOptions>(args, command);
   if (command == "list") return ParseFileCommand<ListOptions>(args, command);

@@ -27,7 +27,8 @@ int MessageBuffer::sync() {
 MessageBuffer::Writer EncodedWriter(std::FILE* file, MessageEncoding encoding) {
   return [file, encoding = std::move(encoding)](std::string_view utf8) {
     const std::string bytes = encoding.Encode(utf8);
-    return std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size() && std::fflush(file) == 0;
+    return std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size() &&
+           std::fflush(file) == 0;
   };
 }
 

@@ -229,7 +229,9 @@ void DecodingSource::Advance() {
 
   if (!bomChecked_) {
     // Looked for in the bytes as they are: most of a UTF-16 text's are zero.
-    if (const std::optional<TextEncoding> utf16 = Utf16ByMark(held_)) return TakeAsUtf16(*utf16, kUtf16LeBom.size());
+    if (const std::optional<TextEncoding> utf16 = Utf16ByMark(held_)) {
+      return TakeAsUtf16(*utf16, kUtf16LeBom.size());
+    }
     // Half a mark at the end of a short read may go on.
     if (more && (held_ == kUtf16LeBom.substr(0, 1) || held_ == kUtf16BeBom.substr(0, 1))) return;
     if (text.starts_with(kUtf8Bom)) return TakeAsUtf8(kUtf8Bom.size());

@@ -113,6 +113,8 @@ std::string JapaneseName() {
 const std::string kUsageLine =
     "tobrin-cli: --output must name a file (or - for standard output), not ''";
 const std::string kSameFile = "tobrin-cli: 出力先が入力ファイルと同じです: ";
+// What a closed standard stream gives, in the system's words.
+const std::string kBadHandle = testing::SystemReason(EBADF, testing::kWinInvalidHandle);
 
 // A file the row's set-up writes.
 std::function<void(const TempDir&)> File(std::string name, std::string bytes) {
@@ -179,14 +181,14 @@ std::vector<EdgeCase> Cases() {
        .args = {"convert", "-o", "-", "p.txt"},
        .streams = {.out = kClosed},
        .status = 2,
-       .errLine = "tobrin-cli: ﾌｧｲﾙ - に書き込めません: " + testing::SystemReason(EBADF, testing::kWinInvalidHandle),
+       .errLine = "tobrin-cli: ﾌｧｲﾙ - に書き込めません: " + kBadHandle,
        .errLast = true},
       {.name = "standard output closed, list",
        .args = {"list", "--cpu", "h8-3664", "p.mot"},
        .setUp = [](const TempDir& dir) { WriteFile(dir / "p.mot", kCleanRecords); },
        .streams = {.out = kClosed},
        .status = 2,
-       .errLine = "tobrin-cli: ﾌｧｲﾙ - に書き込めません: " + testing::SystemReason(EBADF, testing::kWinInvalidHandle),
+       .errLine = "tobrin-cli: ﾌｧｲﾙ - に書き込めません: " + kBadHandle,
        .errLast = true},
 
       // Names as long as the file system takes.
@@ -242,7 +244,7 @@ std::vector<EdgeCase> Cases() {
        .args = {"--version"},
        .streams = {.out = kClosed},
        .status = 2,
-       .errLine = "tobrin-cli: ﾌｧｲﾙ - に書き込めません: " + testing::SystemReason(EBADF, testing::kWinInvalidHandle),
+       .errLine = "tobrin-cli: ﾌｧｲﾙ - に書き込めません: " + kBadHandle,
        .errLast = true},
 
       // A dotfile's name is its stem.

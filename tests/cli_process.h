@@ -192,8 +192,9 @@ inline int RunChild(const std::vector<std::string>& args, const std::filesystem:
 inline std::string MessagesRead(const std::string& bytes) {
 #if defined(_WIN32)
   std::wstring wide(bytes.size(), L'\0');
-  wide.resize(static_cast<std::size_t>(MultiByteToWideChar(
-      932, 0, bytes.data(), static_cast<int>(bytes.size()), wide.data(), static_cast<int>(wide.size()))));
+  const int size = static_cast<int>(bytes.size());
+  wide.resize(static_cast<std::size_t>(
+      MultiByteToWideChar(932, 0, bytes.data(), size, wide.data(), size)));
   std::string text;
   for (const char c : windows::Utf8FromWide(wide)) {
     if (c == '\n' && !text.empty() && text.back() == '\r') text.pop_back();
@@ -222,7 +223,8 @@ inline std::string SystemReason(int posixError, unsigned long windowsError) {
       reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
   std::wstring message(buffer != nullptr ? buffer : L"", length);
   LocalFree(buffer);
-  while (!message.empty() && std::wstring_view(L"\r\n .\u3002").find(message.back()) != std::wstring_view::npos) {
+  while (!message.empty() &&
+         std::wstring_view(L"\r\n .\u3002").find(message.back()) != std::wstring_view::npos) {
     message.pop_back();
   }
   // Where the system has no words (Wine lacks a few), the program's own.

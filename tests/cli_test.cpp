@@ -327,7 +327,8 @@ TEST_F(CliTest, UsageHelpAndVersion) {
   }
   // The example address, quoted as the system's shell wants it.
 #if defined(_WIN32)
-  EXPECT_NE(cli::UsageText().find("(0x4000,\n                        \"$4000\")"), std::string::npos);
+  EXPECT_NE(cli::UsageText().find("(0x4000,\n                        \"$4000\")"),
+            std::string::npos);
 #else
   EXPECT_NE(cli::UsageText().find("(0x4000,\n                        '$4000')"), std::string::npos);
 #endif
@@ -347,7 +348,8 @@ TEST_F(CliTest, AnAddressOfZerosWarnsThatAShellMayHaveTakenTheDollar) {
                                "prog.txt: note: read as Shift_JIS; 1 line stored, 20 bytes at "
                                "$0000-$0013",
                                "prog.txt: note: prog.mot: 76 bytes written", "convert done."}));
-  const CliResult strict = RunCli({"convert", "--strict", "--quiet", "--address= 0000 ", "prog.txt"}, dir);
+  const CliResult strict =
+      RunCli({"convert", "--strict", "--quiet", "--address= 0000 ", "prog.txt"}, dir);
   EXPECT_EQ(strict.status, 1);
   EXPECT_EQ(strict.err, Lines({"convert done.", "convert failed: 1 warning under --strict"}));
   // 0, as typed on purpose, and other zeros with a prefix, are read quietly.
@@ -889,7 +891,8 @@ TEST_F(CliInputTest, EncodingsByTheirNames) {
   WriteFile(dir / "utf8.txt", kUtf8Program);
   WriteFile(dir / "le.txt", utf16le("10 print 1\r\n"));
   WriteFile(dir / "le-bom.txt", "\xFF\xFE" + utf16le("10 print 1\r\n"));
-  WriteFile(dir / "be-bom.txt", std::string("\xFE\xFF\0" "1\0" "0\0 \0p\0r\0i\0n\0t\0 \0" "1\0\r\0\n", 26));
+  WriteFile(dir / "be-bom.txt",
+            std::string("\xFE\xFF\0" "1\0" "0\0 \0p\0r\0i\0n\0t\0 \0" "1\0\r\0\n", 26));
   WriteFile(dir / "ascii.txt", "10 print 1\r\n");
   ASSERT_EQ(Run({"convert", "-o", "sjis.mot", "sjis.txt"}).status, 0);
   ASSERT_EQ(Run({"convert", "-o", "ascii.mot", "ascii.txt"}).status, 0);
@@ -920,7 +923,8 @@ TEST_F(CliInputTest, EncodingsByTheirNames) {
   const CliResult listed = Run({"list", "--encoding=UTF-16", "--lf", "-o", "prog.lst", "sjis.mot"});
   ASSERT_EQ(listed.status, 0) << listed.err;
   // "10 PRINT": the byte order mark, then each character in two bytes, low first.
-  EXPECT_EQ(ReadFile(dir / "prog.lst").substr(0, 12), std::string("\xFF\xFE" "1\0" "0\0 \0P\0", 10) + "R" + std::string(1, '\0'));
+  EXPECT_EQ(ReadFile(dir / "prog.lst").substr(0, 12),
+            std::string("\xFF\xFE" "1\0" "0\0 \0P\0R\0", 12));
   ASSERT_EQ(Run({"convert", "-o", "back.mot", "prog.lst"}).status, 0);
   EXPECT_EQ(ReadFile(dir / "back.mot"), ReadFile(dir / "sjis.mot"));
 }
@@ -1258,7 +1262,8 @@ std::string SystemReasonUnder(const std::string& locpath, const char* name, int 
     text = FromShiftJis(::strerror_l(error, locale)).value_or("(not Shift_JIS)");
     ::freelocale(locale);
   }
-  for (const auto& [variable, value] : {std::pair{"LOCPATH", oldLocpath}, {"LANGUAGE", oldLanguage}}) {
+  for (const auto& [variable, value] :
+       {std::pair{"LOCPATH", oldLocpath}, {"LANGUAGE", oldLanguage}}) {
     if (value) {
       ::setenv(variable, value->c_str(), 1);
     } else {
@@ -1280,7 +1285,8 @@ TEST(CliLanguageTest, EveryByteInTheShiftJisLocalesEncoding) {
   if (!sjis) GTEST_SKIP() << "cannot make the locale ja_JP.SJIS " << kNoLocaleSources;
   const std::filesystem::path program = InstallWithCatalogs(root.path());
   // "10 REM テスト 'コメント" in Shift_JIS: the comment is quoted in a warning.
-  WriteFile(dir / "rem.txt", "10 REM \x83\x65\x83\x58\x83\x67 '\x83\x52\x83\x81\x83\x93\x83\x67\r\n");
+  WriteFile(dir / "rem.txt",
+            "10 REM \x83\x65\x83\x58\x83\x67 '\x83\x52\x83\x81\x83\x93\x83\x67\r\n");
   // é, which Shift_JIS lacks, in UTF-8.
   WriteFile(dir / "e.txt", "10 print \"\xC3\xA9\xE3\x83\x86\"\r\n");
   const auto run = [&](const std::string& args) {
@@ -1311,7 +1317,9 @@ TEST(CliLanguageTest, EveryByteInTheShiftJisLocalesEncoding) {
     ASSERT_TRUE(FromShiftJis(result.err, "SHIFT_JIS")) << "not Shift_JIS: " << result.err;
     const std::optional<std::string> err = FromShiftJis(result.err);
     ASSERT_TRUE(err);
-    for (const std::string& part : c.parts) EXPECT_NE(err->find(part), std::string::npos) << part << " in " << *err;
+    for (const std::string& part : c.parts) {
+      EXPECT_NE(err->find(part), std::string::npos) << part << " in " << *err;
+    }
     // Japanese throughout: the catalogs were found, and were written so.
     EXPECT_NE(err->find("\xE3\x81"), std::string::npos) << *err;
   }
@@ -1337,8 +1345,10 @@ namespace {
 // language, not the C library's English.
 TEST(CliWindowsTest, MessagesToAFileAreInTheConsolesCodePageWithCrLf) {
   TempDir dir;
-  WriteFile(dir / "e.txt", "10 print \"\xC3\xA9\xE3\x83\x86\"\r\n");  // é, which code page 932 lacks, and テ
-  const CliResult missing = testing::RunCliProcess({"convert", "missing.txt"}, dir.path(), dir.path());
+  // é, which code page 932 lacks, and テ.
+  WriteFile(dir / "e.txt", "10 print \"\xC3\xA9\xE3\x83\x86\"\r\n");
+  const CliResult missing =
+      testing::RunCliProcess({"convert", "missing.txt"}, dir.path(), dir.path());
   EXPECT_EQ(missing.status, 2);
   const std::string reason = testing::SystemReason(ENOENT, testing::kWinFileNotFound);
   EXPECT_FALSE(reason.empty());
@@ -1350,7 +1360,8 @@ TEST(CliWindowsTest, MessagesToAFileAreInTheConsolesCodePageWithCrLf) {
   EXPECT_TRUE(missing.errBytes.ends_with("\r\n")) << missing.errBytes;
   EXPECT_EQ(missing.err, "tobrin-cli: ﾌｧｲﾙ missing.txt は開けません: " + reason + "\n");
 
-  const CliResult warned = testing::RunCliProcess({"convert", "-o", "e.mot", "e.txt"}, dir.path(), dir.path());
+  const CliResult warned =
+      testing::RunCliProcess({"convert", "-o", "e.mot", "e.txt"}, dir.path(), dir.path());
   EXPECT_EQ(warned.status, 0);
   // "Shift_JIS にない文字「\u00E9」は「?」になります", the é escaped.
   EXPECT_NE(warned.errBytes.find("tobrin-cli: e.txt:1: warning: Shift_JIS \x82\xC9\x82\xC8\x82\xA2"

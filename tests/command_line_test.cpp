@@ -294,7 +294,8 @@ TEST(ParseCommandLine, EncodingsByEachOfTheirNames) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const Command convert = ParseCommandLine({"convert", std::string("--encoding=") + c.name, "a.txt"});
+    const Command convert =
+        ParseCommandLine({"convert", std::string("--encoding=") + c.name, "a.txt"});
     ASSERT_TRUE(std::holds_alternative<ConvertOptions>(convert));
     EXPECT_EQ(std::get<ConvertOptions>(convert).encoding, c.encoding);
     const Command list = ParseCommandLine({"list", "--encoding", c.name, "a.mot"});
@@ -374,7 +375,8 @@ TEST(Commands, EveryListingFormConvertsBackToTheSameRecords) {
         std::ostringstream err;
         ASSERT_EQ(RunListCommand(list, err), kExitDone) << err.str();
         const std::string listed = testing::ReadFile(dir / "prog.lst");
-        const std::string crLf = encoding == OutputEncoding::Utf16 ? std::string("\r\0\n\0", 4) : "\r\n";
+        const std::string crLf =
+            encoding == OutputEncoding::Utf16 ? std::string("\r\0\n\0", 4) : "\r\n";
         EXPECT_EQ(listed.find(crLf) != std::string::npos, lineEnds == LineEnds::CrLf);
         // UTF-16 behind its byte order mark, as Notepad writes it.
         EXPECT_EQ(listed.starts_with("\xFF\xFE"), encoding == OutputEncoding::Utf16);
@@ -407,22 +409,23 @@ TEST(ListingFormForCodeset, UnderUtf8TheLocalesFormElseTheStoredBytes) {
 TEST(UnicodeSink, WritesTheWholeTextsCharactersHoweverItIsCut) {
   const std::string text =
       "10 A\x83\x65\x83\x58\r\n20 \x82\r\n30 \x81\x81\x81\r\n40 \xEF\xBD\r\n50 \x83";
-  for (const codec::TextEncoding encoding : {codec::TextEncoding::Utf8, codec::TextEncoding::Utf16Le}) {
-  const std::string expected =
-      encoding == codec::TextEncoding::Utf8
-          ? codec::EncodeUtf8(codec::DecodeShiftJis(text))
-          : "\xFF\xFE" + codec::EncodeUtf16(codec::DecodeShiftJis(text), encoding);
-  for (std::size_t cut = 0; cut <= text.size(); ++cut) {
-    for (std::size_t second = cut; second <= text.size(); ++second) {
-      MemorySink out;
-      UnicodeSink sink(out, encoding);
-      ASSERT_TRUE(sink.Write(std::string_view(text).substr(0, cut)));
-      ASSERT_TRUE(sink.Write(std::string_view(text).substr(cut, second - cut)));
-      ASSERT_TRUE(sink.Write(std::string_view(text).substr(second)));
-      sink.Finish();
-      ASSERT_EQ(out.Text(), expected) << "cut at " << cut << " and " << second;
+  using codec::TextEncoding;
+  for (const TextEncoding encoding : {TextEncoding::Utf8, TextEncoding::Utf16Le}) {
+    const std::string expected =
+        encoding == TextEncoding::Utf8
+            ? codec::EncodeUtf8(codec::DecodeShiftJis(text))
+            : "\xFF\xFE" + codec::EncodeUtf16(codec::DecodeShiftJis(text), encoding);
+    for (std::size_t cut = 0; cut <= text.size(); ++cut) {
+      for (std::size_t second = cut; second <= text.size(); ++second) {
+        MemorySink out;
+        UnicodeSink sink(out, encoding);
+        ASSERT_TRUE(sink.Write(std::string_view(text).substr(0, cut)));
+        ASSERT_TRUE(sink.Write(std::string_view(text).substr(cut, second - cut)));
+        ASSERT_TRUE(sink.Write(std::string_view(text).substr(second)));
+        sink.Finish();
+        ASSERT_EQ(out.Text(), expected) << "cut at " << cut << " and " << second;
+      }
     }
-  }
   }
   // An empty listing in UTF-16 is still marked.
   MemorySink out;

@@ -25,7 +25,8 @@ TEST(MessageEncoding, WritesWhatTheEncodingHasAndEscapesTheRest) {
     std::string expected;
   } cases[] = {
       // ﾌｧｲﾙ 日本語: half-width katakana and kanji.
-      {kShiftJis, false, "\xEF\xBE\x8C\xEF\xBD\xA7\xEF\xBD\xB2\xEF\xBE\x99 \xE6\x97\xA5\xE6\x9C\xAC\n",
+      {kShiftJis, false,
+       "\xEF\xBE\x8C\xEF\xBD\xA7\xEF\xBD\xB2\xEF\xBE\x99 \xE6\x97\xA5\xE6\x9C\xAC\n",
        "\xCC\xA7\xB2\xD9 \x93\xFA\x96\x7B\n"},
       // é and an emoji are not Shift_JIS; the text around them is kept.
       {kShiftJis, false, "a\xC3\xA9\xE3\x83\x86\xF0\x9F\x98\x80z", "a\\u00E9\x83\x65\\U0001F600z"},

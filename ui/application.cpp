@@ -28,8 +28,9 @@ QStringList ReadCommandLine(const QStringList& arguments) {
       "Converts the text of a line-numbered BASIC program into a Motorola S-record file."));
   parser.addHelpOption();
   // -V and --version as tobrin-cli takes them, and Qt's -v as before.
-  const QCommandLineOption version({QStringLiteral("V"), QStringLiteral("v"), QStringLiteral("version")},
-                                   QStringLiteral("Displays version information."));
+  const QCommandLineOption version(
+      {QStringLiteral("V"), QStringLiteral("v"), QStringLiteral("version")},
+      QStringLiteral("Displays version information."));
   parser.addOption(version);
   parser.addPositionalArgument(QStringLiteral("file"),
                                QStringLiteral("A program text to open at start (.txt, .rkn, .bas)."),

@@ -54,7 +54,8 @@ void PrepareStandardStreams() {
   if (!Valid(error)) return;
   _setmode(_fileno(stderr), _O_BINARY);
   if (IsConsole(error)) {
-    static MessageBuffer console([error](std::string_view utf8) { return WriteConsoleText(error, utf8); });
+    static MessageBuffer console(
+        [error](std::string_view utf8) { return WriteConsoleText(error, utf8); });
     std::cerr.rdbuf(&console);
   } else {
     // A file or a pipe (2> err.txt, 2>&1 | more): what `type` and Notepad

@@ -29,7 +29,8 @@ bool Convert(UINT codePage, std::wstring_view wide, std::string& out) {
   // look-alike ("a" for "à"), and is told by the default character.
   DWORD flags = WC_NO_BEST_FIT_CHARS;
   BOOL usedDefault = FALSE;
-  int length = WideCharToMultiByte(codePage, flags, wide.data(), size, nullptr, 0, nullptr, &usedDefault);
+  int length =
+      WideCharToMultiByte(codePage, flags, wide.data(), size, nullptr, 0, nullptr, &usedDefault);
   if (length == 0 &&
       (GetLastError() == ERROR_INVALID_FLAGS || GetLastError() == ERROR_INVALID_PARAMETER)) {
     // The code pages that take neither the flag nor the question (GB18030,
