@@ -37,7 +37,16 @@ bool Known(const std::string& name) {
 }
 
 std::size_t EncodeUpToMissing(const std::string& name, std::string_view utf8, std::string& out) {
-  const iconv_t converter = iconv_open(name.c_str(), "UTF-8");
+  // One converter kept for the encoding last asked for: a run writes every
+  // line in the same one, and opening it for each would take longer than
+  // the line.
+  thread_local std::string convertsTo;
+  thread_local iconv_t converter = reinterpret_cast<iconv_t>(-1);
+  if (converter == reinterpret_cast<iconv_t>(-1) || convertsTo != name) {
+    if (converter != reinterpret_cast<iconv_t>(-1)) iconv_close(converter);
+    converter = iconv_open(name.c_str(), "UTF-8");
+    convertsTo = name;
+  }
   if (converter == reinterpret_cast<iconv_t>(-1)) return 0;
   char* in = const_cast<char*>(utf8.data());
   std::size_t inLeft = utf8.size();
@@ -52,12 +61,11 @@ std::size_t EncodeUpToMissing(const std::string& name, std::string_view utf8, st
     if (done != static_cast<std::size_t>(-1) || errno != E2BIG) break;
   }
   // Back to the initial shift state, for an encoding that has them
-  // (ISO-2022-JP), before the stand-in's ASCII.
+  // (ISO-2022-JP), before the stand-in's ASCII and the next text.
   char* end = buffer;
   std::size_t room = sizeof buffer;
   iconv(converter, nullptr, nullptr, &end, &room);
   out.append(buffer, static_cast<std::size_t>(end - buffer));
-  iconv_close(converter);
   return utf8.size() - inLeft;
 }
 
