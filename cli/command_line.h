@@ -23,6 +23,7 @@ enum class InputEncoding { Auto, ShiftJis, Utf8, Utf16 };
 // How list writes the program text: its encoding and its line ends. UTF-16
 // is written little-endian with a byte order mark, as Notepad writes it.
 enum class OutputEncoding { ShiftJis, Utf8, Utf16 };
+enum class LineEnds { CrLf, Lf };
 
 // The names --encoding takes for an encoding, in any letter case: the first
 // is the one the help and the messages use.
@@ -31,7 +32,6 @@ struct EncodingNames {
   std::vector<std::string_view> names;
 };
 const std::vector<EncodingNames>& EncodingNameTable();
-enum class LineEnds { CrLf, Lf };
 
 struct ListingForm {
   OutputEncoding encoding;
