@@ -60,26 +60,43 @@ std::string InvalidValue(std::string_view value, std::string_view option,
   return Format(i18n::Translate("invalid argument %s for %s (%s)"), {Quoted(value), Quoted(option), choices});
 }
 
-bool ReadEncoding(const std::string& name, InputEncoding& encoding) {
-  if (name == "auto") {
-    encoding = InputEncoding::Auto;
-  } else if (name == "shift_jis") {
-    encoding = InputEncoding::ShiftJis;
-  } else if (name == "utf-8") {
-    encoding = InputEncoding::Utf8;
-  } else {
-    return false;
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (Lower(a[i]) != Lower(b[i])) return false;
   }
   return true;
 }
 
+bool ReadEncoding(const std::string& name, InputEncoding& encoding) {
+  for (const EncodingNames& entry : EncodingNameTable()) {
+    for (const std::string_view known : entry.names) {
+      if (SameIgnoringCase(name, known)) {
+        encoding = entry.encoding;
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
 bool ReadEncoding(const std::string& name, std::optional<OutputEncoding>& encoding) {
-  if (name == "shift_jis") {
-    encoding = OutputEncoding::ShiftJis;
-  } else if (name == "utf-8") {
-    encoding = OutputEncoding::Utf8;
-  } else {
-    return false;
+  InputEncoding read = InputEncoding::Auto;
+  if (!ReadEncoding(name, read)) return false;
+  switch (read) {
+    case InputEncoding::Auto:
+      return false;  // list writes one encoding, and says which
+    case InputEncoding::ShiftJis:
+      encoding = OutputEncoding::ShiftJis;
+      break;
+    case InputEncoding::Utf8:
+      encoding = OutputEncoding::Utf8;
+      break;
+    case InputEncoding::Utf16:
+      encoding = OutputEncoding::Utf16;
+      break;
   }
   return true;
 }
@@ -122,6 +139,10 @@ Command ParseFileCommand(const std::vector<std::string>& args, const std::string
   bool onlyInputs = false;
   for (std::size_t i = 1; i < args.size(); ++i) {
     const std::string& arg = args[i];
+#if defined(_WIN32)
+    // Windows programs' help; no file has "?" in its name there.
+    if (!onlyInputs && arg == "/?") return ShowHelp{};
+#endif
     if (onlyInputs || arg == "-" || arg.empty() || arg[0] != '-') {
       inputs.push_back(arg);
       continue;
@@ -162,8 +183,8 @@ Command ParseFileCommand(const std::vector<std::string>& args, const std::string
       if (!ReadEncoding(*encoding, options.encoding)) {
         return UsageError{InvalidValue(*encoding, "--encoding",
                                        std::is_same_v<Options, ConvertOptions>
-                                           ? i18n::Translate("auto, shift_jis or utf-8")
-                                           : i18n::Translate("shift_jis or utf-8"))};
+                                           ? i18n::Translate("auto, shift_jis, utf-8 or utf-16")
+                                           : i18n::Translate("shift_jis, utf-8 or utf-16"))};
       }
       continue;
     }
@@ -195,17 +216,19 @@ Command ParseFileCommand(const std::vector<std::string>& args, const std::string
   return options;
 }
 
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (Lower(a[i]) != Lower(b[i])) return false;
-  }
-  return true;
-}
-
 }  // namespace
+
+const std::vector<EncodingNames>& EncodingNameTable() {
+  // Windows calls its Shift_JIS cp932 and Windows-31J; the rest are the
+  // spellings other programs' options take.
+  static const std::vector<EncodingNames> table = {
+      {InputEncoding::Auto, {"auto"}},
+      {InputEncoding::ShiftJis, {"shift_jis", "shift-jis", "sjis", "cp932", "windows-31j"}},
+      {InputEncoding::Utf8, {"utf-8", "utf8"}},
+      {InputEncoding::Utf16, {"utf-16", "utf16"}},
+  };
+  return table;
+}
 
 std::optional<CpuProfile> CpuProfileNamed(std::string_view name) {
   for (const std::string_view h8 : {"h8-3664", "h8/3664", "h8"}) {
@@ -225,7 +248,10 @@ ListingForm ListingFormForCodeset(std::string_view codeset) {
 Command ParseCommandLine(const std::vector<std::string>& args) {
   if (args.empty()) return UsageError{i18n::Translate("missing command: convert or list")};
   const std::string& command = args.front();
-  if (command == "--help" || command == "-h" || command == "help") return ShowHelp{};
+  // "/?" as Windows programs take it; it names no command anywhere.
+  if (command == "--help" || command == "-h" || command == "help" || command == "/?") {
+    return ShowHelp{};
+  }
   if (command == "--version" || command == "-V") return ShowVersion{};
   if (command == "convert") return ParseFileCommand<ConvertOptions>(args, command);
   if (command == "list") return ParseFileCommand<ListOptions>(args, command);
@@ -238,48 +264,64 @@ Command ParseCommandLine(const std::vector<std::string>& args) {
 std::string UsageLines() {
   return "Usage: tobrin-cli convert [--cpu h8-3664|others] [--address ADDR] [--output FILE]\n"
          "                          [--strict] [--quiet] [--keep-invalid]\n"
-         "                          [--encoding auto|shift_jis|utf-8] INPUT\n"
+         "                          [--encoding auto|shift_jis|utf-8|utf-16] INPUT\n"
          "       tobrin-cli list [--cpu h8-3664|others] [--address ADDR] [--output FILE]\n"
-         "                       [--encoding shift_jis|utf-8] [--crlf|--lf] INPUT.mot\n"
+         "                       [--encoding shift_jis|utf-8|utf-16] [--crlf|--lf]\n"
+         "                       INPUT.mot\n"
          "       tobrin-cli --help | --version\n";
 }
 
 std::string UsageText() {
-  return UsageLines() +
-         "\n"
-         "convert turns a line-numbered BASIC program text into a Motorola S-record file.\n"
-         "list writes the program text that an S-record file carries.\n"
-         "An INPUT of - reads standard input; convert then needs --output.\n"
-         "\n"
-         "  --cpu h8-3664|others  the target's CPU type (default: others); any letter\n"
-         "                        case, and H8/3664 or h8 for h8-3664\n"
-         "  --address ADDR        load address: hexadecimal after 0x or $ (0x4000,\n"
-         "                        '$4000'), or decimal (16384); blanks around it are\n"
-         "                        ignored, any other text is refused. convert's\n"
-         "                        default is 0x4000 for h8-3664, 0x10000 for others,\n"
-         "                        list's the lowest address in the file\n"
-         "  -o, --output FILE     convert: the S-record file (default: INPUT with the\n"
-         "                        extension .mot); list: the program text (default:\n"
-         "                        standard output); - writes to standard output\n"
-         "  --strict              convert: exit status 1 when there is any warning\n"
-         "  --quiet               convert: show only the outcome and errors\n"
-         "  --keep-invalid        convert: write the S-record file even when the result\n"
-         "                        is invalid (by default the previous file stays)\n"
-         "  --encoding NAME       convert: how INPUT is read, auto (default: UTF-16 or\n"
-         "                        UTF-8 by its byte order mark; else UTF-8 when it is\n"
-         "                        valid UTF-8 beyond ASCII and not half-width katakana\n"
-         "                        alone; else Shift_JIS), shift_jis or utf-8; list:\n"
-         "                        how the text is written, shift_jis or utf-8\n"
-         "                        (default: utf-8 under a UTF-8 locale, else shift_jis)\n"
-         "  --crlf, --lf          list: the line ends written (default: LF under a UTF-8\n"
-         "                        locale, else CR LF); convert reads either back\n"
-         "  -h, --help            show this text\n"
-         "  -V, --version         show the version\n"
-         "\n"
-         "Warnings (FILE:ROW: warning: ...), messages, a summary and the outcome go to\n"
-         "standard error. Exit status: 0 convert done or listed, 1 convert result is\n"
-         "invalid (or, with --strict, any warning), 2 an error.\n"
-         "See tobrin-cli(1) for more.\n";
+  // One text for the catalogs; %s is the quoted address. A POSIX shell (and
+  // PowerShell) takes "$4" of an unquoted $4000 for a variable, so the
+  // example is quoted; cmd passes single quotes on as part of the value, and
+  // takes double quotes away.
+#if defined(_WIN32)
+  constexpr std::string_view kQuotedAddress = "\"$4000\"";
+#else
+  constexpr std::string_view kQuotedAddress = "'$4000'";
+#endif
+  const std::string text =
+      UsageLines() +
+      "\n"
+      "convert turns a line-numbered BASIC program text into a Motorola S-record file.\n"
+      "list writes the program text that an S-record file carries.\n"
+      "An INPUT of - reads standard input; convert then needs --output.\n"
+      "\n"
+      "  --cpu h8-3664|others  the target's CPU type (default: others); any letter\n"
+      "                        case, and H8/3664 or h8 for h8-3664\n"
+      "  --address ADDR        load address: hexadecimal after 0x or $ (0x4000,\n"
+      "                        %s), or decimal (16384); blanks around it are\n"
+      "                        ignored, any other text is refused. convert's\n"
+      "                        default is 0x4000 for h8-3664, 0x10000 for others,\n"
+      "                        list's the lowest address in the file\n"
+      "  -o, --output FILE     convert: the S-record file (default: INPUT with the\n"
+      "                        extension .mot); list: the program text (default:\n"
+      "                        standard output); - writes to standard output\n"
+      "  --strict              convert: exit status 1 when there is any warning\n"
+      "  --quiet               convert: show only the outcome and errors\n"
+      "  --keep-invalid        convert: write the S-record file even when the result\n"
+      "                        is invalid (by default the previous file stays)\n"
+      "  --encoding NAME       convert: how INPUT is read, auto (default: UTF-16 or\n"
+      "                        UTF-8 by its byte order mark; else UTF-8 when it is\n"
+      "                        valid UTF-8 beyond ASCII and not half-width katakana\n"
+      "                        alone; else Shift_JIS), shift_jis, utf-8 or utf-16\n"
+      "                        (by its byte order mark, else little-endian); list:\n"
+      "                        how the text is written, shift_jis, utf-8 or utf-16\n"
+      "                        (little-endian with a byte order mark; default:\n"
+      "                        utf-8 under a UTF-8 locale, else shift_jis). In any\n"
+      "                        letter case; sjis, shift-jis, cp932 and windows-31j\n"
+      "                        also name shift_jis, utf8 utf-8, utf16 utf-16\n"
+      "  --crlf, --lf          list: the line ends written (default: LF under a UTF-8\n"
+      "                        locale, else CR LF); convert reads either back\n"
+      "  -h, --help            show this text\n"
+      "  -V, --version         show the version\n"
+      "\n"
+      "Warnings (FILE:ROW: warning: ...), messages, a summary and the outcome go to\n"
+      "standard error. Exit status: 0 convert done or listed, 1 convert result is\n"
+      "invalid (or, with --strict, any warning), 2 an error.\n"
+      "See tobrin-cli(1) for more.\n";
+  return Format(i18n::Translate(text.c_str()), {kQuotedAddress});
 }
 
 std::string InputName(const std::string& input) {

@@ -17,11 +17,21 @@ inline constexpr const char* kProgramName = "tobrin-cli";
 inline constexpr std::string_view kStandardInput = "-";
 
 // How convert reads its INPUT: auto takes UTF-8 when the text starts with a
-// byte order mark or is valid UTF-8 with a character beyond ASCII.
-enum class InputEncoding { Auto, ShiftJis, Utf8 };
-// How list writes the program text: its encoding and its line ends.
-enum class OutputEncoding { ShiftJis, Utf8 };
+// byte order mark or is valid UTF-8 with a character beyond ASCII. UTF-16 is
+// read in the order of its byte order mark, little-endian without one.
+enum class InputEncoding { Auto, ShiftJis, Utf8, Utf16 };
+// How list writes the program text: its encoding and its line ends. UTF-16
+// is written little-endian with a byte order mark, as Notepad writes it.
+enum class OutputEncoding { ShiftJis, Utf8, Utf16 };
 enum class LineEnds { CrLf, Lf };
+
+// The names --encoding takes for an encoding, in any letter case: the first
+// is the one the help and the messages use.
+struct EncodingNames {
+  InputEncoding encoding;
+  std::vector<std::string_view> names;
+};
+const std::vector<EncodingNames>& EncodingNameTable();
 
 struct ListingForm {
   OutputEncoding encoding;
@@ -82,6 +92,8 @@ std::optional<CpuProfile> CpuProfileNamed(std::string_view name);
 
 // The lines that show how each command is called.
 std::string UsageLines();
+// The whole --help, in the run's language, its examples quoted as the
+// system's shell wants them.
 std::string UsageText();
 // The second line of every usage error.
 inline constexpr std::string_view kTryHelp = "Try 'tobrin-cli --help' for more information.";

@@ -79,9 +79,7 @@ int RunConvertCommand(const ConvertOptions& options, std::ostream& err) {
     ShowErrorLine(err, UnreadableAddressMessage(addressText));
     return kExitError;
   }
-  if (const std::optional<std::string> warning = WarningForDecimalAddress(addressText)) {
-    messages.Warn({{}, WarningKind::DecimalAddress, *warning});
-  }
+  if (const std::optional<Warning> warning = AddressWarning(addressText)) messages.Warn(*warning);
   try {
     // Read as the run goes: a large file is never held whole, unless it is
     // UTF-8, which is encoded whole.
@@ -89,6 +87,7 @@ int RunConvertCommand(const ConvertOptions& options, std::ostream& err) {
     std::optional<codec::TextEncoding> encoding;
     if (options.encoding == InputEncoding::ShiftJis) encoding = codec::TextEncoding::ShiftJis;
     if (options.encoding == InputEncoding::Utf8) encoding = codec::TextEncoding::Utf8;
+    if (options.encoding == InputEncoding::Utf16) encoding = codec::TextEncoding::Utf16Le;
     codec::DecodedLines program(file, encoding);
     const std::string destination = options.output.value_or(OutputPathFor(options.input));
     OutputFile output = OutputFile::Open(destination, file, NonRegularFiles::Allow);

@@ -70,7 +70,10 @@ std::string OtherCpuHint(const MemoryImage& image, CpuProfile profile, std::uint
 
 }  // namespace
 
-bool Utf8Sink::Write(std::string_view bytes) {
+UnicodeSink::UnicodeSink(ByteSink& sink, codec::TextEncoding encoding)
+    : sink_(sink), encoding_(encoding) {}
+
+bool UnicodeSink::Write(std::string_view bytes) {
   const std::size_t lineEnd = bytes.rfind('\n');
   if (lineEnd == std::string_view::npos) {
     held_.append(bytes);
@@ -89,16 +92,25 @@ bool Utf8Sink::Write(std::string_view bytes) {
   return true;
 }
 
-void Utf8Sink::Finish() {
+void UnicodeSink::Finish() {
+  // An empty listing is still UTF-16, and says so.
+  if (!marked_ && codec::IsUtf16(encoding_) && !sink_.Write(codec::ByteOrderMark(encoding_))) {
+    throw OutputFailed{};
+  }
+  marked_ = true;
   if (!Put(held_)) throw OutputFailed{};
   held_.clear();
 }
 
-bool Utf8Sink::Put(std::string_view bytes) {
+bool UnicodeSink::Put(std::string_view bytes) {
   if (bytes.empty()) return true;
   units_.resize(2 * bytes.size());
   units_.resize(codec::DecodeShiftJis(bytes, units_.data()));
-  return sink_.Write(codec::EncodeUtf8(units_));
+  if (!codec::IsUtf16(encoding_)) return sink_.Write(codec::EncodeUtf8(units_));
+  std::string text;
+  if (!marked_) text = codec::ByteOrderMark(encoding_);
+  marked_ = true;
+  return sink_.Write(text + codec::EncodeUtf16(units_, encoding_));
 }
 
 int RunListCommand(const ListOptions& options, std::ostream& err) {
@@ -142,7 +154,8 @@ int RunListCommand(const ListOptions& options, std::ostream& err) {
         readBackAs = watch.ReadBackAs();
         return;
       }
-      Utf8Sink text(sink);
+      UnicodeSink text(sink, encoding == OutputEncoding::Utf16 ? codec::TextEncoding::Utf16Le
+                                                               : codec::TextEncoding::Utf8);
       WriteListing(file.image, options.profile, start, text, lineEnd);
       text.Finish();
     });

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "cli/command_line.h"
+#include "codec/text_codec.h"
 #include "engine/output_stream.h"
 
 namespace tobrin::cli {
@@ -18,14 +19,17 @@ inline constexpr std::size_t kMaxListInputBytes = std::size_t{256} * 1024 * 1024
 // err, one line each. Returns kExitDone or kExitError.
 int RunListCommand(const ListOptions& options, std::ostream& err);
 
-// Shift_JIS bytes written on to sink as UTF-8 as they come, for list
-// --encoding utf-8. Bytes that are no Shift_JIS become private-use characters
-// that convert reads back as the same bytes. What is written is decoded up to
-// its last line end, which is never part of a double-byte character, so a
-// character cut between writes is decoded whole with the next.
-class Utf8Sink : public ByteSink {
+// Shift_JIS bytes written on to sink as UTF-8 or UTF-16 as they come, for
+// list --encoding utf-8 or utf-16 (little-endian, behind a byte order mark,
+// as Notepad writes it, so that convert knows it). Bytes that are no
+// Shift_JIS become private-use characters that convert reads back as the
+// same bytes. What is written is decoded up to its last line end, which is
+// never part of a double-byte character, so a character cut between writes
+// is decoded whole with the next.
+class UnicodeSink : public ByteSink {
  public:
-  explicit Utf8Sink(ByteSink& sink) : sink_(sink) {}
+  // encoding: codec::TextEncoding::Utf8 or Utf16Le.
+  UnicodeSink(ByteSink& sink, codec::TextEncoding encoding);
 
   bool Write(std::string_view bytes) override;
   // Writes what is held after the last line end. Throws OutputFailed.
@@ -35,6 +39,8 @@ class Utf8Sink : public ByteSink {
   bool Put(std::string_view bytes);
 
   ByteSink& sink_;
+  codec::TextEncoding encoding_;
+  bool marked_ = false;   // the byte order mark written
   std::string held_;      // bytes after the last line end written
   std::u16string units_;  // room for a block's characters, kept from block to block
 };

@@ -11,6 +11,7 @@
 #include "cli/list_command.h"
 #include "cli/platform.h"
 #include "engine/error.h"
+#include "engine/io/message_encoding.h"
 #include "engine/io/output_file.h"
 #include "engine/io/standard_descriptors.h"
 #include "i18n/translate.h"
@@ -20,13 +21,16 @@ using namespace tobrin::cli;
 
 namespace {
 
-// --help and --version: a write that fails (a full disk, a closed standard
-// output) is an error like any other, not a silent success.
+// --help and --version, in the user's encoding as the messages are: a
+// write that fails (a full disk, a closed standard output) is an error like
+// any other, not a silent success.
 int ShowOnStandardOutput(const std::string& text) {
+  if (WriteToConsoleOutput(text) == true) return kExitDone;
+  const std::string bytes = tobrin::MessageEncoding::User().Encode(text);
   tobrin::OutputFile output = tobrin::OutputFile::StandardOutput();
   try {
     tobrin::WriteAndClose(output, [&](tobrin::ByteSink& sink) {
-      if (!sink.Write(text)) throw tobrin::OutputFailed{};
+      if (!sink.Write(bytes)) throw tobrin::OutputFailed{};
     });
   } catch (const tobrin::Error& error) {
     ShowError(std::cerr, error);
@@ -39,7 +43,7 @@ int Run(const std::vector<std::string>& args) {
   const Command command = ParseCommandLine(args);
 
   if (std::holds_alternative<ShowHelp>(command)) {
-    return ShowOnStandardOutput(tobrin::i18n::Translate(UsageText().c_str()));
+    return ShowOnStandardOutput(UsageText());
   }
   if (std::holds_alternative<ShowVersion>(command)) {
     return ShowOnStandardOutput(std::string(kProgramName) + " (Tobrin) " + tobrin::kVersion + "\n");
@@ -60,12 +64,13 @@ int main(int argc, char** argv) {
   // Before any file is opened: a closed standard descriptor would be taken
   // by the next file, and the messages written into it.
   if (!tobrin::OpenClosedStandardDescriptors()) return kExitError;
+  // The locale's character set chooses list's default form and the
+  // messages' encoding, its language the texts' (from the catalogs installed
+  // beside the program, when they are).
+  std::setlocale(LC_CTYPE, "");
   // A reader that goes away (| head) is a failed write with a message and
   // exit status 2, not a silent death by SIGPIPE.
   PrepareStandardStreams();
-  // The locale's character set chooses list's default form, its language the
-  // texts' (from the catalogs installed beside the program, when they are).
-  std::setlocale(LC_CTYPE, "");
   tobrin::i18n::UseCatalogs(tobrin::i18n::ChosenLanguage(), tobrin::i18n::CatalogFolder(), true);
   // Ctrl-C, a closed terminal or kill leave the previous output as it was.
   tobrin::RemoveNewFilesOnSignals();

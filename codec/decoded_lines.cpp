@@ -11,7 +11,11 @@ DecodedLines::DecodedLines(ByteSource& source, std::optional<TextEncoding> encod
     reader_.emplace(source);
     return;
   }
-  decoding_.emplace(source, encoding == TextEncoding::Utf8);
+  if (encoding) {
+    decoding_.emplace(source, *encoding);
+  } else {
+    decoding_.emplace(source);
+  }
   reader_.emplace(*decoding_);
 }
 

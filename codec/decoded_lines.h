@@ -21,7 +21,8 @@ class DecodedLines final : public LineSource {
  public:
   // A text read from source through DecodingSource, in the encoding
   // DetectEncoding finds, or in encoding when one is given (Shift_JIS: the
-  // bytes as they are, not decoded). Throws what source throws.
+  // bytes as they are, not decoded; UTF-16 in the order of its byte order
+  // mark, else in encoding's). Throws what source throws.
   explicit DecodedLines(ByteSource& source,
                         std::optional<TextEncoding> encoding = std::nullopt);
   // Code page 932 text already in memory, which must outlive the lines, with

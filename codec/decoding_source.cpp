@@ -91,6 +91,15 @@ DecodingSource::DecodingSource(ByteSource& source, bool forceUtf8, bool keepChar
   }
 }
 
+DecodingSource::DecodingSource(ByteSource& source, TextEncoding forced)
+    : DecodingSource(source, forced == TextEncoding::Utf8) {
+  if (!IsUtf16(forced)) return;
+  while (held_.size() < kUtf16LeBom.size() && ReadBlock()) {
+  }
+  const std::optional<TextEncoding> marked = Utf16ByMark(held_);
+  TakeAsUtf16(marked.value_or(forced), marked ? kUtf16LeBom.size() : 0);
+}
+
 std::size_t DecodingSource::Read(char* buffer, std::size_t count) {
   for (;;) {
     if (pendingPos_ < pending_.size()) {
@@ -153,10 +162,10 @@ void DecodingSource::TakeAsUtf8(std::size_t skip) {
   state_ = State::Encoding;
 }
 
-void DecodingSource::TakeAsUtf16(TextEncoding encoding) {
+void DecodingSource::TakeAsUtf16(TextEncoding encoding, std::size_t skip) {
   held_.reserve(held_.size() + source_.BytesLeft() + kBlockSize);
   // Nothing behind the first U+0000 is read: the text ends there.
-  std::size_t nul = FindNulUnit(held_, kUtf16LeBom.size());
+  std::size_t nul = FindNulUnit(held_, skip);
   while (nul == std::string::npos) {
     const std::size_t searched = held_.size() - held_.size() % 2;
     if (!ReadBlock()) break;
@@ -167,7 +176,7 @@ void DecodingSource::TakeAsUtf16(TextEncoding encoding) {
     nulUnitAt_ = nul;
     afterNul_ = held_.size() - nul - 2;
   }
-  encodeAt_ = kUtf16LeBom.size();
+  encodeAt_ = skip;
   nextRow_ = 1;
   bomChecked_ = true;
   encoding_ = encoding;
@@ -225,7 +234,9 @@ void DecodingSource::Advance() {
 
   if (!bomChecked_) {
     // Looked for in the bytes as they are: most of a UTF-16 text's are zero.
-    if (const std::optional<TextEncoding> utf16 = Utf16ByMark(held_)) return TakeAsUtf16(*utf16);
+    if (const std::optional<TextEncoding> utf16 = Utf16ByMark(held_)) {
+      return TakeAsUtf16(*utf16, kUtf16LeBom.size());
+    }
     // Half a mark at the end of a short read may go on.
     if (more && (held_ == kUtf16LeBom.substr(0, 1) || held_ == kUtf16BeBom.substr(0, 1))) return;
     if (text.starts_with(kUtf8Bom)) return TakeAsUtf8(kUtf8Bom.size());

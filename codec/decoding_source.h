@@ -33,6 +33,9 @@ class DecodingSource : public ByteSource {
   // pane): the characters of a UTF-8 text are kept as read (TakeCharacters),
   // those code page 932 lacks or spells otherwise included.
   explicit DecodingSource(ByteSource& source, bool forceUtf8 = false, bool keepCharacters = false);
+  // A text read in the encoding forced, whatever it holds: Utf8, or UTF-16
+  // in the order of its byte order mark, or without one in forced's.
+  DecodingSource(ByteSource& source, TextEncoding forced);
 
   // Throws what source throws.
   std::size_t Read(char* buffer, std::size_t count) override;
@@ -77,8 +80,9 @@ class DecodingSource : public ByteSource {
   bool ReadBlock();
   // Reads the whole text into held_, to be handed on as UTF-8.
   void TakeAsUtf8(std::size_t skip);
-  // The same for a UTF-16 text, held_ holding its first bytes, the mark among them.
-  void TakeAsUtf16(TextEncoding encoding);
+  // The same for a UTF-16 text, held_ holding its first bytes; skip is the
+  // length of its byte order mark (0 without one).
+  void TakeAsUtf16(TextEncoding encoding, std::size_t skip);
   // Hands on what is held, and from there on what is read, as Shift_JIS.
   void PassOn();
   // Encodes the next piece of the text held into pending_: lines whole,

@@ -180,6 +180,13 @@ std::string DecimalAddressWarning(std::string_view text, std::uint32_t decimal, 
                 {VisibleText(text), DollarHex(decimal), asHex, "0x" + asHex.substr(1)});
 }
 
+std::string DollarTakenWarning(std::string_view text) {
+  return Format(Translate("address %s is read as 0: a shell may have taken a $ and the digit after "
+                          "it ($4000 unquoted arrives as 000); quote it as '$4000', or write "
+                          "0x4000"),
+                {VisibleText(text)});
+}
+
 std::string WrittenNote(std::string_view name, std::size_t bytes) {
   return Format(TranslatePlural("%s: %s byte written", "%s: %s bytes written", bytes),
                 {VisibleText(name), GroupedCount(bytes)});

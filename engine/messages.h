@@ -62,6 +62,7 @@ enum class WarningKind {
   MaybeShiftJis,    // read as UTF-8, though its bytes read as Shift_JIS half-width katakana
   DecimalAddress,   // an address of digits alone, read as decimal, that looks hexadecimal
   TargetNotStored,  // a GOTO, GOSUB, THEN... to a line number that no line stored holds
+  DollarTaken,      // an address of zeros alone, what a shell leaves of an unquoted $4000
 };
 
 // Why no line was stored under a number that a reference names.
@@ -141,6 +142,10 @@ std::string Format(std::string_view pattern, std::initializer_list<std::string_v
 // hexadecimal": text is the address as typed, decimal its value, hex what its
 // digits give when read as hexadecimal.
 std::string DecimalAddressWarning(std::string_view text, std::uint32_t decimal, std::uint32_t hex);
+
+// "address 000 is read as 0: a shell may have taken ...": text is the
+// address as typed, zeros alone.
+std::string DollarTakenWarning(std::string_view text);
 
 // The output's fate, as the front ends tell it. name is the file as the user
 // knows it.

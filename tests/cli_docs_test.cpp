@@ -6,7 +6,10 @@
 #include <regex>
 #include <set>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "cli/command_line.h"
 #include "cli_process.h"
 #include "temp_dir.h"
 
@@ -71,6 +74,21 @@ OptionSet Less(const OptionSet& all, const OptionSet& some) {
   return rest;
 }
 
+struct Document {
+  std::string name;
+  std::string text;
+};
+
+std::vector<Document> Documents() {
+  return {
+      {"doc/tobrin-cli.1", ManPageText(ReadFile(kSource + "/doc/tobrin-cli.1"))},
+      {"README.md (## The command line up to ## For developers)",
+       ReadmeCommandLine(ReadFile(kSource + "/README.md"))},
+      {"completion/tobrin-cli (its quoted words)",
+       CompletionWords(ReadFile(kSource + "/completion/tobrin-cli"))},
+  };
+}
+
 TEST(CliDocsTest, HelpManPageReadmeAndCompletionNameTheSameOptions) {
   testing::TempDir dir;
   const testing::CliResult help = testing::RunCliProcess({"--help"}, dir.path(), dir.path());
@@ -78,23 +96,33 @@ TEST(CliDocsTest, HelpManPageReadmeAndCompletionNameTheSameOptions) {
   const OptionSet helpOptions = OptionsIn(help.out);
   ASSERT_TRUE(helpOptions.contains("--cpu") && helpOptions.contains("-o")) << help.out;
 
-  const struct {
-    std::string name;
-    std::string text;
-  } documents[] = {
-      {"doc/tobrin-cli.1", ManPageText(ReadFile(kSource + "/doc/tobrin-cli.1"))},
-      {"README.md (## The command line up to ## For developers)",
-       ReadmeCommandLine(ReadFile(kSource + "/README.md"))},
-      {"completion/tobrin-cli (its quoted words)",
-       CompletionWords(ReadFile(kSource + "/completion/tobrin-cli"))},
-  };
-  for (const auto& document : documents) {
+  for (const Document& document : Documents()) {
     ASSERT_FALSE(document.text.empty()) << document.name << " is missing or empty";
     const OptionSet options = OptionsIn(document.text);
     EXPECT_EQ(Join(Less(helpOptions, options)), "")
         << document.name << " lacks these options of tobrin-cli --help";
     EXPECT_EQ(Join(Less(options, helpOptions)), "")
         << document.name << " names these options, which tobrin-cli --help does not";
+  }
+}
+
+// Every name --encoding takes, as a word of its own, in each of them.
+TEST(CliDocsTest, HelpManPageReadmeAndCompletionNameEveryEncoding) {
+  testing::TempDir dir;
+  const testing::CliResult help = testing::RunCliProcess({"--help"}, dir.path(), dir.path());
+  ASSERT_EQ(help.status, 0);
+  std::vector<Document> documents = Documents();
+  documents.push_back({"tobrin-cli --help", help.out});
+  for (const Document& document : documents) {
+    ASSERT_FALSE(document.text.empty()) << document.name << " is missing or empty";
+    std::string missing;
+    for (const cli::EncodingNames& encoding : cli::EncodingNameTable()) {
+      for (const std::string_view name : encoding.names) {
+        const std::regex word("(^|[^A-Za-z0-9_-])" + std::string(name) + "($|[^A-Za-z0-9_-])");
+        if (!std::regex_search(document.text, word)) missing += " " + std::string(name);
+      }
+    }
+    EXPECT_EQ(missing, "") << document.name << " lacks these names of --encoding";
   }
 }
 

@@ -9,13 +9,13 @@
 #if defined(_WIN32)
 #include <windows.h>
 
-#include "engine/io/system_error.h"
 #include "engine/io/windows/wide_text.h"
 #include "windows_path_forms.h"
 #else
 #include <sys/stat.h>
 #endif
 
+#include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -113,6 +113,8 @@ std::string JapaneseName() {
 const std::string kUsageLine =
     "tobrin-cli: --output must name a file (or - for standard output), not ''";
 const std::string kSameFile = "tobrin-cli: 出力先が入力ファイルと同じです: ";
+// What a closed standard stream gives, in the system's words.
+const std::string kBadHandle = testing::SystemReason(EBADF, testing::kWinInvalidHandle);
 
 // A file the row's set-up writes.
 std::function<void(const TempDir&)> File(std::string name, std::string bytes) {
@@ -179,14 +181,14 @@ std::vector<EdgeCase> Cases() {
        .args = {"convert", "-o", "-", "p.txt"},
        .streams = {.out = kClosed},
        .status = 2,
-       .errLine = "tobrin-cli: ﾌｧｲﾙ - に書き込めません: Bad file descriptor",
+       .errLine = "tobrin-cli: ﾌｧｲﾙ - に書き込めません: " + kBadHandle,
        .errLast = true},
       {.name = "standard output closed, list",
        .args = {"list", "--cpu", "h8-3664", "p.mot"},
        .setUp = [](const TempDir& dir) { WriteFile(dir / "p.mot", kCleanRecords); },
        .streams = {.out = kClosed},
        .status = 2,
-       .errLine = "tobrin-cli: ﾌｧｲﾙ - に書き込めません: Bad file descriptor",
+       .errLine = "tobrin-cli: ﾌｧｲﾙ - に書き込めません: " + kBadHandle,
        .errLast = true},
 
       // Names as long as the file system takes.
@@ -242,7 +244,7 @@ std::vector<EdgeCase> Cases() {
        .args = {"--version"},
        .streams = {.out = kClosed},
        .status = 2,
-       .errLine = "tobrin-cli: ﾌｧｲﾙ - に書き込めません: Bad file descriptor",
+       .errLine = "tobrin-cli: ﾌｧｲﾙ - に書き込めません: " + kBadHandle,
        .errLast = true},
 
       // A dotfile's name is its stem.
@@ -414,7 +416,8 @@ std::vector<EdgeCase> Cases() {
        .args = {"convert", "p.txt"},
        .setUp = [](const TempDir& dir) { SetReadOnly(dir / "p.mot", true); },
        .status = 2,
-       .errLine = "tobrin-cli: ﾌｧｲﾙ p.mot を作成できません: Permission denied",
+       .errLine = "tobrin-cli: ﾌｧｲﾙ p.mot を作成できません: " +
+                  testing::SystemReason(EACCES, testing::kWinAccessDenied),
        .errLast = true,
        .check = [](const TempDir& dir) { SetReadOnly(dir / "p.mot", false); }},
       {.name = "a name beyond the ANSI code page",
@@ -541,7 +544,8 @@ TEST(CliEdgeTest, AnOutputHeldOpenIsKeptAndNothingLeft) {
     const testing::CliResult result = testing::RunCliProcess(args, dir.path(), captures.path());
     EXPECT_EQ(result.status, 2) << result.err;
     EXPECT_EQ(LastLine(result.err),
-              "tobrin-cli: ﾌｧｲﾙ p.mot に書き込めません: " + SystemErrorText(ERROR_SHARING_VIOLATION))
+              "tobrin-cli: ﾌｧｲﾙ p.mot に書き込めません: " +
+                  testing::SystemReason(0, ERROR_SHARING_VIOLATION))
         << result.err;
     EXPECT_EQ(Snapshot(dir.path()), before);
   }

@@ -3,9 +3,11 @@
 // tobrin-cli run as a child process, without a shell in between: fork and
 // exec on POSIX systems, CreateProcessW on Windows.
 
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "temp_dir.h"
@@ -13,6 +15,7 @@
 #if defined(_WIN32)
 #include <windows.h>
 
+#include "engine/io/system_error.h"
 #include "engine/io/windows/wide_text.h"
 #else
 #include <fcntl.h>
@@ -25,7 +28,10 @@ namespace tobrin::testing {
 struct CliResult {
   int status = -1;
   std::string out;
+  // Standard error as UTF-8 with LF, the programs' own form: on Windows the
+  // bytes (errBytes) are read from code page 932 with CR LF.
   std::string err;
+  std::string errBytes = {};
 };
 
 // What one of the child's standard streams is, as a shell would set it up.
@@ -178,9 +184,64 @@ inline int RunChild(const std::vector<std::string>& args, const std::filesystem:
 
 #endif
 
+}  // namespace detail
+
+// Messages as a Windows program writes them to a file, code page 932 with
+// CR LF (cli_tests runs as a Japanese user's, tests/CMakeLists.txt), read
+// back as UTF-8 with LF; elsewhere as they are.
+inline std::string MessagesRead(const std::string& bytes) {
+#if defined(_WIN32)
+  std::wstring wide(bytes.size(), L'\0');
+  const int size = static_cast<int>(bytes.size());
+  wide.resize(static_cast<std::size_t>(
+      MultiByteToWideChar(932, 0, bytes.data(), size, wide.data(), size)));
+  std::string text;
+  for (const char c : windows::Utf8FromWide(wide)) {
+    if (c == '\n' && !text.empty() && text.back() == '\r') text.pop_back();
+    text += c;
+  }
+  return text;
+#else
+  return bytes;
+#endif
+}
+
+// Win32 error codes the tests name, for SystemReason on every system.
+inline constexpr unsigned long kWinFileNotFound = 2, kWinPathNotFound = 3, kWinAccessDenied = 5,
+                               kWinInvalidHandle = 6, kWinIsAFolder = 336;
+
+// The system's reason for an error as the program gives it: strerror's for
+// posixError (the child runs in the C locale), the Japanese Windows
+// message for windowsError (the child runs as a Japanese user's).
+inline std::string SystemReason(int posixError, unsigned long windowsError) {
+#if defined(_WIN32)
+  (void)posixError;
+  wchar_t* buffer = nullptr;
+  const DWORD length = FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, windowsError, MAKELANGID(LANG_JAPANESE, SUBLANG_JAPANESE_JAPAN),
+      reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+  std::wstring message(buffer != nullptr ? buffer : L"", length);
+  LocalFree(buffer);
+  while (!message.empty() &&
+         std::wstring_view(L"\r\n .\u3002").find(message.back()) != std::wstring_view::npos) {
+    message.pop_back();
+  }
+  // Where the system has no words (Wine lacks a few), the program's own.
+  return message.empty() ? SystemErrorText(static_cast<int>(windowsError))
+                         : windows::Utf8FromWide(message);
+#else
+  (void)windowsError;
+  return std::strerror(posixError);
+#endif
+}
+
+namespace detail {
+
 inline CliResult Finish(int status, const std::filesystem::path& outPath,
                         const std::filesystem::path& errPath) {
-  CliResult result{status, ReadFile(Utf8FromPath(outPath)), ReadFile(Utf8FromPath(errPath))};
+  const std::string errBytes = ReadFile(Utf8FromPath(errPath));
+  CliResult result{status, ReadFile(Utf8FromPath(outPath)), MessagesRead(errBytes), errBytes};
   std::error_code ignored;
   std::filesystem::remove(outPath, ignored);
   std::filesystem::remove(errPath, ignored);

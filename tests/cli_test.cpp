@@ -3,12 +3,17 @@
 #include <gtest/gtest.h>
 
 #if !defined(_WIN32)
+#include <iconv.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
+#include <clocale>
 #include <csignal>
+#include <cstring>
 #endif
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <optional>
 #include <set>
@@ -49,7 +54,12 @@ CliResult RunCliWithInput(const std::vector<std::string>& args, const TempDir& f
   return testing::RunCliProcess(args, folder.path(), folder.path(), {.in = in});
 }
 
-std::string Lines(std::initializer_list<std::string_view> lines) {
+// The system's reason, as the child process gives it.
+std::string Reason(int posixError, unsigned long windowsError) {
+  return testing::SystemReason(posixError, windowsError);
+}
+
+std::string Lines(std::initializer_list<std::string> lines) {
   std::string text;
   for (std::string_view line : lines) text.append("tobrin-cli: ").append(line).append("\n");
   return text;
@@ -241,11 +251,14 @@ TEST_F(CliTest, ErrorsExitWith2AndNameThePath) {
     std::vector<std::string> args;
     std::string err;
   } cases[] = {
-      {{"convert", "missing.txt"}, Lines({"ﾌｧｲﾙ missing.txt は開けません: No such file or directory"})},
-      {{"convert", "."}, Lines({"ﾌｧｲﾙ . は開けません: Is a directory"})},
+      {{"convert", "missing.txt"},
+       Lines({"ﾌｧｲﾙ missing.txt は開けません: " + Reason(ENOENT, testing::kWinFileNotFound)})},
+      {{"convert", "."}, Lines({"ﾌｧｲﾙ . は開けません: " + Reason(EISDIR, testing::kWinIsAFolder)})},
       {{"convert", "--output", "no/such/folder/out.mot", "prog.txt"},
-       Lines({"ﾌｧｲﾙ no/such/folder/out.mot を作成できません: No such file or directory"})},
-      {{"convert", "--output", ".", "prog.txt"}, Lines({"ﾌｧｲﾙ . を作成できません: Is a directory"})},
+       Lines({"ﾌｧｲﾙ no/such/folder/out.mot を作成できません: " +
+              Reason(ENOENT, testing::kWinPathNotFound)})},
+      {{"convert", "--output", ".", "prog.txt"},
+       Lines({"ﾌｧｲﾙ . を作成できません: " + Reason(EISDIR, testing::kWinIsAFolder)})},
       {{"convert", "--output", "./prog.txt", "prog.txt"},
        Lines({"出力先が入力ファイルと同じです: ./prog.txt"})},
   };
@@ -295,14 +308,55 @@ TEST_F(CliTest, UsageHelpAndVersion) {
               "tobrin-cli: " + c.fault + "\nTry 'tobrin-cli --help' for more information.\n");
     EXPECT_EQ(result.out, "");
   }
-  const CliResult help = RunCli({"--help"}, dir);
-  EXPECT_EQ(help.status, 0);
-  EXPECT_EQ(help.out, cli::UsageText());
-  EXPECT_EQ(help.err, "");
-  const CliResult version = RunCli({"--version"}, dir);
-  EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.out, std::string("tobrin-cli (Tobrin) ") + tobrin::kVersion + "\n");
-  EXPECT_EQ(version.err, "");
+  // Help as Windows programs take it too ("/?").
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--help"}, {"-h"}, {"/?"}, {"list", "--help"}}) {
+    const CliResult help = RunCli(args, dir);
+    EXPECT_EQ(help.status, 0) << args.back();
+    // Written as the messages are (on Windows, code page 932 with CR LF).
+    EXPECT_EQ(testing::MessagesRead(help.out), cli::UsageText()) << args.back();
+    EXPECT_EQ(help.err, "");
+  }
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--version"}, {"-V"}, {"convert", "-V"}, {"list", "--version"}}) {
+    const CliResult version = RunCli(args, dir);
+    EXPECT_EQ(version.status, 0) << args.back();
+    EXPECT_EQ(testing::MessagesRead(version.out),
+              std::string("tobrin-cli (Tobrin) ") + tobrin::kVersion + "\n");
+    EXPECT_EQ(version.err, "");
+  }
+  // The example address, quoted as the system's shell wants it.
+#if defined(_WIN32)
+  EXPECT_NE(cli::UsageText().find("(0x4000,\n                        \"$4000\")"),
+            std::string::npos);
+#else
+  EXPECT_NE(cli::UsageText().find("(0x4000,\n                        '$4000')"), std::string::npos);
+#endif
+}
+
+// Zeros alone, more than one, are what a shell leaves of an unquoted $4000:
+// read as 0, as before, with a warning that says how to quote it, which
+// --strict counts.
+TEST_F(CliTest, AnAddressOfZerosWarnsThatAShellMayHaveTakenTheDollar) {
+  WriteFile(dir / "prog.txt", kProgram);
+  const std::string warning =
+      "prog.txt: warning: address 000 is read as 0: a shell may have taken a $ and the digit "
+      "after it ($4000 unquoted arrives as 000); quote it as '$4000', or write 0x4000";
+  const CliResult result = RunCli({"convert", "--address", "000", "prog.txt"}, dir);
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.err, Lines({warning,
+                               "prog.txt: note: read as Shift_JIS; 1 line stored, 20 bytes at "
+                               "$0000-$0013",
+                               "prog.txt: note: prog.mot: 76 bytes written", "convert done."}));
+  const CliResult strict =
+      RunCli({"convert", "--strict", "--quiet", "--address= 0000 ", "prog.txt"}, dir);
+  EXPECT_EQ(strict.status, 1);
+  EXPECT_EQ(strict.err, Lines({"convert done.", "convert failed: 1 warning under --strict"}));
+  // 0, as typed on purpose, and other zeros with a prefix, are read quietly.
+  for (const std::string address : {"0", "0x0000", "$00", "-00"}) {
+    const CliResult plain = RunCli({"convert", "--strict", "--address", address, "prog.txt"}, dir);
+    EXPECT_EQ(plain.status, 0) << address << plain.err;
+  }
 }
 
 // The CPU type by each of its names, in a process as a shell passes them.
@@ -370,8 +424,10 @@ TEST_F(CliTest, DashReadsStandardInput) {
     std::string err;
   } errors[] = {
       {{"convert", "-o", "out.mot", "-"}, "",
-       Lines({"ﾌｧｲﾙ (standard input) は開けません: Bad file descriptor"})},
-      {{"list", "-"}, "", Lines({"ﾌｧｲﾙ (standard input) は開けません: Bad file descriptor"})},
+       Lines({"ﾌｧｲﾙ (standard input) は開けません: " + Reason(EBADF, testing::kWinInvalidHandle)})},
+      {{"list", "-"},
+       "",
+       Lines({"ﾌｧｲﾙ (standard input) は開けません: " + Reason(EBADF, testing::kWinInvalidHandle)})},
       {{"list", "-"}, "prog.txt", Lines({"(standard input):1: not an S-record"})},
       {{"list", "-"},
        "out.mot",
@@ -437,7 +493,8 @@ TEST_F(CliTest, ListErrorsExitWith2AndSayWhere) {
     std::vector<std::string> args;
     std::string err;
   } cases[] = {
-      {{"list", "missing.mot"}, Lines({"ﾌｧｲﾙ missing.mot は開けません: No such file or directory"})},
+      {{"list", "missing.mot"},
+       Lines({"ﾌｧｲﾙ missing.mot は開けません: " + Reason(ENOENT, testing::kWinFileNotFound)})},
       {{"list", "--output", "out.txt", "checksum.mot"}, Lines({"checksum.mot:2: bad checksum"})},
       {{"list", "--cpu", "h8-3664", "--output", "out.txt", "short.mot"},
        Lines({"short.mot: at 0x4030: the data ends without an end record"})},
@@ -450,7 +507,8 @@ TEST_F(CliTest, ListErrorsExitWith2AndSayWhere) {
       {{"list", "--cpu", "h8-3664", "--output", "./hello.mot", "hello.mot"},
        Lines({"出力先が入力ファイルと同じです: ./hello.mot"})},
       {{"list", "--cpu", "h8-3664", "--output", "no/such/folder/out.txt", "hello.mot"},
-       Lines({"ﾌｧｲﾙ no/such/folder/out.txt を作成できません: No such file or directory"})},
+       Lines({"ﾌｧｲﾙ no/such/folder/out.txt を作成できません: " +
+              Reason(ENOENT, testing::kWinPathNotFound)})},
   };
   for (const auto& c : cases) {
     const CliResult result = RunCli(c.args, dir);
@@ -776,6 +834,14 @@ TEST_F(CliInputTest, Utf8ProgramGivesTheSameFileAsItsShiftJisTwin) {
   EXPECT_EQ(piped.out, expected);
 }
 
+// é and an emoji as messages show them: on Windows in code page 932, which
+// lacks them, as escapes.
+#if defined(_WIN32)
+const std::string kEAcute = "\\u00E9", kEmoji = "\\U0001F600";
+#else
+const std::string kEAcute = "\xC3\xA9", kEmoji = "\xF0\x9F\x98\x80";
+#endif
+
 TEST_F(CliInputTest, CharactersShiftJisLacksAreWarnedOfByRow) {
   // é, then an emoji twice and é again, on rows 2 and 4.
   WriteFile(dir / "prog.txt",
@@ -784,8 +850,8 @@ TEST_F(CliInputTest, CharactersShiftJisLacksAreWarnedOfByRow) {
   const CliResult result = Run({"convert", "-o", "-", "prog.txt"});
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.err,
-            "tobrin-cli: prog.txt:2: warning: Shift_JIS にない文字「\xC3\xA9」は「?」になります\n"
-            "tobrin-cli: prog.txt:4: warning: Shift_JIS にない文字「\xF0\x9F\x98\x80\xC3\xA9」は"
+            "tobrin-cli: prog.txt:2: warning: Shift_JIS にない文字「" + kEAcute + "」は「?」になります\n"
+            "tobrin-cli: prog.txt:4: warning: Shift_JIS にない文字「" + kEmoji + kEAcute + "」は"
             "「?」になります\n"
             "tobrin-cli: prog.txt: note: read as UTF-8; 4 lines stored, 66 bytes at $10000-$10041\n"
             "tobrin-cli: prog.txt: note: 228 bytes written to standard output\n"
@@ -812,9 +878,60 @@ TEST_F(CliInputTest, ListWritesUtf8WhenAsked) {
   EXPECT_EQ(ReadFile(dir / "back.mot"), ReadFile(dir / "prog.mot"));
 }
 
+// Each name --encoding takes reads the text so, in any letter case; UTF-16
+// in the order of its byte order mark, little-endian without one; list
+// writes UTF-16 behind a byte order mark, which convert reads back.
+TEST_F(CliInputTest, EncodingsByTheirNames) {
+  const auto utf16le = [](std::string_view ascii) {
+    std::string bytes;
+    for (const char c : ascii) bytes += std::string{c, '\0'};
+    return bytes;
+  };
+  WriteFile(dir / "sjis.txt", kSjisProgram);
+  WriteFile(dir / "utf8.txt", kUtf8Program);
+  WriteFile(dir / "le.txt", utf16le("10 print 1\r\n"));
+  WriteFile(dir / "le-bom.txt", "\xFF\xFE" + utf16le("10 print 1\r\n"));
+  WriteFile(dir / "be-bom.txt",
+            std::string("\xFE\xFF\0" "1\0" "0\0 \0p\0r\0i\0n\0t\0 \0" "1\0\r\0\n", 26));
+  WriteFile(dir / "ascii.txt", "10 print 1\r\n");
+  ASSERT_EQ(Run({"convert", "-o", "sjis.mot", "sjis.txt"}).status, 0);
+  ASSERT_EQ(Run({"convert", "-o", "ascii.mot", "ascii.txt"}).status, 0);
+  const struct {
+    std::string name;
+    std::string input;
+    std::string readAs;
+    std::string same;  // the .mot it gives
+  } cases[] = {
+      {"sjis", "sjis.txt", "Shift_JIS", "sjis.mot"},
+      {"Shift-JIS", "sjis.txt", "Shift_JIS", "sjis.mot"},
+      {"cp932", "sjis.txt", "Shift_JIS", "sjis.mot"},
+      {"Windows-31J", "sjis.txt", "Shift_JIS", "sjis.mot"},
+      {"utf8", "utf8.txt", "UTF-8", "sjis.mot"},
+      {"UTF-8", "utf8.txt", "UTF-8", "sjis.mot"},
+      {"utf-16", "le.txt", "UTF-16LE", "ascii.mot"},
+      {"UTF16", "le-bom.txt", "UTF-16LE", "ascii.mot"},
+      {"utf-16", "be-bom.txt", "UTF-16BE", "ascii.mot"},
+      {"AUTO", "utf8.txt", "UTF-8", "sjis.mot"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name + " " + c.input);
+    const CliResult result = Run({"convert", "--encoding", c.name, "-o", "out.mot", c.input});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.err.find("note: read as " + c.readAs + ";"), std::string::npos) << result.err;
+    EXPECT_EQ(ReadFile(dir / "out.mot"), ReadFile(dir / c.same));
+  }
+  const CliResult listed = Run({"list", "--encoding=UTF-16", "--lf", "-o", "prog.lst", "sjis.mot"});
+  ASSERT_EQ(listed.status, 0) << listed.err;
+  // "10 PRINT": the byte order mark, then each character in two bytes, low first.
+  EXPECT_EQ(ReadFile(dir / "prog.lst").substr(0, 12),
+            std::string("\xFF\xFE" "1\0" "0\0 \0P\0R\0", 12));
+  ASSERT_EQ(Run({"convert", "-o", "back.mot", "prog.lst"}).status, 0);
+  EXPECT_EQ(ReadFile(dir / "back.mot"), ReadFile(dir / "sjis.mot"));
+}
+
 TEST_F(CliInputTest, EncodingsOutsideTheListAreUsageErrors) {
   for (const auto& args : {std::vector<std::string>{"convert", "--encoding", "latin1", "a.txt"},
-                           {"convert", "--encoding", "UTF-8", "a.txt"},
+                           {"convert", "--encoding", "utf-32", "a.txt"},
                            {"list", "--encoding=auto", "a.mot"},
                            {"list", "a.mot", "--encoding"}}) {
     const CliResult result = Run(args);
@@ -1017,27 +1134,34 @@ TEST_F(CliTest, Utf16ProgramGivesTheSameFileAsItsShiftJisTwin) {
 namespace tobrin {
 namespace {
 
+// The program installed with its catalogs under root (bin/ and
+// share/locale/, as the package places them); returns its path.
+std::filesystem::path InstallWithCatalogs(const std::filesystem::path& root) {
+  namespace fs = std::filesystem;
+  fs::create_directories(root / "bin");
+  fs::create_directories(root / "share" / "locale");
+  fs::copy_file(TOBRIN_CLI_PATH, root / "bin" / "tobrin-cli");
+  fs::permissions(root / "bin" / "tobrin-cli", fs::perms::owner_exec, fs::perm_options::add);
+  for (const char* language : {"ja", "en"}) {
+    fs::copy(fs::path(TOBRIN_CATALOG_DIR) / language, root / "share" / "locale" / language,
+             fs::copy_options::recursive);
+  }
+  return root / "bin" / "tobrin-cli";
+}
+
+const char* const kNoLocaleSources =
+    "with localedef (it needs glibc's locale sources in /usr/share/i18n, Debian's package "
+    "locales, which scripts/setup installs)";
+
 // Every line that a run with warnings writes, in the language of the
-// locale: the program installed with its catalogs (bin/ and share/locale/,
-// as the package places them), run under ja_JP.UTF-8 and C.UTF-8.
+// locale: the program installed with its catalogs, run under ja_JP.UTF-8
+// and C.UTF-8.
 TEST(CliLanguageTest, EveryLineInTheLocalesLanguage) {
   TempDir root, locales;
   const std::optional<std::filesystem::path> japanese =
       testing::MakeLocale(locales.path(), "ja_JP.UTF-8", "ja_JP", "UTF-8");
-  if (!japanese) {
-    GTEST_SKIP() << "cannot make the locale ja_JP.UTF-8 with localedef (it needs glibc's "
-                    "locale sources in /usr/share/i18n, Debian's package locales, which "
-                    "scripts/setup installs)";
-  }
-  namespace fs = std::filesystem;
-  fs::create_directories(root.path() / "bin");
-  fs::create_directories(root.path() / "share" / "locale");
-  fs::copy_file(TOBRIN_CLI_PATH, root.path() / "bin" / "tobrin-cli");
-  fs::permissions(root.path() / "bin" / "tobrin-cli", fs::perms::owner_exec, fs::perm_options::add);
-  for (const char* language : {"ja", "en"}) {
-    fs::copy(fs::path(TOBRIN_CATALOG_DIR) / language, root.path() / "share" / "locale" / language,
-             fs::copy_options::recursive);
-  }
+  if (!japanese) GTEST_SKIP() << "cannot make the locale ja_JP.UTF-8 " << kNoLocaleSources;
+  InstallWithCatalogs(root.path());
   TempDir dir;
   // No line number, a line out of order, a tab in a string, a line number
   // H8/3664 cannot hold; and --strict's last line.
@@ -1103,6 +1227,152 @@ TEST(CliLanguageTest, EveryLineInTheLocalesLanguage) {
   EXPECT_EQ(run(en, "list --strict w.mot").second,
             "tobrin-cli: error: option '--strict' belongs to convert, not list\n"
             "Try 'tobrin-cli --help' for more information.\n");
+}
+
+// bytes, Shift_JIS, as UTF-8; nothing when a byte is not Shift_JIS. glibc's
+// SHIFT_JIS, the locale's, reads 0x5C as the yen sign, which a Japanese
+// terminal shows for it; CP932 reads it as the backslash it is in the
+// escapes.
+std::optional<std::string> FromShiftJis(const std::string& bytes, const char* charset = "CP932") {
+  const iconv_t converter = iconv_open("UTF-8", charset);
+  if (converter == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
+  std::string utf8(4 * bytes.size() + 4, '\0');
+  char* in = const_cast<char*>(bytes.data());
+  char* out = utf8.data();
+  std::size_t inLeft = bytes.size(), outLeft = utf8.size();
+  const std::size_t done = iconv(converter, &in, &inLeft, &out, &outLeft);
+  iconv_close(converter);
+  if (done == static_cast<std::size_t>(-1)) return std::nullopt;
+  utf8.resize(utf8.size() - outLeft);
+  return utf8;
+}
+
+// strerror's text for error under the locale name (made under locpath), in
+// Japanese as the program asks for it, as UTF-8.
+std::string SystemReasonUnder(const std::string& locpath, const char* name, int error) {
+  const auto saved = [](const char* variable) {
+    const char* value = std::getenv(variable);
+    return value != nullptr ? std::optional<std::string>(value) : std::nullopt;
+  };
+  const std::optional<std::string> oldLocpath = saved("LOCPATH"), oldLanguage = saved("LANGUAGE");
+  ::setenv("LOCPATH", locpath.c_str(), 1);
+  ::setenv("LANGUAGE", "ja", 1);
+  std::string text;
+  if (const locale_t locale = ::newlocale(LC_ALL_MASK, name, nullptr)) {
+    text = FromShiftJis(::strerror_l(error, locale)).value_or("(not Shift_JIS)");
+    ::freelocale(locale);
+  }
+  for (const auto& [variable, value] :
+       {std::pair{"LOCPATH", oldLocpath}, {"LANGUAGE", oldLanguage}}) {
+    if (value) {
+      ::setenv(variable, value->c_str(), 1);
+    } else {
+      ::unsetenv(variable);
+    }
+  }
+  return text;
+}
+
+// Under a Shift_JIS locale every byte the program writes is Shift_JIS: on
+// one line the catalogs' Japanese, the program's own text that a warning
+// quotes and the system's reason (in the locale's language), each once in
+// UTF-8 inside the program; a character Shift_JIS lacks as an escape. The
+// help on standard output too.
+TEST(CliLanguageTest, EveryByteInTheShiftJisLocalesEncoding) {
+  TempDir root, locales, dir;
+  const std::optional<std::filesystem::path> sjis =
+      testing::MakeLocale(locales.path(), "ja_JP.SJIS", "ja_JP", "SHIFT_JIS");
+  if (!sjis) GTEST_SKIP() << "cannot make the locale ja_JP.SJIS " << kNoLocaleSources;
+  const std::filesystem::path program = InstallWithCatalogs(root.path());
+  // "10 REM テスト 'コメント" in Shift_JIS: the comment is quoted in a warning.
+  WriteFile(dir / "rem.txt",
+            "10 REM \x83\x65\x83\x58\x83\x67 '\x83\x52\x83\x81\x83\x93\x83\x67\r\n");
+  // é, which Shift_JIS lacks, in UTF-8.
+  WriteFile(dir / "e.txt", "10 print \"\xC3\xA9\xE3\x83\x86\"\r\n");
+  const auto run = [&](const std::string& args) {
+    const std::string command = "cd '" + dir.path().string() + "' && env -i LOCPATH='" +
+                                locales.path().string() + "' LANG=ja_JP.SJIS '" + program.string() +
+                                "' " + args + " 2>err 1>out";
+    const int status = std::system(command.c_str());
+    return CliResult{WEXITSTATUS(status), ReadFile(dir / "out"), ReadFile(dir / "err")};
+  };
+  const std::string noSpace = SystemReasonUnder(locales.path(), "ja_JP.SJIS", ENOSPC);
+  const std::string noFile = SystemReasonUnder(locales.path(), "ja_JP.SJIS", ENOENT);
+  const struct {
+    std::string args;
+    int status;
+    std::vector<std::string> parts;  // what the decoded standard error holds
+  } cases[] = {
+      // A warning that quotes the program, then a write that fails.
+      {"convert -o /dev/full rem.txt",
+       2,
+       {"\xE3\x82\xB3\xE3\x83\xA1\xE3\x83\xB3\xE3\x83\x88", "/dev/full", ": " + noSpace + "\n"}},
+      {"convert missing.txt", 2, {"missing.txt", ": " + noFile + "\n"}},
+      {"convert -o - e.txt", 0, {"\\u00E9"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args);
+    const CliResult result = run(c.args);
+    EXPECT_EQ(result.status, c.status) << result.err;
+    ASSERT_TRUE(FromShiftJis(result.err, "SHIFT_JIS")) << "not Shift_JIS: " << result.err;
+    const std::optional<std::string> err = FromShiftJis(result.err);
+    ASSERT_TRUE(err);
+    for (const std::string& part : c.parts) {
+      EXPECT_NE(err->find(part), std::string::npos) << part << " in " << *err;
+    }
+    // Japanese throughout: the catalogs were found, and were written so.
+    EXPECT_NE(err->find("\xE3\x81"), std::string::npos) << *err;
+  }
+  const CliResult help = run("--help");
+  EXPECT_EQ(help.status, 0);
+  ASSERT_TRUE(FromShiftJis(help.out, "SHIFT_JIS")) << "not Shift_JIS: " << help.out;
+  const std::optional<std::string> helpText = FromShiftJis(help.out);
+  ASSERT_TRUE(helpText);
+  EXPECT_NE(helpText->find("\xE5\xA4\x89\xE6\x8F\x9B"), std::string::npos) << *helpText;  // 変換
+}
+
+}  // namespace
+}  // namespace tobrin
+#endif
+
+#if defined(_WIN32)
+namespace tobrin {
+namespace {
+
+// Redirected to a file (2> err.txt), the messages are what `type` shows in
+// a Japanese console: code page 932 with CR LF, a character it lacks as an
+// escape; the system's reason is Windows' own message, in the user's
+// language, not the C library's English.
+TEST(CliWindowsTest, MessagesToAFileAreInTheConsolesCodePageWithCrLf) {
+  TempDir dir;
+  // é, which code page 932 lacks, and テ.
+  WriteFile(dir / "e.txt", "10 print \"\xC3\xA9\xE3\x83\x86\"\r\n");
+  const CliResult missing =
+      testing::RunCliProcess({"convert", "missing.txt"}, dir.path(), dir.path());
+  EXPECT_EQ(missing.status, 2);
+  const std::string reason = testing::SystemReason(ENOENT, testing::kWinFileNotFound);
+  EXPECT_FALSE(reason.empty());
+  EXPECT_NE(reason, "No such file or directory");
+  // "tobrin-cli: ﾌｧｲﾙ missing.txt は開けません: " in code page 932.
+  const std::string head =
+      "tobrin-cli: \xCC\xA7\xB2\xD9 missing.txt \x82\xCD\x8A\x4A\x82\xAF\x82\xDC\x82\xB9\x82\xF1: ";
+  EXPECT_TRUE(missing.errBytes.starts_with(head)) << missing.errBytes;
+  EXPECT_TRUE(missing.errBytes.ends_with("\r\n")) << missing.errBytes;
+  EXPECT_EQ(missing.err, "tobrin-cli: ﾌｧｲﾙ missing.txt は開けません: " + reason + "\n");
+
+  const CliResult warned =
+      testing::RunCliProcess({"convert", "-o", "e.mot", "e.txt"}, dir.path(), dir.path());
+  EXPECT_EQ(warned.status, 0);
+  // "Shift_JIS にない文字「\u00E9」は「?」になります", the é escaped.
+  EXPECT_NE(warned.errBytes.find("tobrin-cli: e.txt:1: warning: Shift_JIS \x82\xC9\x82\xC8\x82\xA2"
+                                 "\x95\xB6\x8E\x9A\x81\x75\\u00E9\x81\x76"),
+            std::string::npos)
+      << warned.errBytes;
+  // Every line ends in CR LF, none in LF alone.
+  for (std::size_t at = warned.errBytes.find('\n'); at != std::string::npos;
+       at = warned.errBytes.find('\n', at + 1)) {
+    EXPECT_TRUE(at > 0 && warned.errBytes[at - 1] == '\r') << at << ": " << warned.errBytes;
+  }
 }
 
 }  // namespace

@@ -109,6 +109,14 @@ TEST(ParseCommandLine, SpellingsGiveTheCommandTheyMean) {
       {{"list", "--help"}, ShowHelp{}},
       {{"list", "prog.lst", "-h"}, ShowHelp{}},
       {{"convert", "--bogus", "--help"}, UsageError("unrecognized option '--bogus'")},
+      {{"/?"}, ShowHelp{}},
+#if defined(_WIN32)
+      {{"convert", "/?"}, ShowHelp{}},
+      {{"list", "a.mot", "/?"}, ShowHelp{}},
+#else
+      // A file's name on POSIX systems.
+      {{"list", "/?"}, List("/?")},
+#endif
       {{"--version"}, ShowVersion{}},
       {{"-V"}, ShowVersion{}},
       {{"convert", "-V"}, ShowVersion{}},
@@ -166,11 +174,15 @@ TEST(ParseCommandLine, UsageErrorsSayWhy) {
        "--output must name a file (or - for standard output), not ''"},
       {{"convert", "-"}, "convert needs --output when INPUT is - (standard input)"},
       {{"convert", "--encoding", "latin1", "a.txt"},
-       "invalid argument 'latin1' for '--encoding' (auto, shift_jis or utf-8)"},
-      {{"convert", "--encoding", "UTF-8", "a.txt"},
-       "invalid argument 'UTF-8' for '--encoding' (auto, shift_jis or utf-8)"},
+       "invalid argument 'latin1' for '--encoding' (auto, shift_jis, utf-8 or utf-16)"},
+      {{"convert", "--encoding", "utf-8 ", "a.txt"},
+       "invalid argument 'utf-8 ' for '--encoding' (auto, shift_jis, utf-8 or utf-16)"},
+      {{"convert", "--encoding=utf-16le", "a.txt"},
+       "invalid argument 'utf-16le' for '--encoding' (auto, shift_jis, utf-8 or utf-16)"},
       {{"list", "--encoding=auto", "a.mot"},
-       "invalid argument 'auto' for '--encoding' (shift_jis or utf-8)"},
+       "invalid argument 'auto' for '--encoding' (shift_jis, utf-8 or utf-16)"},
+      {{"list", "--encoding=AUTO", "a.mot"},
+       "invalid argument 'AUTO' for '--encoding' (shift_jis, utf-8 or utf-16)"},
       {{"list", "a.mot", "--encoding"}, "option '--encoding' requires an argument"},
   };
   for (const auto& c : cases) {
@@ -263,6 +275,42 @@ TEST(Commands, AnAddressThatIsNoNumberIsRefusedFirst) {
   EXPECT_EQ(testing::ReadFile(old), "previous");
 }
 
+// Every name --encoding takes, in any letter case, for both commands (auto
+// for convert alone).
+TEST(ParseCommandLine, EncodingsByEachOfTheirNames) {
+  const struct {
+    const char* name;
+    InputEncoding encoding;
+  } cases[] = {
+      {"auto", InputEncoding::Auto},          {"AUTO", InputEncoding::Auto},
+      {"shift_jis", InputEncoding::ShiftJis}, {"Shift_JIS", InputEncoding::ShiftJis},
+      {"shift-jis", InputEncoding::ShiftJis}, {"SJIS", InputEncoding::ShiftJis},
+      {"sjis", InputEncoding::ShiftJis},      {"cp932", InputEncoding::ShiftJis},
+      {"CP932", InputEncoding::ShiftJis},     {"windows-31j", InputEncoding::ShiftJis},
+      {"Windows-31J", InputEncoding::ShiftJis}, {"utf-8", InputEncoding::Utf8},
+      {"UTF-8", InputEncoding::Utf8},         {"utf8", InputEncoding::Utf8},
+      {"UTF8", InputEncoding::Utf8},          {"utf-16", InputEncoding::Utf16},
+      {"UTF-16", InputEncoding::Utf16},       {"utf16", InputEncoding::Utf16},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Command convert =
+        ParseCommandLine({"convert", std::string("--encoding=") + c.name, "a.txt"});
+    ASSERT_TRUE(std::holds_alternative<ConvertOptions>(convert));
+    EXPECT_EQ(std::get<ConvertOptions>(convert).encoding, c.encoding);
+    const Command list = ParseCommandLine({"list", "--encoding", c.name, "a.mot"});
+    if (c.encoding == InputEncoding::Auto) {
+      EXPECT_TRUE(std::holds_alternative<UsageError>(list));
+      continue;
+    }
+    ASSERT_TRUE(std::holds_alternative<ListOptions>(list));
+    const OutputEncoding expected = c.encoding == InputEncoding::ShiftJis ? OutputEncoding::ShiftJis
+                                    : c.encoding == InputEncoding::Utf8   ? OutputEncoding::Utf8
+                                                                          : OutputEncoding::Utf16;
+    EXPECT_EQ(std::get<ListOptions>(list).encoding, expected);
+  }
+}
+
 // list --encoding utf-8 writes as it walks: a listing of several output
 // blocks, with double-byte characters and lone lead bytes all along, is the
 // Shift_JIS listing decoded whole.
@@ -313,10 +361,13 @@ TEST(Commands, EveryListingFormConvertsBackToTheSameRecords) {
     std::ostringstream ignored;
     ASSERT_EQ(RunConvertCommand(convert, ignored), kExitDone) << ignored.str();
     const std::string records = testing::ReadFile(dir / "prog.mot");
-    for (const OutputEncoding encoding : {OutputEncoding::ShiftJis, OutputEncoding::Utf8}) {
+    for (const OutputEncoding encoding :
+         {OutputEncoding::ShiftJis, OutputEncoding::Utf8, OutputEncoding::Utf16}) {
+      const std::string name = encoding == OutputEncoding::Utf8    ? "UTF-8"
+                               : encoding == OutputEncoding::Utf16 ? "UTF-16LE"
+                                                                   : "Shift_JIS";
       for (const LineEnds lineEnds : {LineEnds::CrLf, LineEnds::Lf}) {
-        SCOPED_TRACE(std::string(encoding == OutputEncoding::Utf8 ? "UTF-8" : "Shift_JIS") +
-                     (lineEnds == LineEnds::Lf ? " LF" : " CR LF"));
+        SCOPED_TRACE(name + (lineEnds == LineEnds::Lf ? " LF" : " CR LF"));
         ListOptions list = List(dir / "prog.mot", profile);
         list.encoding = encoding;
         list.lineEnds = lineEnds;
@@ -324,16 +375,17 @@ TEST(Commands, EveryListingFormConvertsBackToTheSameRecords) {
         std::ostringstream err;
         ASSERT_EQ(RunListCommand(list, err), kExitDone) << err.str();
         const std::string listed = testing::ReadFile(dir / "prog.lst");
-        EXPECT_EQ(listed.find("\r\n") != std::string::npos, lineEnds == LineEnds::CrLf);
+        const std::string crLf =
+            encoding == OutputEncoding::Utf16 ? std::string("\r\0\n\0", 4) : "\r\n";
+        EXPECT_EQ(listed.find(crLf) != std::string::npos, lineEnds == LineEnds::CrLf);
+        // UTF-16 behind its byte order mark, as Notepad writes it.
+        EXPECT_EQ(listed.starts_with("\xFF\xFE"), encoding == OutputEncoding::Utf16);
         ConvertOptions back = Convert(dir / "prog.lst", profile);
         back.output = dir / "back.mot";
         ASSERT_EQ(RunConvertCommand(back, err), kExitDone) << err.str();
         EXPECT_TRUE(testing::ReadFile(dir / "back.mot") == records);
         // Read in the encoding it was written in, by the usual rule.
-        EXPECT_NE(err.str().find(encoding == OutputEncoding::Utf8 ? "note: read as UTF-8; "
-                                                                   : "note: read as Shift_JIS; "),
-                  std::string::npos)
-            << err.str();
+        EXPECT_NE(err.str().find("note: read as " + name + "; "), std::string::npos) << err.str();
       }
     }
   }
@@ -352,22 +404,34 @@ TEST(ListingFormForCodeset, UnderUtf8TheLocalesFormElseTheStoredBytes) {
 }
 
 // However the Shift_JIS text is cut into writes (inside a double-byte
-// character, between CR and LF, inside a line), the UTF-8 is the whole text's.
-TEST(Utf8Sink, WritesTheWholeTextsCharactersHoweverItIsCut) {
+// character, between CR and LF, inside a line), the UTF-8 or UTF-16 is the
+// whole text's, UTF-16 behind one byte order mark.
+TEST(UnicodeSink, WritesTheWholeTextsCharactersHoweverItIsCut) {
   const std::string text =
       "10 A\x83\x65\x83\x58\r\n20 \x82\r\n30 \x81\x81\x81\r\n40 \xEF\xBD\r\n50 \x83";
-  const std::string expected = codec::EncodeUtf8(codec::DecodeShiftJis(text));
-  for (std::size_t cut = 0; cut <= text.size(); ++cut) {
-    for (std::size_t second = cut; second <= text.size(); ++second) {
-      MemorySink out;
-      Utf8Sink sink(out);
-      ASSERT_TRUE(sink.Write(std::string_view(text).substr(0, cut)));
-      ASSERT_TRUE(sink.Write(std::string_view(text).substr(cut, second - cut)));
-      ASSERT_TRUE(sink.Write(std::string_view(text).substr(second)));
-      sink.Finish();
-      ASSERT_EQ(out.Text(), expected) << "cut at " << cut << " and " << second;
+  using codec::TextEncoding;
+  for (const TextEncoding encoding : {TextEncoding::Utf8, TextEncoding::Utf16Le}) {
+    const std::string expected =
+        encoding == TextEncoding::Utf8
+            ? codec::EncodeUtf8(codec::DecodeShiftJis(text))
+            : "\xFF\xFE" + codec::EncodeUtf16(codec::DecodeShiftJis(text), encoding);
+    for (std::size_t cut = 0; cut <= text.size(); ++cut) {
+      for (std::size_t second = cut; second <= text.size(); ++second) {
+        MemorySink out;
+        UnicodeSink sink(out, encoding);
+        ASSERT_TRUE(sink.Write(std::string_view(text).substr(0, cut)));
+        ASSERT_TRUE(sink.Write(std::string_view(text).substr(cut, second - cut)));
+        ASSERT_TRUE(sink.Write(std::string_view(text).substr(second)));
+        sink.Finish();
+        ASSERT_EQ(out.Text(), expected) << "cut at " << cut << " and " << second;
+      }
     }
   }
+  // An empty listing in UTF-16 is still marked.
+  MemorySink out;
+  UnicodeSink sink(out, codec::TextEncoding::Utf16Le);
+  sink.Finish();
+  EXPECT_EQ(out.Text(), "\xFF\xFE");
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "engine/io/system_error.h"
 #include "engine/io/windows/system_path.h"
 #include "engine/io/windows/wide_text.h"
+#include "engine/io/windows/win32_errors.h"
 #include "engine/messages.h"
 #include "temp_dir.h"
 #include "windows_path_forms.h"
@@ -198,7 +199,7 @@ TEST_F(OutputFileWindowsTest, AReadOnlyFileIsRefusedAndKept) {
     ADD_FAILURE() << "opened";
   } catch (const FileError& error) {
     EXPECT_EQ(std::string(error.what()), CannotCreateMessage(dir / "prog.mot"));
-    EXPECT_EQ(error.Reason(), "Permission denied");
+    EXPECT_EQ(error.Reason(), SystemErrorText(ERROR_ACCESS_DENIED));
   }
   SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
   EXPECT_EQ(ReadFile(dir / "prog.mot"), "old bytes");
@@ -262,10 +263,10 @@ TEST_F(OutputFileWindowsTest, TheFileSourceSaysWhatItCannotRead) {
     NonRegularFiles nonRegular;
     std::string reason;
   } cases[] = {
-      {dir / "missing.txt", NonRegularFiles::Allow, "No such file or directory"},
-      {dir / "missing\\prog.txt", NonRegularFiles::Allow, "No such file or directory"},
-      {dir / "folder", NonRegularFiles::Allow, "Is a directory"},
-      {dir / "folder", NonRegularFiles::Refuse, "Is a directory"},
+      {dir / "missing.txt", NonRegularFiles::Allow, SystemErrorText(ERROR_FILE_NOT_FOUND)},
+      {dir / "missing\\prog.txt", NonRegularFiles::Allow, SystemErrorText(ERROR_PATH_NOT_FOUND)},
+      {dir / "folder", NonRegularFiles::Allow, SystemErrorText(windows::kErrorIsAFolder)},
+      {dir / "folder", NonRegularFiles::Refuse, SystemErrorText(windows::kErrorIsAFolder)},
       {"NUL", NonRegularFiles::Refuse, "not a regular file"},
   };
   for (const auto& c : cases) {

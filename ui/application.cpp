@@ -27,11 +27,16 @@ QStringList ReadCommandLine(const QStringList& arguments) {
   parser.setApplicationDescription(QStringLiteral(
       "Converts the text of a line-numbered BASIC program into a Motorola S-record file."));
   parser.addHelpOption();
-  parser.addVersionOption();
+  // -V and --version as tobrin-cli takes them, and Qt's -v as before.
+  const QCommandLineOption version(
+      {QStringLiteral("V"), QStringLiteral("v"), QStringLiteral("version")},
+      QStringLiteral("Displays version information."));
+  parser.addOption(version);
   parser.addPositionalArgument(QStringLiteral("file"),
                                QStringLiteral("A program text to open at start (.txt, .rkn, .bas)."),
                                QStringLiteral("[file]"));
   parser.process(arguments);
+  if (parser.isSet(version)) parser.showVersion();  // ends the program
   return parser.positionalArguments();
 }
 

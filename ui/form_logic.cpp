@@ -779,8 +779,8 @@ std::size_t FormLogic::ConvertInto(const std::string& destination, std::int32_t 
   if (const std::optional<std::string> tooLarge = TooLargeText(result, cpu)) {
     report.emplace_back(*tooLarge);
   }
-  if (const std::optional<std::string> warning = WarningForDecimalAddress(view_.Edit2Text())) {
-    report.emplace_back(WarningText({{}, WarningKind::DecimalAddress, *warning}));
+  if (const std::optional<Warning> warning = AddressWarning(view_.Edit2Text())) {
+    report.emplace_back(WarningText(*warning));
   }
   for (const RunMessages::Entry& entry : messages.entries) {
     const auto text = rowTexts.find(entry.place.row);

@@ -3,6 +3,10 @@
 #include <langinfo.h>
 
 #include <csignal>
+#include <cstdio>
+#include <iostream>
+
+#include "cli/message_stream.h"
 
 namespace tobrin::cli {
 
@@ -10,7 +14,18 @@ std::vector<std::string> ProgramArguments(int argc, char** argv) {
   return std::vector<std::string>(argv + 1, argv + argc);
 }
 
-void PrepareStandardStreams() { std::signal(SIGPIPE, SIG_IGN); }
+void PrepareStandardStreams() {
+  std::signal(SIGPIPE, SIG_IGN);
+  // Under a Shift_JIS locale, say, the catalogs' texts, the program's text
+  // that a message quotes and the system's reasons all in Shift_JIS.
+  MessageEncoding encoding = MessageEncoding::User();
+  if (!encoding.KeepsText()) {
+    static MessageBuffer buffer(EncodedWriter(stderr, std::move(encoding)));
+    std::cerr.rdbuf(&buffer);
+  }
+}
+
+std::optional<bool> WriteToConsoleOutput(std::string_view) { return std::nullopt; }
 
 ListingForm LocaleListingForm() { return ListingFormForCodeset(nl_langinfo(CODESET)); }
 

@@ -85,4 +85,15 @@ std::optional<std::string> WarningForDecimalAddress(std::string_view text) {
                                        static_cast<std::uint32_t>(*hex));
 }
 
+std::optional<Warning> AddressWarning(std::string_view text) {
+  if (std::optional<std::string> decimal = WarningForDecimalAddress(text)) {
+    return Warning{{}, WarningKind::DecimalAddress, std::move(*decimal)};
+  }
+  const std::string_view digits = WithoutBlanksAround(text);
+  if (digits.size() > 1 && digits.find_first_not_of('0') == std::string_view::npos) {
+    return Warning{{}, WarningKind::DollarTaken, DollarTakenWarning(digits)};
+  }
+  return std::nullopt;
+}
+
 }  // namespace tobrin

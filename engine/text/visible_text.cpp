@@ -38,10 +38,36 @@ bool IsInvisibleControl(std::uint32_t code) {
          (code >= 0x2066 && code <= 0x2069);
 }
 
-// The length of the valid UTF-8 sequence at the start of bytes and its code
-// point; 0 when it is not one (overlong forms, surrogates and values beyond
-// U+10FFFF included).
-std::size_t SequenceAt(std::string_view bytes, std::uint32_t& code) {
+std::string Visible(std::string_view text, bool decodeUtf8) {
+  std::string out;
+  out.reserve(text.size());
+  while (!text.empty()) {
+    const auto byte = static_cast<unsigned char>(text[0]);
+    if (byte >= 0x20 && byte < 0x7F) {
+      out += text[0];
+      text.remove_prefix(1);
+      continue;
+    }
+    std::uint32_t code = 0;
+    const std::size_t length = byte >= 0x80 && decodeUtf8 ? Utf8SequenceAt(text, code) : 0;
+    if (length == 0) {
+      AppendByteEscape(out, byte);
+      text.remove_prefix(1);
+    } else {
+      if (IsInvisibleControl(code)) {
+        AppendCodePointEscape(out, code);
+      } else {
+        out.append(text.substr(0, length));
+      }
+      text.remove_prefix(length);
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+std::size_t Utf8SequenceAt(std::string_view bytes, std::uint32_t& code) {
   const auto lead = static_cast<unsigned char>(bytes[0]);
   std::size_t length;
   std::uint32_t least;
@@ -63,35 +89,6 @@ std::size_t SequenceAt(std::string_view bytes, std::uint32_t& code) {
   if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
   return length;
 }
-
-std::string Visible(std::string_view text, bool decodeUtf8) {
-  std::string out;
-  out.reserve(text.size());
-  while (!text.empty()) {
-    const auto byte = static_cast<unsigned char>(text[0]);
-    if (byte >= 0x20 && byte < 0x7F) {
-      out += text[0];
-      text.remove_prefix(1);
-      continue;
-    }
-    std::uint32_t code = 0;
-    const std::size_t length = byte >= 0x80 && decodeUtf8 ? SequenceAt(text, code) : 0;
-    if (length == 0) {
-      AppendByteEscape(out, byte);
-      text.remove_prefix(1);
-    } else {
-      if (IsInvisibleControl(code)) {
-        AppendCodePointEscape(out, code);
-      } else {
-        out.append(text.substr(0, length));
-      }
-      text.remove_prefix(length);
-    }
-  }
-  return out;
-}
-
-}  // namespace
 
 std::string VisibleText(std::string_view utf8) { return Visible(utf8, true); }
 

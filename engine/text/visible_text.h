@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -18,5 +20,10 @@ std::string VisibleText(std::string_view utf8);
 // "\xNN" too. For the program's code page 932 bytes where nothing can
 // decode them.
 std::string VisibleBytes(std::string_view bytes);
+
+// The length of the valid UTF-8 sequence at the start of bytes (not empty)
+// and its code point; 0 when it is not one (overlong forms, surrogates and
+// values beyond U+10FFFF included).
+std::size_t Utf8SequenceAt(std::string_view bytes, std::uint32_t& code);
 
 }  // namespace tobrin

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <deque>
 #include <filesystem>
 #include <memory>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "codec/text_codec.h"
+#include "engine/io/system_error.h"
 #include "engine/messages.h"
 #include "engine_support.h"
 #include "temp_dir.h"
@@ -22,6 +24,15 @@
 
 namespace tobrin {
 namespace {
+
+// The system's reasons, in its own words.
+#if defined(_WIN32)
+const std::string kNoSuchFile = SystemErrorText(2);    // ERROR_FILE_NOT_FOUND
+const std::string kIsAFolder = SystemErrorText(336);   // what a folder opened as a file gives
+#else
+const std::string kNoSuchFile = SystemErrorText(ENOENT);
+const std::string kIsAFolder = SystemErrorText(EISDIR);
+#endif
 
 using testing::ReadFile;
 using testing::Records;
@@ -223,6 +234,15 @@ TEST_F(FormLogicTest, AnInvalidResultKeepsThePreviousFile) {
   ASSERT_TRUE(std::filesystem::exists(dir / "prog.mot"));
   EXPECT_EQ(view.report.back(),
             "warning: address 4000 is read as decimal ($0FA0); write $4000 or 0x4000 for hexadecimal");
+  // Zeros alone, as a shell leaves an unquoted $4000, are told of too.
+  std::filesystem::remove(dir / "prog.mot");
+  Open("prog.txt", "10 A\r\n");
+  view.edit2 = "000";
+  logic.Button1Click();
+  EXPECT_EQ(view.edit1, "convert done.");
+  EXPECT_EQ(view.report.back(),
+            "warning: address 000 is read as 0: a shell may have taken a $ and the digit after it "
+            "($4000 unquoted arrives as 000); quote it as '$4000', or write 0x4000");
   std::filesystem::remove(dir / "prog.mot");
   Open("prog.txt", "10 A\r\n");
   view.edit2 = "$10000";
@@ -268,7 +288,7 @@ TEST_F(FormLogicTest, OutputThatCannotBeCreatedKeepsTheWindowAsItWas) {
   EXPECT_EQ(view.errors, Texts{CannotCreateMessage(dir / "prog.mot") + "."});
   EXPECT_EQ(view.messages, (Texts{kConfirm + "?", "prog.mot could not be written. Convert to another place??"}));
   EXPECT_EQ(view.proposedNames, Texts{dir / "prog.mot"});
-  before.report = {CannotCreateMessage(dir / "prog.mot") + ": Is a directory"};
+  before.report = {CannotCreateMessage(dir / "prog.mot") + ": " + kIsAFolder};
   EXPECT_EQ(Now(), before);
 
   // Another place chosen: converted there, and the window reset.
@@ -570,13 +590,13 @@ TEST_F(FormLogicTest, AFailedReopenSaysWhyAndClearsTheReport) {
   std::filesystem::remove(path);
   logic.ReportRowActivated(2);
   ASSERT_EQ(view.errors.size(), 1u);
-  EXPECT_EQ(view.report, Texts{CannotOpenMessage(path) + ": No such file or directory"});
+  EXPECT_EQ(view.report, Texts{CannotOpenMessage(path) + ": " + kNoSuchFile});
 
   Open("prog.txt", "10 A\r\n");
   std::filesystem::remove(path);
   logic.ReopenInOtherEncoding();
   ASSERT_EQ(view.errors.size(), 2u);
-  EXPECT_EQ(view.report, Texts{CannotOpenMessage(path) + ": No such file or directory"});
+  EXPECT_EQ(view.report, Texts{CannotOpenMessage(path) + ": " + kNoSuchFile});
 }
 
 // A reference to a line not stored is warned on the referring row, after

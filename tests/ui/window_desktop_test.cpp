@@ -268,6 +268,8 @@ TEST(WindowCommandLine, HelpAndVersionPrintAndExit) {
   } cases[] = {
       {"--help", 0, "Usage: "},
       {"--version", 0, QStringLiteral("Tobrin ") + tobrin::kVersion + "\n"},
+      {"-V", 0, QStringLiteral("Tobrin ") + tobrin::kVersion + "\n"},
+      {"-v", 0, QStringLiteral("Tobrin ") + tobrin::kVersion + "\n"},
       {"--no-such-option", 1, ""},
   };
   for (const auto& c : cases) {

@@ -22,7 +22,7 @@ constexpr wchar_t kUsage[] =
     L"Converts the text of a line-numbered BASIC program into a Motorola S-record file.\n\n"
     L"Options:\n"
     L"  -h, --help\tDisplays help on command-line options.\n"
-    L"  -v, --version\tDisplays version information.\n\n"
+    L"  -V, -v, --version\tDisplays version information.\n\n"
     L"Arguments:\n"
     L"  file\tA program text to open at start (.txt, .rkn, .bas).";
 
@@ -50,7 +50,7 @@ bool ReadCommandLine(std::vector<std::string>& files, int& status) {
       Tell(kUsage, 0);
       status = 0;
       go = false;
-    } else if (options && (argument == L"-v" || argument == L"--version")) {
+    } else if (options && (argument == L"-V" || argument == L"-v" || argument == L"--version")) {
       Tell(Wide(std::string(tobrin::ui::kApplicationTitle) + ' ' + tobrin::ui::kApplicationVersion), 0);
       status = 0;
       go = false;

@@ -9,6 +9,7 @@
 
 #include "engine/error.h"
 #include "engine/io/standard_descriptors.h"
+#include "engine/io/system_error.h"
 #include "engine/messages.h"
 
 namespace tobrin {
@@ -28,12 +29,15 @@ FileSource::FileSource(const std::string& path, std::size_t maxBytes, NonRegular
                                    (nonRegular == NonRegularFiles::Refuse ? O_NONBLOCK : 0))),
       path_(path),
       maxBytes_(maxBytes) {
-  if (handle_ < 0) throw FileError(CannotOpenMessage(path), std::strerror(errno));
+  if (handle_ < 0) {
+    const int error = errno;  // before the message's text is made
+    throw FileError(CannotOpenMessage(path), SystemErrorText(error));
+  }
   if (nonRegular == NonRegularFiles::Refuse) {
     struct stat info {};
     if (::fstat(handle_, &info) != 0 || !S_ISREG(info.st_mode)) {
       const std::string reason =
-          S_ISDIR(info.st_mode) ? std::strerror(EISDIR) : "not a regular file";
+          S_ISDIR(info.st_mode) ? SystemErrorText(EISDIR) : "not a regular file";
       ::close(handle_);
       throw FileError(CannotOpenMessage(path), reason);
     }
@@ -46,7 +50,7 @@ FileSource::FileSource(const std::string& path, std::size_t maxBytes, NonRegular
 
 FileSource::FileSource(FileHandle fd, int error, std::string name, std::size_t maxBytes)
     : handle_(fd), path_(std::move(name)), maxBytes_(maxBytes) {
-  if (handle_ < 0) throw FileError(CannotOpenMessage(path_), std::strerror(error));
+  if (handle_ < 0) throw FileError(CannotOpenMessage(path_), SystemErrorText(error));
   if (maxBytes_ != kNoLimit && BytesLeft() > maxBytes_) {
     ::close(handle_);
     throw TooLarge(path_, maxBytes_);
@@ -70,7 +74,10 @@ std::size_t FileSource::Read(char* buffer, std::size_t count) {
   do {
     read = ::read(handle_, buffer, count);
   } while (read < 0 && errno == EINTR);
-  if (read < 0) throw FileError(CannotOpenMessage(path_), std::strerror(errno));
+  if (read < 0) {
+    const int error = errno;
+    throw FileError(CannotOpenMessage(path_), SystemErrorText(error));
+  }
   bytesRead_ += static_cast<std::size_t>(read);
   if (bytesRead_ > maxBytes_) throw TooLarge(path_, maxBytes_);
   return static_cast<std::size_t>(read);

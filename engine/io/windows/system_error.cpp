@@ -6,14 +6,15 @@
 
 #include "engine/io/windows/wide_text.h"
 #include "engine/io/windows/win32_errors.h"
+#include "i18n/translate.h"
 
 namespace tobrin {
 
 namespace {
 
-// Win32 errors that have a POSIX counterpart, in the words the C library
-// uses for it on Linux: a message reads the same on both systems, and a
-// user who met it on one knows it on the other.
+// Words for the errors the programs meet most, where the system has none
+// of its own (an older system, or Wine, lacks some): those the C library
+// uses on Linux for their POSIX counterparts.
 std::string_view PosixText(DWORD error) {
   switch (error) {
     case ERROR_FILE_NOT_FOUND:
@@ -65,28 +66,43 @@ std::string_view PosixText(DWORD error) {
   }
 }
 
-}  // namespace
-
-std::string SystemErrorText(int error) {
-  const DWORD code = static_cast<DWORD>(error);
-  if (const std::string_view text = PosixText(code); !text.empty()) return std::string(text);
-  // Anything else in the system's own words, in the user's language.
+// The system's message for code in language (0: the system's choice, the
+// user's display language first), as one line; empty when it has none.
+std::wstring SystemMessage(DWORD code, LANGID language) {
   wchar_t* buffer = nullptr;
   const DWORD length = FormatMessageW(
       FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-      code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+      code, language, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
   std::wstring message(buffer != nullptr ? buffer : L"", length);
   LocalFree(buffer);
-  // One line, without the full stop: it follows the file's message.
+  // Without the full stop (。 in Japanese): it follows the file's message.
   while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r' ||
-                              message.back() == L' ' || message.back() == L'.')) {
+                              message.back() == L' ' || message.back() == L'.' ||
+                              message.back() == L'\u3002')) {
     message.pop_back();
   }
   for (wchar_t& c : message) {
     if (c == L'\r' || c == L'\n') c = L' ';
   }
-  if (message.empty()) return "error " + std::to_string(code);
-  return windows::Utf8FromWide(message);
+  return message;
+}
+
+}  // namespace
+
+std::string SystemErrorText(int error) {
+  const DWORD code = static_cast<DWORD>(error);
+  // The run's language where the system has it, so that the reason reads
+  // as the message before it; else the system's choice.
+  std::wstring message;
+  if (i18n::CatalogsInUse()) {
+    message = SystemMessage(code, i18n::CurrentLanguage() == i18n::Language::Japanese
+                                      ? MAKELANGID(LANG_JAPANESE, SUBLANG_JAPANESE_JAPAN)
+                                      : MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US));
+  }
+  if (message.empty()) message = SystemMessage(code, 0);
+  if (!message.empty()) return windows::Utf8FromWide(message);
+  if (const std::string_view text = PosixText(code); !text.empty()) return std::string(text);
+  return "error " + std::to_string(code);
 }
 
 }  // namespace tobrin
