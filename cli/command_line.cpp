@@ -103,7 +103,7 @@ std::string UnknownOption(std::string_view arg, std::string_view command) {
   for (const std::string_view option : command == "convert" ? std::span<const std::string_view>(kListOnly)
                                                                 : std::span<const std::string_view>(kConvertOnly)) {
     if (name == option) {
-      return Format(i18n::Translate("option %s belongs to %s, not %s"), {Quoted(name), other, command});
+      return Format(i18n::Translate("option %s is for %s, not %s"), {Quoted(name), other, command});
     }
   }
   for (const std::string_view flag : kFlags) {
@@ -178,7 +178,7 @@ Command ParseFileCommand(const std::vector<std::string>& args, const std::string
   // An empty name (a script's unset variable) names no file: it must not
   // stand for the default, nor lose the output.
   if (options.output && options.output->empty()) {
-    return UsageError{i18n::Translate("--output must name a file (or - for standard output), not ''")};
+    return UsageError{i18n::Translate("--output must name a file (or - for standard output), not an empty name")};
   }
   if (inputs.empty()) return UsageError{Format(i18n::Translate("%s needs an INPUT file"), {name})};
   if (inputs.size() > 1) {
@@ -235,29 +235,27 @@ Command ParseCommandLine(const std::vector<std::string>& args) {
   return UsageError{Format(i18n::Translate("unknown command %s: convert or list"), {Quoted(command)})};
 }
 
-std::string UsageLines() {
-  return "Usage: tobrin-cli convert [--cpu h8-3664|others] [--address ADDR] [--output FILE]\n"
-         "                          [--strict] [--quiet] [--keep-invalid]\n"
+std::string UsageText() {
+  // One text of the catalogs, translated whole.
+  return i18n::N_(
+         "Usage: tobrin-cli convert [--cpu h8-3664|others] [--address ADDR]\n"
+         "                          [--output FILE] [--strict] [--quiet] [--keep-invalid]\n"
          "                          [--encoding auto|shift_jis|utf-8] INPUT\n"
          "       tobrin-cli list [--cpu h8-3664|others] [--address ADDR] [--output FILE]\n"
          "                       [--encoding shift_jis|utf-8] [--crlf|--lf] INPUT.mot\n"
-         "       tobrin-cli --help | --version\n";
-}
-
-std::string UsageText() {
-  return UsageLines() +
+         "       tobrin-cli --help | --version\n"
          "\n"
          "convert turns a line-numbered BASIC program text into a Motorola S-record file.\n"
-         "list writes the program text that an S-record file carries.\n"
+         "list writes out the program text that an S-record file carries.\n"
          "An INPUT of - reads standard input; convert then needs --output.\n"
          "\n"
-         "  --cpu h8-3664|others  the target's CPU type (default: others); any letter\n"
-         "                        case, and H8/3664 or h8 for h8-3664\n"
-         "  --address ADDR        load address: hexadecimal after 0x or $ (0x4000,\n"
-         "                        '$4000'), or decimal (16384); blanks around it are\n"
-         "                        ignored, any other text is refused. convert's\n"
-         "                        default is 0x4000 for h8-3664, 0x10000 for others,\n"
-         "                        list's the lowest address in the file\n"
+         "  --cpu h8-3664|others  the target's CPU type (default: others);\n"
+         "                        case-insensitive; H8/3664 and h8 also mean h8-3664\n"
+         "  --address ADDR        load address: hexadecimal after $ or 0x ('$4000',\n"
+         "                        0x4000), or decimal (16384); blanks around it are\n"
+         "                        ignored, any other text is refused. Default: for\n"
+         "                        convert, 0x4000 for h8-3664 and 0x10000 for others;\n"
+         "                        for list, the lowest address in the file\n"
          "  -o, --output FILE     convert: the S-record file (default: INPUT with the\n"
          "                        extension .mot); list: the program text (default:\n"
          "                        standard output); - writes to standard output\n"
@@ -265,21 +263,26 @@ std::string UsageText() {
          "  --quiet               convert: show only the outcome and errors\n"
          "  --keep-invalid        convert: write the S-record file even when the result\n"
          "                        is invalid (by default the previous file stays)\n"
-         "  --encoding NAME       convert: how INPUT is read, auto (default: UTF-16 or\n"
-         "                        UTF-8 by its byte order mark; else UTF-8 when it is\n"
-         "                        valid UTF-8 beyond ASCII and not half-width katakana\n"
-         "                        alone; else Shift_JIS), shift_jis or utf-8; list:\n"
-         "                        how the text is written, shift_jis or utf-8\n"
+         "  --encoding NAME       convert: the encoding of INPUT: auto (default: UTF-16\n"
+         "                        or UTF-8 by its byte order mark; else UTF-8 when it is\n"
+         "                        valid UTF-8 with non-ASCII characters, not half-width\n"
+         "                        katakana alone; else Shift_JIS), shift_jis or utf-8;\n"
+         "                        list: the encoding to write, shift_jis or utf-8\n"
          "                        (default: utf-8 under a UTF-8 locale, else shift_jis)\n"
-         "  --crlf, --lf          list: the line ends written (default: LF under a UTF-8\n"
-         "                        locale, else CR LF); convert reads either back\n"
+         "  --crlf, --lf          list: the line endings to write (default: LF under a\n"
+         "                        UTF-8 locale, else CR LF); convert accepts both\n"
          "  -h, --help            show this text\n"
          "  -V, --version         show the version\n"
          "\n"
-         "Warnings (FILE:ROW: warning: ...), messages, a summary and the outcome go to\n"
-         "standard error. Exit status: 0 convert done or listed, 1 convert result is\n"
-         "invalid (or, with --strict, any warning), 2 an error.\n"
-         "See tobrin-cli(1) for more.\n";
+         "Warnings (FILE:ROW: warning: ...), notes, a summary and the outcome go to\n"
+         "standard error. Exit status: 0 on success (convert done, or listed), 1 if the\n"
+         "convert result is invalid (or, with --strict, on any warning), 2 on error.\n"
+         "See tobrin-cli(1) for more (on Windows, manual\\tobrin-cli.txt).\n");
+}
+
+std::string UsageLines() {
+  const std::string text = UsageText();
+  return text.substr(0, text.find("\n\n") + 1);
 }
 
 std::string InputName(const std::string& input) {

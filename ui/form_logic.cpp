@@ -258,8 +258,8 @@ std::vector<ReportLine> FormLogic::OpenFailure(const std::string& path, const st
     if (!sayWhy) return {};
     return {ReportLine(FailureLine(error), path)};
   }
-  return {ReportLine(Format(i18n::Translate("%s: %s bytes, more than the %s bytes (8 MiB) the window "
-                                            "takes; tobrin-cli converts larger files"),
+  return {ReportLine(Format(i18n::Translate("%s: %s bytes, over the window's %s-byte (8 MiB) limit; "
+                                            "use tobrin-cli for larger files"),
                             {FileNamePart(path), GroupedCount(FileSize(path)), GroupedCount(kMaxPaneTextBytes)}),
                      path)};
 }
@@ -320,10 +320,13 @@ std::vector<ReportLine> FormLogic::OpenFile(const std::string& path) {
   // not take whole.
   const ReadingNotes& notes = pane.notes;
   std::vector<ReportLine> report{ReportLine(
-      Format(i18n::TranslatePlural("%s: %s bytes, %s row, read as %s",
-                                   "%s: %s bytes, %s rows, read as %s", notes.rows),
-             {FileNamePart(path), std::to_string(notes.bytes), std::to_string(notes.rows),
-              codec::EncodingName(pane.encoding)}),
+      Format(i18n::TranslatePlural("%s: %s, %s row, read as %s", "%s: %s, %s rows, read as %s",
+                                   notes.rows),
+             {FileNamePart(path),
+              // TRANSLATORS: the file's size, in the row above.
+              Format(i18n::TranslatePlural("%s byte", "%s bytes", notes.bytes),
+                     {std::to_string(notes.bytes)}),
+              std::to_string(notes.rows), codec::EncodingName(pane.encoding)}),
       path)};
   // Half-width katakana alone: the rule chose the encoding, and the user may
   // know better.
@@ -376,7 +379,8 @@ bool FormLogic::SaveSource() {
       if (!sink.Write(bytes)) throw OutputFailed();
     });
     view_.SetPaneModified(false);
-    std::string line = Format(i18n::Translate("%s: %s bytes saved as %s"),
+    std::string line = Format(i18n::TranslatePlural("%s: %s byte saved as %s",
+                                                    "%s: %s bytes saved as %s", bytes.size()),
                               {name, GroupedCount(bytes.size()), codec::EncodingName(read_.encoding)});
     if (read_.mixedLineBreaks) {
       line += Format(i18n::Translate(", every line break written as %s"),
@@ -542,7 +546,7 @@ void FormLogic::Convert(std::int32_t address) {
       // The design's box, then why, and another place to write to.
       view_.ShowErrorBox(ErrorText(error));
       ShowReport({ReportLine(FailureLine(error), FullFileName(destination))});
-      if (Ask(Format(i18n::Translate("%s could not be written. Convert to another place?"),
+      if (Ask(Format(i18n::Translate("%s could not be written. Convert to a different location?"),
                      {ShownName(destination)}),
               MessageButtons::OkCancel) != MessageAnswer::Ok ||
           !view_.ExecuteSaveDialog(destination)) {
