@@ -32,7 +32,9 @@ void SetUpApplication(QApplication& application) {
 bool UseQtTranslations(QCoreApplication& application, i18n::Language language) {
   // One translator at a time, owned by the application: a second call
   // replaces the first.
-  for (QTranslator* old : application.findChildren<QTranslator*>(QString(), Qt::FindDirectChildrenOnly)) {
+  const auto installed =
+      application.findChildren<QTranslator*>(QString(), Qt::FindDirectChildrenOnly);
+  for (QTranslator* old : installed) {
     QCoreApplication::removeTranslator(old);
     delete old;
   }
@@ -60,7 +62,8 @@ QStringList ReadCommandLine(const QStringList& arguments) {
   QCommandLineParser parser;
   // The usage comes whole from the catalogs, as tobrin-cli's does, not
   // pieced together by Qt.
-  const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help"), QStringLiteral("?")});
+  const QCommandLineOption help(
+      QStringList{QStringLiteral("h"), QStringLiteral("help"), QStringLiteral("?")});
   parser.addOption(help);
   parser.addVersionOption();
   parser.process(arguments);

@@ -307,7 +307,8 @@ TEST(WindowCommandLine, HelpInTheLocalesLanguage) {
     QString begins;
     QString says;
   } cases[] = {
-      {"ja_JP.UTF-8", QStringLiteral("使い方: tobrin [FILE]\n"), QStringLiteral("この説明を表示します")},
+      {"ja_JP.UTF-8", QStringLiteral("使い方: tobrin [FILE]\n"),
+       QStringLiteral("この説明を表示します")},
       {"C.UTF-8", QStringLiteral("Usage: tobrin [FILE]\n"), QStringLiteral("show this text")},
   };
   for (const auto& c : cases) {
