@@ -120,7 +120,7 @@ std::string UnknownOption(std::string_view arg, std::string_view command) {
   for (const std::string_view option : command == "convert" ? std::span<const std::string_view>(kListOnly)
                                                                 : std::span<const std::string_view>(kConvertOnly)) {
     if (name == option) {
-      return Format(i18n::Translate("option %s belongs to %s, not %s"), {Quoted(name), other, command});
+      return Format(i18n::Translate("option %s is for %s, not %s"), {Quoted(name), other, command});
     }
   }
   for (const std::string_view flag : kFlags) {
@@ -199,7 +199,7 @@ Command ParseFileCommand(const std::vector<std::string>& args, const std::string
   // An empty name (a script's unset variable) names no file: it must not
   // stand for the default, nor lose the output.
   if (options.output && options.output->empty()) {
-    return UsageError{i18n::Translate("--output must name a file (or - for standard output), not ''")};
+    return UsageError{i18n::Translate("--output must name a file (or - for standard output), not an empty name")};
   }
   if (inputs.empty()) return UsageError{Format(i18n::Translate("%s needs an INPUT file"), {name})};
   if (inputs.size() > 1) {
@@ -261,67 +261,68 @@ Command ParseCommandLine(const std::vector<std::string>& args) {
   return UsageError{Format(i18n::Translate("unknown command %s: convert or list"), {Quoted(command)})};
 }
 
-std::string UsageLines() {
-  return "Usage: tobrin-cli convert [--cpu h8-3664|others] [--address ADDR] [--output FILE]\n"
-         "                          [--strict] [--quiet] [--keep-invalid]\n"
-         "                          [--encoding auto|shift_jis|utf-8|utf-16] INPUT\n"
-         "       tobrin-cli list [--cpu h8-3664|others] [--address ADDR] [--output FILE]\n"
-         "                       [--encoding shift_jis|utf-8|utf-16] [--crlf|--lf]\n"
-         "                       INPUT.mot\n"
-         "       tobrin-cli --help | --version\n";
-}
-
 std::string UsageText() {
-  // One text for the catalogs; %s is the quoted address. A POSIX shell (and
-  // PowerShell) takes "$4" of an unquoted $4000 for a variable, so the
-  // example is quoted; cmd passes single quotes on as part of the value, and
-  // takes double quotes away.
+  // One text of the catalogs, translated whole; %s is the quoted address. A
+  // POSIX shell (and PowerShell) takes "$4" of an unquoted $4000 for a
+  // variable, so the example is quoted; cmd passes single quotes on as part
+  // of the value, and takes double quotes away.
 #if defined(_WIN32)
   constexpr std::string_view kQuotedAddress = "\"$4000\"";
 #else
   constexpr std::string_view kQuotedAddress = "'$4000'";
 #endif
-  const std::string text =
-      UsageLines() +
-      "\n"
-      "convert turns a line-numbered BASIC program text into a Motorola S-record file.\n"
-      "list writes the program text that an S-record file carries.\n"
-      "An INPUT of - reads standard input; convert then needs --output.\n"
-      "\n"
-      "  --cpu h8-3664|others  the target's CPU type (default: others); any letter\n"
-      "                        case, and H8/3664 or h8 for h8-3664\n"
-      "  --address ADDR        load address: hexadecimal after 0x or $ (0x4000,\n"
-      "                        %s), or decimal (16384); blanks around it are\n"
-      "                        ignored, any other text is refused. convert's\n"
-      "                        default is 0x4000 for h8-3664, 0x10000 for others,\n"
-      "                        list's the lowest address in the file\n"
-      "  -o, --output FILE     convert: the S-record file (default: INPUT with the\n"
-      "                        extension .mot); list: the program text (default:\n"
-      "                        standard output); - writes to standard output\n"
-      "  --strict              convert: exit status 1 when there is any warning\n"
-      "  --quiet               convert: show only the outcome and errors\n"
-      "  --keep-invalid        convert: write the S-record file even when the result\n"
-      "                        is invalid (by default the previous file stays)\n"
-      "  --encoding NAME       convert: how INPUT is read, auto (default: UTF-16 or\n"
-      "                        UTF-8 by its byte order mark; else UTF-8 when it is\n"
-      "                        valid UTF-8 beyond ASCII and not half-width katakana\n"
-      "                        alone; else Shift_JIS), shift_jis, utf-8 or utf-16\n"
-      "                        (by its byte order mark, else little-endian); list:\n"
-      "                        how the text is written, shift_jis, utf-8 or utf-16\n"
-      "                        (little-endian with a byte order mark; default:\n"
-      "                        utf-8 under a UTF-8 locale, else shift_jis). In any\n"
-      "                        letter case; sjis, shift-jis, cp932 and windows-31j\n"
-      "                        also name shift_jis, utf8 utf-8, utf16 utf-16\n"
-      "  --crlf, --lf          list: the line ends written (default: LF under a UTF-8\n"
-      "                        locale, else CR LF); convert reads either back\n"
-      "  -h, --help            show this text\n"
-      "  -V, --version         show the version\n"
-      "\n"
-      "Warnings (FILE:ROW: warning: ...), messages, a summary and the outcome go to\n"
-      "standard error. Exit status: 0 convert done or listed, 1 convert result is\n"
-      "invalid (or, with --strict, any warning), 2 an error.\n"
-      "See tobrin-cli(1) for more.\n";
-  return Format(i18n::Translate(text.c_str()), {kQuotedAddress});
+  return Format(i18n::Translate(i18n::N_(
+         "Usage: tobrin-cli convert [--cpu h8-3664|others] [--address ADDR]\n"
+         "                          [--output FILE] [--strict] [--quiet] [--keep-invalid]\n"
+         "                          [--encoding auto|shift_jis|utf-8|utf-16] INPUT\n"
+         "       tobrin-cli list [--cpu h8-3664|others] [--address ADDR] [--output FILE]\n"
+         "                       [--encoding shift_jis|utf-8|utf-16] [--crlf|--lf]\n"
+         "                       INPUT.mot\n"
+         "       tobrin-cli --help | --version\n"
+         "\n"
+         "convert turns a line-numbered BASIC program text into a Motorola S-record file.\n"
+         "list writes out the program text that an S-record file carries.\n"
+         "An INPUT of - reads standard input; convert then needs --output.\n"
+         "\n"
+         "  --cpu h8-3664|others  the target's CPU type (default: others);\n"
+         "                        case-insensitive; H8/3664 and h8 also mean h8-3664\n"
+         "  --address ADDR        load address: hexadecimal after $ or 0x (%s,\n"
+         "                        0x4000), or decimal (16384); blanks around it are\n"
+         "                        ignored, any other text is refused. Default: for\n"
+         "                        convert, 0x4000 for h8-3664 and 0x10000 for others;\n"
+         "                        for list, the lowest address in the file\n"
+         "  -o, --output FILE     convert: the S-record file (default: INPUT with the\n"
+         "                        extension .mot); list: the program text (default:\n"
+         "                        standard output); - writes to standard output\n"
+         "  --strict              convert: exit status 1 when there is any warning\n"
+         "  --quiet               convert: show only the outcome and errors\n"
+         "  --keep-invalid        convert: write the S-record file even when the result\n"
+         "                        is invalid (by default the previous file stays)\n"
+         "  --encoding NAME       convert: how INPUT is read, auto (default: UTF-16 or\n"
+         "                        UTF-8 by its byte order mark; else UTF-8 when it is\n"
+         "                        valid UTF-8 beyond ASCII and not half-width katakana\n"
+         "                        alone; else Shift_JIS), shift_jis, utf-8 or utf-16\n"
+         "                        (by its byte order mark, else little-endian); list:\n"
+         "                        how the text is written, shift_jis, utf-8 or utf-16\n"
+         "                        (little-endian with a byte order mark; default:\n"
+         "                        utf-8 under a UTF-8 locale, else shift_jis). In any\n"
+         "                        letter case; sjis, shift-jis, cp932 and windows-31j\n"
+         "                        also name shift_jis, utf8 utf-8, utf16 utf-16\n"
+         "  --crlf, --lf          list: the line endings to write (default: LF under a\n"
+         "                        UTF-8 locale, else CR LF); convert accepts both\n"
+         "  -h, --help            show this text\n"
+         "  -V, --version         show the version\n"
+         "\n"
+         "Warnings (FILE:ROW: warning: ...), notes, a summary and the outcome go to\n"
+         "standard error. Exit status: 0 on success (convert done, or listed), 1 if the\n"
+         "convert result is invalid (or, with --strict, on any warning), 2 on error.\n"
+         "See tobrin-cli(1) for more (on Windows, manual\\tobrin-cli.txt).\n")),
+                {kQuotedAddress});
+}
+
+std::string UsageLines() {
+  const std::string text = UsageText();
+  return text.substr(0, text.find("\n\n") + 1);
 }
 
 std::string InputName(const std::string& input) {

@@ -9,6 +9,7 @@
 #include "engine/cpu_profile.h"
 #include "engine/error.h"
 #include "engine/io/file_source.h"
+#include "i18n/translate.h"
 
 namespace tobrin::cli {
 
@@ -96,7 +97,8 @@ std::string UsageLines();
 // system's shell wants them.
 std::string UsageText();
 // The second line of every usage error.
-inline constexpr std::string_view kTryHelp = "Try 'tobrin-cli --help' for more information.";
+inline constexpr std::string_view kTryHelp =
+    i18n::N_("Try 'tobrin-cli --help' for more information.");
 
 // How messages name an INPUT: "(standard input)" for "-".
 std::string InputName(const std::string& input);

@@ -109,7 +109,9 @@ int RunConvertCommand(const ConvertOptions& options, std::ostream& err) {
     } else if (program.Katakana() == codec::KatakanaReading::ShiftJis) {
       messages.Note(KatakanaAsShiftJisNote());
     }
-    messages.Note(ReadAsNote(codec::EncodingName(read)) + "; " + SummaryText(result, cpu));
+    // TRANSLATORS: the encoding read ("read as UTF-8"), then the summary.
+    messages.Note(Format(i18n::Translate("%s; %s"),
+                         {ReadAsNote(codec::EncodingName(read)), SummaryText(result, cpu)}));
     if (const std::optional<std::string> tooLarge = TooLargeText(result, cpu)) {
       messages.Note(*tooLarge);
     }
@@ -124,8 +126,8 @@ int RunConvertCommand(const ConvertOptions& options, std::ostream& err) {
     if (options.strict && messages.Warnings() > 0) {
       // The last line says why the status is 1, under --quiet too.
       const std::size_t count = messages.Warnings();
-      ShowLine(err, Format(i18n::TranslatePlural("convert failed: %s warning under --strict",
-                                                 "convert failed: %s warnings under --strict",
+      ShowLine(err, Format(i18n::TranslatePlural("conversion failed: %s warning with --strict",
+                                                 "conversion failed: %s warnings with --strict",
                                                  count),
                            {std::to_string(count)}));
       return kExitInvalid;

@@ -44,7 +44,9 @@ void NoteWhatIsNotListed(const SRecordFile& file, const ProgramExtent& listing,
   }
   if (file.linesAfterEnd > 0) {
     ShowAt(err, input, 0, "note",
-           Format(i18n::Translate("lines after line %s, which ends the data, are not read: %s"),
+           Format(i18n::TranslatePlural("the data ends at row %s: %s row after it not read",
+                                        "the data ends at row %s: %s rows after it not read",
+                                        file.linesAfterEnd),
                   {std::to_string(file.endLine), std::to_string(file.linesAfterEnd)}));
   }
 }

@@ -46,10 +46,10 @@ std::string NoLineNumberWarning() { return Translate("no line number: the line i
 std::string LineCutWarning(std::size_t keptBytes, std::size_t bytesLost, bool stringLeftOpen) {
   std::string text =
       keptBytes < 255
-          ? Format(TranslatePlural("line cut at %s bytes, not to split a double-byte character: "
-                                   "%s byte lost",
-                                   "line cut at %s bytes, not to split a double-byte character: "
-                                   "%s bytes lost",
+          ? Format(TranslatePlural("line cut at %s bytes to avoid splitting a double-byte "
+                                   "character: %s byte lost",
+                                   "line cut at %s bytes to avoid splitting a double-byte "
+                                   "character: %s bytes lost",
                                    bytesLost),
                    {Number(keptBytes), Number(bytesLost)})
           : Format(TranslatePlural("line cut at %s bytes: %s byte lost",
@@ -68,10 +68,10 @@ std::string ReadCutWarning(std::size_t bytesLost) {
 
 std::string OutOfOrderWarning(std::uint32_t number, std::uint32_t earlier, std::size_t earlierRow) {
   return Format(number == earlier
-                    ? Translate("line %s repeats line %s of row %s: the board keeps its lines in "
-                                "ascending order, so the program does not run as written")
-                    : Translate("line %s follows line %s of row %s: the board keeps its lines in "
-                                "ascending order, so the program does not run as written"),
+                    ? Translate("line %s repeats line %s (row %s): the board keeps lines in "
+                                "line-number order, so the program does not run as written")
+                    : Translate("line %s follows line %s (row %s): the board keeps lines in "
+                                "line-number order, so the program does not run as written"),
                 {Number(number), Number(earlier), Number(earlierRow)});
 }
 
@@ -117,27 +117,28 @@ std::string StoppedAtErrorWarning(std::size_t rowsNotConverted) {
 
 std::string MaybeShiftJisWarning() {
   return Translate(
-      "read as UTF-8, yet every byte beyond ASCII is a Shift_JIS half-width katakana: "
-      "if the text is Shift_JIS, convert it with --encoding shift_jis");
+      "read as UTF-8, though every non-ASCII byte could also be Shift_JIS half-width "
+      "katakana: if the text is Shift_JIS, convert it with --encoding shift_jis");
 }
 
 std::string MaybeShiftJisWarning(std::string_view key) {
-  return Format(Translate("read as UTF-8, yet every byte beyond ASCII is a Shift_JIS half-width "
-                          "katakana: if the text is Shift_JIS, %s reads it as Shift_JIS"),
+  return Format(Translate("read as UTF-8, though every non-ASCII byte could also be Shift_JIS "
+                          "half-width katakana: if the text is Shift_JIS, %s reads it as "
+                          "Shift_JIS"),
                 {key});
 }
 
 std::string KatakanaAsShiftJisNote() {
   return Translate(
-      "read as Shift_JIS, as every byte beyond ASCII is a Shift_JIS half-width katakana and the "
-      "text read as UTF-8 holds characters Shift_JIS lacks: if the text is UTF-8, convert it with "
-      "--encoding utf-8");
+      "read as Shift_JIS, as every non-ASCII byte could be Shift_JIS half-width katakana and "
+      "the text read as UTF-8 holds characters Shift_JIS lacks: if the text is UTF-8, convert it "
+      "with --encoding utf-8");
 }
 
 std::string KatakanaAsShiftJisNote(std::string_view key) {
-  return Format(Translate("read as Shift_JIS, as every byte beyond ASCII is a Shift_JIS half-width "
-                          "katakana and the text read as UTF-8 holds characters Shift_JIS lacks: "
-                          "if the text is UTF-8, %s reads it as UTF-8"),
+  return Format(Translate("read as Shift_JIS, as every non-ASCII byte could be Shift_JIS "
+                          "half-width katakana and the text read as UTF-8 holds characters "
+                          "Shift_JIS lacks: if the text is UTF-8, %s reads it as UTF-8"),
                 {key});
 }
 
@@ -168,7 +169,7 @@ std::string TargetNotStoredWarning(std::string_view reference, std::string_view 
 }
 
 std::string PastAddressLimitWarning(std::uint32_t limit, std::uint32_t lastAddress, bool h8) {
-  return Format(h8 ? Translate("the image runs past %s to %s, which H8/3664 cannot take")
+  return Format(h8 ? Translate("the image runs past %s to %s, which does not fit the H8/3664")
                    : Translate("the image runs past %s to %s, beyond the 24-bit addresses of S2 "
                                "records"),
                 {DollarHex(limit - 1), DollarHex(lastAddress)});

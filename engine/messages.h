@@ -7,20 +7,22 @@
 #include <string>
 #include <string_view>
 
+#include "i18n/translate.h"
+
 // Every text the engine shows to the user, in UTF-8.
 namespace tobrin {
 
-inline constexpr std::string_view kOutcomeDone = "convert done.";
-inline constexpr std::string_view kOutcomeInvalid = "convert result is invalid.";
+inline constexpr std::string_view kOutcomeDone = i18n::N_("convert done.");
+inline constexpr std::string_view kOutcomeInvalid = i18n::N_("convert result is invalid.");
 
 inline constexpr std::string_view kLineNumberMessage =
-    "行番号が不正です。変換結果は正しくありません";
+    i18n::N_("行番号が不正です。変換結果は正しくありません");
 inline constexpr std::string_view kAddressMessage =
-    "アドレスが不正です。変換結果は正しくありません";
+    i18n::N_("アドレスが不正です。変換結果は正しくありません");
 // How messages name standard input when it is read as a file.
 inline constexpr std::string_view kStandardInputName = "(standard input)";
 inline constexpr std::string_view kStandardOutputName = "(standard output)";
-inline constexpr std::string_view kSameFileMessage = "出力先が入力ファイルと同じです";
+inline constexpr std::string_view kSameFileMessage = i18n::N_("出力先が入力ファイルと同じです");
 
 // "アドレス「%s」を読めません": an address text that is not a number.
 std::string UnreadableAddressMessage(std::string_view text);

@@ -42,6 +42,10 @@ const char* TranslateDesign(const char* msgid);
 // The form for n of a text with a plural.
 const char* TranslatePlural(const char* msgid, const char* msgidPlural, unsigned long n);
 
+// Marks a text that is translated where it is used, not where it is written
+// (a constant, a table), so that the catalog check finds it in the sources.
+constexpr const char* N_(const char* text) { return text; }
+
 // "error: " in English, as GNU programs tag their errors; nothing in
 // Japanese, nor before a catalog is in use.
 std::string_view ErrorTag();

@@ -111,7 +111,7 @@ std::string JapaneseName() {
 }
 
 const std::string kUsageLine =
-    "tobrin-cli: --output must name a file (or - for standard output), not ''";
+    "tobrin-cli: --output must name a file (or - for standard output), not an empty name";
 const std::string kSameFile = "tobrin-cli: 出力先が入力ファイルと同じです: ";
 // What a closed standard stream gives, in the system's words.
 const std::string kBadHandle = testing::SystemReason(EBADF, testing::kWinInvalidHandle);
@@ -136,7 +136,7 @@ const std::string kNothingStored = "no numbered line: the file holds only the en
 const std::string kEndRecordH8 = Records({"S107400000000100B7", "S9030100FB"});
 const std::string kCut = "10 " + std::string(251, 'x') + kTestSjis.substr(0, 2) + "yyy\r\n";
 const std::string kAddressMessage = "アドレスが不正です。変換結果は正しくありません";
-const std::string kPastFFFF = "the image runs past $FFFF to $10001, which H8/3664 cannot take";
+const std::string kPastFFFF = "the image runs past $FFFF to $10001, which does not fit the H8/3664";
 const std::string kPastFFFFRecords =
     Records({"S109FFF8000A03410000B1", "S107FFFE00000100FA", "S9030100FB"});
 
@@ -259,14 +259,14 @@ std::vector<EdgeCase> Cases() {
       {.name = "--quiet --strict",
        .args = {"convert", "--quiet", "--strict", "--cpu", "h8-3664", "w.txt"},
        .status = 1,
-       .errLine = "tobrin-cli: convert failed: 2 warnings under --strict",
+       .errLine = "tobrin-cli: conversion failed: 2 warnings with --strict",
        .errLast = true,
        .wrote = {{"w.mot", kWarnedRecords}}},
       {.name = "--strict, one warning",
        .args = {"convert", "--strict", "--cpu", "h8-3664", "-o", "one.mot", "w1.txt"},
        .setUp = [](const TempDir& dir) { WriteFile(dir / "w1.txt", "10 print 1\r\nprint 2\r\n"); },
        .status = 1,
-       .errLine = "tobrin-cli: convert failed: 1 warning under --strict",
+       .errLine = "tobrin-cli: conversion failed: 1 warning with --strict",
        .errLast = true,
        .wrote = {{"one.mot", kCleanRecords}}},
 
@@ -324,7 +324,7 @@ std::vector<EdgeCase> Cases() {
       {.name = "cut in front of a double-byte character",
        .args = {"convert", "--cpu", "h8-3664", "c.txt"},
        .setUp = File("c.txt", kCut),
-       .errLine = "tobrin-cli: c.txt:1: warning: line cut at 254 bytes, not to split a "
+       .errLine = "tobrin-cli: c.txt:1: warning: line cut at 254 bytes to avoid splitting a "
                   "double-byte character: 5 bytes lost",
        .wrote = {{"c.mot", Mot(CpuProfile::H8_3664, "$4000", kCut)}}},
 

@@ -178,7 +178,7 @@ TEST_F(CliFaultTest, EmptyInput) {
   const CliResult run = Run({"convert", "--cpu", "h8-3664", "empty.txt"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err, Said("empty.txt: warning: no numbered line: the file holds only the end record") +
-                         Said("empty.txt: note: read as Shift_JIS; 0 lines stored, 4 bytes at $4000-$4003, 49148 bytes left below $10000") +
+                         Said("empty.txt: note: read as Shift_JIS; 0 lines stored, 4 bytes at $4000-$4003, 49148 bytes free below $10000") +
                          Said("empty.txt: note: empty.mot: 32 bytes written") + Said("convert done."));
   EXPECT_EQ(ReadFile(dir / "empty.mot"), Records({"S107400000000100B7", "S9030100FB"}));
 }

@@ -79,7 +79,7 @@ TEST_F(CliTest, ConvertsBesideTheInputByDefault) {
   const CliResult result = RunCli({"convert", "--cpu", "h8-3664", "prog.txt"}, dir);
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.err, Lines({"prog.txt: note: read as Shift_JIS; 1 line stored, 16 bytes at $4000-$400F, 49136 "
-                               "bytes left below $10000",
+                               "bytes free below $10000",
                                "prog.txt: note: prog.mot: 68 bytes written",
                                "convert done."}));
   EXPECT_EQ(result.out, "");
@@ -113,7 +113,7 @@ TEST_F(CliTest, MessagesComeInOrderAndTheOutcomeLast) {
                                "prog.txt:1: warning: the conversion stops at this line: 2 rows "
                                "after it not converted",
                                "prog.txt: note: read as Shift_JIS; 1 line stored, 12 bytes at $FFFF-$000A, 0 "
-                               "bytes left below $10000",
+                               "bytes free below $10000",
                                "prog.mot not written: the result is invalid; no file was made",
                                "convert result is invalid."}));
 
@@ -125,7 +125,7 @@ TEST_F(CliTest, MessagesComeInOrderAndTheOutcomeLast) {
                              "after it not converted",
                              "prog.txt: アドレスが不正です。変換結果は正しくありません",
                              "prog.txt: note: read as Shift_JIS; 1 line stored, 12 bytes at $10000-$1000B, 0 bytes "
-                             "left below $10000",
+                             "free below $10000",
                              "prog.txt: note: the program cannot start at $10000: H8/3664 takes addresses up to $FFFF",
                              "prog.mot not written: the result is invalid; no file was made",
                              "convert result is invalid."}));
@@ -136,7 +136,7 @@ TEST_F(CliTest, MessagesComeInOrderAndTheOutcomeLast) {
                                "prog.txt:2: warning: the conversion stops at this line: 1 row "
                                "after it not converted",
                                "prog.txt: note: read as Shift_JIS; 1 line stored, 20 bytes at $4000-$4013, 49132 "
-                               "bytes left below $10000",
+                               "bytes free below $10000",
                                "prog.mot not written: the result is invalid; no file was made",
                                "convert result is invalid."}));
 }
@@ -298,7 +298,7 @@ TEST_F(CliTest, UsageHelpAndVersion) {
   } usage[] = {
       {{}, "missing command: convert or list"},
       {{"convert", "--bogus", "a"}, "unrecognized option '--bogus'"},
-      {{"list", "--strict", "a.mot"}, "option '--strict' belongs to convert, not list"},
+      {{"list", "--strict", "a.mot"}, "option '--strict' is for convert, not list"},
       {{"convert", "--cpu", "z80", "a"}, "invalid argument 'z80' for '--cpu' (h8-3664 or others)"},
   };
   for (const auto& c : usage) {
@@ -327,10 +327,10 @@ TEST_F(CliTest, UsageHelpAndVersion) {
   }
   // The example address, quoted as the system's shell wants it.
 #if defined(_WIN32)
-  EXPECT_NE(cli::UsageText().find("(0x4000,\n                        \"$4000\")"),
+  EXPECT_NE(cli::UsageText().find("(\"$4000\",\n                        0x4000)"),
             std::string::npos);
 #else
-  EXPECT_NE(cli::UsageText().find("(0x4000,\n                        '$4000')"), std::string::npos);
+  EXPECT_NE(cli::UsageText().find("('$4000',\n                        0x4000)"), std::string::npos);
 #endif
 }
 
@@ -393,7 +393,7 @@ TEST_F(CliTest, DashReadsStandardInput) {
       RunCliWithInput({"convert", "--cpu", "h8-3664", "-o", "out.mot", "-"}, dir, "prog.txt");
   EXPECT_EQ(toFile.status, 0);
   EXPECT_EQ(toFile.err, Lines({"(standard input): note: read as Shift_JIS; 1 line stored, 16 bytes at $4000-$400F, "
-                               "49136 bytes left below $10000",
+                               "49136 bytes free below $10000",
                                "(standard input): note: out.mot: 68 bytes written",
                                "convert done."}));
   EXPECT_EQ(ReadFile(dir / "out.mot"), kH8Records);
@@ -533,7 +533,7 @@ TEST_F(CliTest, ListHintsAtTheOtherCpu) {
   } cases[] = {
       {{"list", "h8.mot"}, Lines({"h8.mot: at 0x4000: length byte 82 is even; try --cpu h8-3664"})},
       {{"list", "--cpu", "h8-3664", "others.mot"},
-       Lines({"others.mot: at 0x4000: length byte 0; try --cpu others"})},
+       Lines({"others.mot: at 0x4000: length byte is 0; try --cpu others"})},
       // Neither width reads from an odd address: no hint.
       {{"list", "--address", "$4001", "--cpu", "h8-3664", "h8.mot"},
        Lines({"h8.mot: at 0x4001: length byte 80 is even"})},
@@ -593,7 +593,7 @@ TEST_F(CliTest, ListNotesWhatItDoesNotList) {
             Lines({"prog.mot: note: data below 0x4000, where the program starts, is not listed: "
                    "2 bytes",
                    "prog.mot: note: data after the end record is not listed: 2 bytes",
-                   "prog.mot: note: lines after line 5, which ends the data, are not read: 2"}));
+                   "prog.mot: note: the data ends at row 5: 2 rows after it not read"}));
 }
 
 // Every program that converts cleanly lists as a text that converts to the
@@ -694,9 +694,9 @@ TEST_F(CliTest, WarningsStrictAndQuiet) {
       Lines({"cards.txt:2: warning: no line number: the line is not stored",
              "cards.txt:3: warning: an apostrophe in a REM statement starts a comment: \"'s\" "
              "dropped",
-             "cards.txt:3: warning: line 5 follows line 10 of row 1: the board keeps its lines in "
-             "ascending order, so the program does not run as written",
-             "cards.txt: note: read as Shift_JIS; 2 lines stored, 26 bytes at $4000-$4019, 49126 bytes left below "
+             "cards.txt:3: warning: line 5 follows line 10 (row 1): the board keeps lines in "
+             "line-number order, so the program does not run as written",
+             "cards.txt: note: read as Shift_JIS; 2 lines stored, 26 bytes at $4000-$4019, 49126 bytes free below "
              "$10000",
              "cards.txt: note: cards.mot: 100 bytes written", "convert done."});
   const struct {
@@ -705,11 +705,11 @@ TEST_F(CliTest, WarningsStrictAndQuiet) {
     std::string err;
   } cases[] = {
       {{}, 0, warnings},
-      {{"--strict"}, 1, warnings + Lines({"convert failed: 3 warnings under --strict"})},
+      {{"--strict"}, 1, warnings + Lines({"conversion failed: 3 warnings with --strict"})},
       {{"--quiet"}, 0, Lines({"convert done."})},
       {{"--quiet", "--strict"},
        1,
-       Lines({"convert done.", "convert failed: 3 warnings under --strict"})},
+       Lines({"convert done.", "conversion failed: 3 warnings with --strict"})},
   };
   std::string first;
   for (const auto& c : cases) {
@@ -727,7 +727,7 @@ TEST_F(CliTest, WarningsStrictAndQuiet) {
   const CliResult clean = RunCli({"convert", "--strict", "--cpu", "h8-3664", "clean.txt"}, dir);
   EXPECT_EQ(clean.status, 0);
   EXPECT_EQ(clean.err, Lines({"clean.txt: note: read as Shift_JIS; 1 line stored, 16 bytes at $4000-$400F, 49136 "
-                              "bytes left below $10000",
+                              "bytes free below $10000",
                               "clean.txt: note: clean.mot: 68 bytes written", "convert done."}));
 }
 
@@ -743,7 +743,7 @@ TEST_F(CliTest, StrictFailsOnAReferenceToALineNotStored) {
             Lines({"beep.txt:1: warning: GOSUB 100: line 100 (row 3) holds only a comment, so "
                    "nothing is stored for it",
                    "beep.txt: note: read as Shift_JIS; 4 lines stored, 54 bytes at $10000-$10035", "beep.txt: note: beep.mot: 190 bytes written",
-                   "convert done.", "convert failed: 1 warning under --strict"}));
+                   "convert done.", "conversion failed: 1 warning with --strict"}));
 }
 
 }  // namespace
@@ -1016,12 +1016,12 @@ TEST_F(CliTest, TheNoteNamesTheEncodingAndKatakanaAreToldOf) {
   WriteFile(dir / "greek.txt", "10 print \"\xCE\xB1\"\r\n");
   WriteFile(dir / "utf8.txt", "10 print \"\xE3\x83\x86\xE3\x82\xB9\xE3\x83\x88\"\r\n");
   const std::string katakanaNote =
-      "kana.txt: note: read as Shift_JIS, as every byte beyond ASCII is a Shift_JIS half-width "
+      "kana.txt: note: read as Shift_JIS, as every non-ASCII byte could be Shift_JIS half-width "
       "katakana and the text read as UTF-8 holds characters Shift_JIS lacks: if the text is "
       "UTF-8, convert it with --encoding utf-8";
   const std::string warning =
-      "greek.txt: warning: read as UTF-8, yet every byte beyond ASCII is a Shift_JIS half-width "
-      "katakana: if the text is Shift_JIS, convert it with --encoding shift_jis";
+      "greek.txt: warning: read as UTF-8, though every non-ASCII byte could also be Shift_JIS "
+      "half-width katakana: if the text is Shift_JIS, convert it with --encoding shift_jis";
   const std::string summary = "1 line stored, 22 bytes at $10000-$10015";
 
   const CliResult kana = RunCli({"convert", "kana.txt"}, dir);
@@ -1064,9 +1064,9 @@ TEST_F(CliTest, TheNoteNamesTheEncodingAndKatakanaAreToldOf) {
   WriteFile(dir / "many.txt", many);
   WriteFile(dir / "mixed.txt", many + "8001 print \"\xE3\x83\x86\"\r\n");
   const CliResult manyRun = RunCli({"convert", "many.txt"}, dir);
-  EXPECT_NE(manyRun.err.find("many.txt: note: read as Shift_JIS, as every byte"), std::string::npos);
+  EXPECT_NE(manyRun.err.find("many.txt: note: read as Shift_JIS, as every non-ASCII byte"), std::string::npos);
   const CliResult piped = RunCliWithInput({"convert", "-o", "piped.mot", "-"}, dir, "many.txt");
-  EXPECT_NE(piped.err.find("note: read as Shift_JIS, as every byte"), std::string::npos) << piped.err;
+  EXPECT_NE(piped.err.find("note: read as Shift_JIS, as every non-ASCII byte"), std::string::npos) << piped.err;
   EXPECT_EQ(ReadFile(dir / "piped.mot"), ReadFile(dir / "many.mot"));
   const CliResult mixedRun = RunCli({"convert", "mixed.txt"}, dir);
   EXPECT_NE(mixedRun.err.find("note: read as UTF-8"), std::string::npos) << mixedRun.err;
@@ -1206,26 +1206,27 @@ TEST(CliLanguageTest, EveryLineInTheLocalesLanguage) {
   }
   // --help too, whole.
   EXPECT_EQ(run(ja, "--help").first, 0);
-  EXPECT_NE(ReadFile(dir / "out").find("S レコードファイルの持つプログラム"), std::string::npos)
+  EXPECT_NE(ReadFile(dir / "out").find("S レコードファイルに入っているプログラム"), std::string::npos)
       << "po/ja.po lacks the --help of today: " << ReadFile(dir / "out");
+  EXPECT_TRUE(ReadFile(dir / "out").starts_with("使い方: tobrin-cli convert ")) << ReadFile(dir / "out");
   EXPECT_EQ(run(en, "--help").first, 0);
   EXPECT_EQ(ReadFile(dir / "out"), cli::UsageText());
   // English errors carry GNU's tag; warnings and notes their own.
   EXPECT_EQ(run(en, "convert --cpu h8 w.txt").second,
             "tobrin-cli: w.txt:2: warning: no line number: the line is not stored\n"
-            "tobrin-cli: w.txt:3: warning: line 5 follows line 10 of row 1: the board keeps its "
-            "lines in ascending order, so the program does not run as written\n"
+            "tobrin-cli: w.txt:3: warning: line 5 follows line 10 (row 1): the board keeps "
+            "lines in line-number order, so the program does not run as written\n"
             "tobrin-cli: w.txt:3: warning: a tab in a string is stored as a blank\n"
             "tobrin-cli: w.txt:4: error: invalid line number; the conversion result is not "
             "valid\n"
             "tobrin-cli: w.txt:4: warning: the conversion stops at this line: 1 row after it not "
             "converted\n"
             "tobrin-cli: w.txt: note: read as Shift_JIS; 2 lines stored, 34 bytes at "
-            "$4000-$4021, 49118 bytes left below $10000\n"
+            "$4000-$4021, 49118 bytes free below $10000\n"
             "tobrin-cli: w.mot not written: the result is invalid; the previous file is kept\n"
             "tobrin-cli: convert result is invalid.\n");
   EXPECT_EQ(run(en, "list --strict w.mot").second,
-            "tobrin-cli: error: option '--strict' belongs to convert, not list\n"
+            "tobrin-cli: error: option '--strict' is for convert, not list\n"
             "Try 'tobrin-cli --help' for more information.\n");
 }
 

@@ -88,6 +88,27 @@ TEST(RunConversion, TellsHowMuchTooLargeTheProgramIs) {
   }
 }
 
+// Each count in the summary takes its own plural form: "1 byte free".
+TEST(RunConversion, SummaryCountsInTheirPluralForms) {
+  const CpuTraits& h8 = TraitsOf(kH8);
+  const struct {
+    std::size_t lines;
+    std::int32_t end;
+    std::string expected;
+  } cases[] = {
+      {1, 0xFFFF, "1 line stored, 15 bytes at $FFF0-$FFFE, 1 byte free below $10000"},
+      {2, 0xFFFE, "2 lines stored, 14 bytes at $FFF0-$FFFD, 2 bytes free below $10000"},
+      {3, 0x10000, "3 lines stored, 16 bytes at $FFF0-$FFFF, 0 bytes free below $10000"},
+  };
+  for (const auto& c : cases) {
+    RunResult result;
+    result.linesStored = c.lines;
+    result.firstAddress = 0xFFF0;
+    result.DestAddr = c.end;
+    EXPECT_EQ(SummaryText(result, h8), c.expected);
+  }
+}
+
 TEST(RunConversion, RefusedLineNumberEndsTheRunAfterItsLine) {
   const ConversionResult result = Convert(kH8, "$4000", {"10 A=1", "70000 END", "80 END"});
   EXPECT_EQ(result.messages, std::vector<std::string>{std::string(kLineNumberMessage)});
@@ -164,11 +185,11 @@ INSTANTIATE_TEST_SUITE_P(
         // content (not the blank one, nor the comment) are.
         RunEndCase{"RefusedLineNumber", kH8, "$4000", "10 a\n65535 b\n\n' c\n70 c\n80 d\n",
                    {kNumberMessage, ":2: warning: " + StoppedAtErrorWarning(2)},
-                   "1 line stored, 16 bytes at $4000-$400F, 49136 bytes left below $10000",
+                   "1 line stored, 16 bytes at $4000-$400F, 49136 bytes free below $10000",
                    true},
         RunEndCase{"RefusedLastLine", kH8, "$4000", "10 a\n65535 b\n\n' c\n",
                    {kNumberMessage},
-                   "1 line stored, 16 bytes at $4000-$400F, 49136 bytes left below $10000",
+                   "1 line stored, 16 bytes at $4000-$400F, 49136 bytes free below $10000",
                    true},
         // No "line 0 follows line 10": the refused number is no stored line.
         RunEndCase{"NumberBeyond32Bits", kOthers, "$10000", "10 a\n4294967296 b\n20 c\n",
@@ -178,16 +199,16 @@ INSTANTIATE_TEST_SUITE_P(
         // A line written at a refused address is stored whole.
         RunEndCase{"AddressOfALine", kH8, "$10000", "10 a\n20 b\n",
                    {kAddressOfRow1, ":1: warning: " + StoppedAtErrorWarning(1), kAddressOfEnd},
-                   "1 line stored, 10 bytes at $10000-$10009, 0 bytes left below $10000",
+                   "1 line stored, 10 bytes at $10000-$10009, 0 bytes free below $10000",
                    true},
         RunEndCase{"EndRecordPastFFFF", kH8, "$FFF8", "10 a\n",
                    {": warning: " + PastAddressLimitWarning(0x10000, 0x10001, true)},
-                   "1 line stored, 10 bytes at $FFF8-$10001, 0 bytes left below $10000",
+                   "1 line stored, 10 bytes at $FFF8-$10001, 0 bytes free below $10000",
                    false,
                    Records({"S109FFF8000A03410000B1", "S107FFFE00000100FA", "S9030100FB"})},
         RunEndCase{"EndRecordUpToFFFF", kH8, "$FFF6", "10 a\n",
                    {},
-                   "1 line stored, 10 bytes at $FFF6-$FFFF, 0 bytes left below $10000",
+                   "1 line stored, 10 bytes at $FFF6-$FFFF, 0 bytes free below $10000",
                    false},
         RunEndCase{"EndRecordPastFFFFFF", kOthers, "$FFFFF4", "10 a\n",
                    {": warning: " + PastAddressLimitWarning(0x1000000, 0x1000001, false)},
@@ -215,15 +236,15 @@ INSTANTIATE_TEST_SUITE_P(
                    true},
         RunEndCase{"NegativeAddressH8", kH8, "-1", "10 a=1\n",
                    {kAddressOfRow1},
-                   "1 line stored, 12 bytes at $FFFF-$000A, 0 bytes left below $10000",
+                   "1 line stored, 12 bytes at $FFFF-$000A, 0 bytes free below $10000",
                    true},
         RunEndCase{"NegativeImageBelowZero", kH8, "$FFFFFF00", "10 a\n",
                    {kAddressOfRow1, kAddressOfEnd},
-                   "1 line stored, 10 bytes at $FF00-$FF09, 0 bytes left below $10000",
+                   "1 line stored, 10 bytes at $FF00-$FF09, 0 bytes free below $10000",
                    true},
         RunEndCase{"NoNumberedLine", kH8, "$4000", "",
                    {": warning: " + NothingStoredWarning()},
-                   "0 lines stored, 4 bytes at $4000-$4003, 49148 bytes left below $10000",
+                   "0 lines stored, 4 bytes at $4000-$4003, 49148 bytes free below $10000",
                    false,
                    Records({"S107400000000100B7", "S9030100FB"})}),
     [](const auto& info) { return info.param.name; });

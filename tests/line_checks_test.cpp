@@ -218,12 +218,12 @@ TEST(RunSummary, CountsLinesAndGivesTheImage) {
     std::string summary;
   } cases[] = {
       {CpuProfile::H8_3664, "$4000", "10 print 1\r\n",
-       "1 line stored, 16 bytes at $4000-$400F, 49136 bytes left below $10000"},
+       "1 line stored, 16 bytes at $4000-$400F, 49136 bytes free below $10000"},
       {CpuProfile::Others, "$10000", "10 print 1\r\n20 a\r\nno number\r\n",
        "2 lines stored, 28 bytes at $10000-$1001B"},
-      {CpuProfile::H8_3664, "$4000", "", "0 lines stored, 4 bytes at $4000-$4003, 49148 bytes left below $10000"},
+      {CpuProfile::H8_3664, "$4000", "", "0 lines stored, 4 bytes at $4000-$4003, 49148 bytes free below $10000"},
       {CpuProfile::H8_3664, "$FFF0", "10 print 1\r\n",
-       "1 line stored, 16 bytes at $FFF0-$FFFF, 0 bytes left below $10000"},
+       "1 line stored, 16 bytes at $FFF0-$FFFF, 0 bytes free below $10000"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ConvertText(c.profile, c.address, c.text).summary, c.summary) << c.text;

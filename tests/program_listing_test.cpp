@@ -122,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
         WalkErrorCase{"RunsPastInTheText", kH8, "00 0A 05 41 42", 0x4000, 0x4000,
                       "line record runs past the data (no byte at 0x4005)"},
         WalkErrorCase{"SecondRecordNamesItsOwnAddress", kH8, "00 0A 03 41 00 00 00 14 00", 0x4000,
-                      0x4006, "length byte 0"},
+                      0x4006, "length byte is 0"},
         WalkErrorCase{"EvenLength", kH8, "00 0A 04 41 00 00 00", 0x4000, 0x4000,
                       "length byte 4 is even"},
         WalkErrorCase{"NoNul", kH8, "00 0A 03 41 42 43", 0x4000, 0x4000,
@@ -131,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
                       "no NUL in the stored text"},
         // An H8/3664 image read with 4-byte line numbers.
         WalkErrorCase{"WrongProfile", kOthers, "00 0A 03 41 00 00 00 00 01 00", 0x4000, 0x4000,
-                      "length byte 0"},
+                      "length byte is 0"},
         WalkErrorCase{"StartInTheMiddleOfARecord", kH8, "00 0A 05 42 43 00 00 00", 0x4001,
                       0x4001, "length byte 66 is even"}),
     [](const auto& info) { return info.param.name; });

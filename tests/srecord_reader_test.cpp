@@ -240,7 +240,7 @@ INSTANTIATE_TEST_SUITE_P(
                       "data runs past address 0xFFFFFFFF"},
         BadRecordCase{"OverlapThatDisagrees",
                       kGood + "\n" + MakeRecord('1', 0x3FFF, "00 01 FF") + "\n", 2,
-                      "disagrees with an earlier record at 0x4001"},
+                      "data conflicts with an earlier record at 0x4001"},
         // The first bad line counts, whatever follows.
         BadRecordCase{"FirstOfTwo", kGood + "\nS1040000FB01\nXYZ\n", 2, "bad checksum"}),
     [](const auto& info) { return info.param.name; });

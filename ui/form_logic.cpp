@@ -204,8 +204,8 @@ std::string CleanPath(std::string_view path) {
 
 // The file at path, or the pane to be saved to it, too large for the pane.
 ReportLine TooLargeLine(const std::string& path, std::uintmax_t bytes) {
-  return ReportLine(Format(i18n::Translate("%s: %s bytes, more than the %s bytes (8 MiB) the window "
-                                           "takes; tobrin-cli converts larger files"),
+  return ReportLine(Format(i18n::Translate("%s: %s bytes, over the window's %s-byte (8 MiB) limit; "
+                                           "use tobrin-cli for larger files"),
                            {FileNamePart(path), GroupedCount(bytes), GroupedCount(kMaxPaneTextBytes)}),
                     path);
 }
@@ -350,10 +350,13 @@ std::vector<ReportLine> FormLogic::OpenFile(const std::string& path) {
   // not take whole.
   const ReadingNotes& notes = pane.notes;
   std::vector<ReportLine> report{ReportLine(
-      Format(i18n::TranslatePlural("%s: %s bytes, %s row, read as %s",
-                                   "%s: %s bytes, %s rows, read as %s", notes.rows),
-             {FileNamePart(path), std::to_string(notes.bytes), std::to_string(notes.rows),
-              codec::EncodingName(pane.encoding)}),
+      Format(i18n::TranslatePlural("%s: %s, %s row, read as %s", "%s: %s, %s rows, read as %s",
+                                   notes.rows),
+             {FileNamePart(path),
+              // TRANSLATORS: the file's size, in the row above.
+              Format(i18n::TranslatePlural("%s byte", "%s bytes", notes.bytes),
+                     {std::to_string(notes.bytes)}),
+              std::to_string(notes.rows), codec::EncodingName(pane.encoding)}),
       path)};
   // Half-width katakana alone: the rule chose the encoding, and the user may
   // know better.
@@ -521,7 +524,7 @@ std::size_t FormLogic::WritePaneTo(const std::string& path, const PaneText& form
 }
 
 ReportLine FormLogic::SavedLine(const std::string& path, std::size_t bytes, const PaneText& form) const {
-  std::string line = Format(i18n::Translate("%s: %s bytes saved as %s"),
+  std::string line = Format(i18n::TranslatePlural("%s: %s byte saved as %s", "%s: %s bytes saved as %s", bytes),
                             {FileNamePart(path), GroupedCount(bytes), codec::EncodingName(form.encoding)});
   if (form.mixedLineBreaks) {
     line += Format(i18n::Translate(", every line break written as %s"),
@@ -801,7 +804,7 @@ void FormLogic::Convert(std::int32_t address, std::vector<ReportLine> report) {
       // The design's box, then why, and another place to write to.
       view_.ShowErrorBox(ErrorText(error));
       ShowReport({ReportLine(FailureLine(error), FullFileName(destination))});
-      if (Ask(Format(i18n::Translate("%s could not be written. Convert to another place?"),
+      if (Ask(Format(i18n::Translate("%s could not be written. Convert to a different location?"),
                      {ShownName(destination)}),
               MessageButtons::YesNo) != MessageAnswer::Yes ||
           !view_.ExecuteSaveDialog(destination)) {

@@ -2,7 +2,6 @@
 #include <QCoreApplication>
 
 #include "engine/io/standard_descriptors.h"
-#include "i18n/translate.h"
 #include "ui/Unit1.h"
 #include "ui/application.h"
 #include "ui/file_names.h"
@@ -18,6 +17,8 @@ int main(int argc, char** argv) {
   {
     QCoreApplication options(argc, argv);
     tobrin::ui::NameApplication();
+    // --help in the locale's language, and Qt's errors about options too.
+    tobrin::ui::UseLanguage(options);
     // From argv's bytes: QCoreApplication::arguments() turns a name that is
     // not UTF-8 into one that names no file.
     QStringList arguments;
@@ -26,9 +27,10 @@ int main(int argc, char** argv) {
   }
   QApplication application(argc, argv);
   tobrin::ui::SetUpApplication(application);
-  // The report list and the tooltips in the locale's language; the captions
-  // and the design's message boxes keep their texts.
-  tobrin::i18n::UseCatalogs(tobrin::i18n::ChosenLanguage(), tobrin::i18n::CatalogFolder(), false);
+  // The report list, the tooltips and Qt's buttons and dialogs in the
+  // locale's language; the captions and the design's message boxes keep
+  // their texts.
+  tobrin::ui::UseLanguage(application);
 
   // What the window remembers, in the user's configuration folder.
   tobrin::ui::QtSettingsStore settings;

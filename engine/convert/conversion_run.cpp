@@ -85,7 +85,7 @@ std::string SummaryText(const RunResult& result, const CpuTraits& cpu) {
   if (cpu.limitIsMemoryEnd) {
     const std::uint32_t limit = cpu.addressLimit;
     const std::uint32_t left = end <= limit && end >= result.firstAddress ? limit - end : 0;
-    text += Format(i18n::Translate(", %s bytes left below %s"),
+    text += Format(i18n::TranslatePlural(", %s byte free below %s", ", %s bytes free below %s", left),
                    {std::to_string(left), DollarHex(limit)});
   }
   return text;

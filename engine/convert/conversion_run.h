@@ -32,8 +32,8 @@ struct RunResult {
 
 // How many lines were stored, the image's size and the address range its
 // records cover (a negative address as its S1 records carry it), and under
-// H8/3664 the room left below $10000: "3 lines stored, 60 bytes at
-// $4000-$403B, 49092 bytes left below $10000"; "0 lines stored, no bytes
+// H8/3664 the room free below $10000: "3 lines stored, 60 bytes at
+// $4000-$403B, 49092 bytes free below $10000"; "0 lines stored, no bytes
 // written" when no record could be written.
 std::string SummaryText(const RunResult& result, const CpuTraits& cpu);
 

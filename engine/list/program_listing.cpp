@@ -52,7 +52,7 @@ std::optional<ProgramWalk::Line> ProgramWalk::Next() {
   std::uint32_t number = 0;
   for (int i = 0; i < numberBytes_; ++i) number = number << 8 | takeByte();
   const std::uint8_t length = takeByte();
-  if (length == 0) throw BadProgram{recordAddress, i18n::Translate("length byte 0")};
+  if (length == 0) throw BadProgram{recordAddress, i18n::Translate("length byte is 0")};
   if (length % 2 == 0) {
     throw BadProgram{recordAddress,
                      Format(i18n::Translate("length byte %s is even"), {std::to_string(length)})};

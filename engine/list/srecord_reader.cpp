@@ -159,7 +159,7 @@ SRecordFile ReadAll(RecordLines& lines) {
         throw BadRecord{lineNumber, i18n::Translate("data runs past address 0xFFFFFFFF")};
       }
       if (const auto conflict = file.image.Place(record.address, record.data)) {
-        throw BadRecord{lineNumber, Format(i18n::Translate("disagrees with an earlier record at %s"),
+        throw BadRecord{lineNumber, Format(i18n::Translate("data conflicts with an earlier record at %s"),
                                            {HexAddress(conflict->address)})};
       }
     }

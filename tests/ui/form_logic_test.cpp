@@ -108,8 +108,8 @@ TEST_F(FormLogicTest, CancelledOrFailedOpenChangesNothing) {
   EXPECT_EQ(view.errors, (Texts{CannotOpenMessage(dir / "missing.txt") + ".",
                                 "文字列の大きさが ﾒﾓ の制限を越えました."}));
   State tooLarge = before;
-  tooLarge.report = {"prog.txt: 16,777,217 bytes, more than the 8,388,608 bytes (8 MiB) the window "
-                     "takes; tobrin-cli converts larger files"};
+  tooLarge.report = {"prog.txt: 16,777,217 bytes, over the window's 8,388,608-byte (8 MiB) limit; "
+                     "use tobrin-cli for larger files"};
   EXPECT_EQ(Now(), tooLarge);
   EXPECT_TRUE(view.messages.empty());
 }
@@ -177,7 +177,7 @@ TEST_F(FormLogicTest, ConversionWritesTheFileShowsTheOutcomeAndResetsTheWindow) 
   // First where the file went and its size, its full name in the tooltip.
   EXPECT_EQ(Now(), (State{u"", "convert done.", false, "",
                           {"prog.mot: 128 bytes written",
-                           "2 lines stored, 34 bytes at $4000-$4021, 49118 bytes left below $10000"}}));
+                           "2 lines stored, 34 bytes at $4000-$4021, 49118 bytes free below $10000"}}));
   EXPECT_EQ(view.reportLines.front().toolTip, dir / "prog.mot");
   EXPECT_EQ(view.reportRoom, true) << "the emptied pane gives the report its room";
 
@@ -286,7 +286,7 @@ TEST_F(FormLogicTest, OutputThatCannotBeCreatedKeepsTheWindowAsItWas) {
   view.answers = {MessageAnswer::Ok, MessageAnswer::Yes};
   logic.Button1Click();  // Yes to the offer, then Cancel in the save dialog
   EXPECT_EQ(view.errors, Texts{CannotCreateMessage(dir / "prog.mot") + "."});
-  EXPECT_EQ(view.messages, (Texts{kConfirm + "?", "prog.mot could not be written. Convert to another place??"}));
+  EXPECT_EQ(view.messages, (Texts{kConfirm + "?", "prog.mot could not be written. Convert to a different location??"}));
   EXPECT_EQ(view.proposedNames, Texts{dir / "prog.mot"});
   before.report = {CannotCreateMessage(dir / "prog.mot") + ": " + kIsAFolder};
   EXPECT_EQ(Now(), before);

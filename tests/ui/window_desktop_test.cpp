@@ -266,7 +266,7 @@ TEST(WindowCommandLine, HelpAndVersionPrintAndExit) {
     int status;
     QString out;  // how standard output begins, after a status of 0
   } cases[] = {
-      {"--help", 0, "Usage: "},
+      {"--help", 0, "Usage: tobrin [FILE]\n"},
       {"--version", 0, QStringLiteral("Tobrin ") + tobrin::kVersion + "\n"},
       {"-V", 0, QStringLiteral("Tobrin ") + tobrin::kVersion + "\n"},
       {"-v", 0, QStringLiteral("Tobrin ") + tobrin::kVersion + "\n"},
@@ -292,7 +292,43 @@ TEST(WindowCommandLine, HelpAndVersionPrintAndExit) {
   help.setProcessEnvironment(noDisplay);
   help.start(QStringLiteral(TOBRIN_PATH), {"--help"});
   ASSERT_TRUE(help.waitForFinished(30000));
-  EXPECT_TRUE(help.readAllStandardOutput().contains("[file]"));
+  EXPECT_TRUE(help.readAllStandardOutput().contains("[FILE]"));
+}
+
+// --help from the catalogs, whole, in the locale's language: the program
+// installed with them (bin/ and share/locale/, as the package places them).
+TEST(WindowCommandLine, HelpInTheLocalesLanguage) {
+  namespace fs = std::filesystem;
+  testing::TempDir root;
+  fs::create_directories(root.path() / "bin");
+  fs::create_directories(root.path() / "share");
+  fs::copy_file(TOBRIN_PATH, root.path() / "bin" / "tobrin");
+  fs::copy(TOBRIN_CATALOG_DIR, root.path() / "share" / "locale", fs::copy_options::recursive);
+  const struct {
+    const char* locale;
+    QString begins;
+    QString says;
+  } cases[] = {
+      {"ja_JP.UTF-8", QStringLiteral("使い方: tobrin [FILE]\n"),
+       QStringLiteral("この説明を表示します")},
+      {"C.UTF-8", QStringLiteral("Usage: tobrin [FILE]\n"), QStringLiteral("show this text")},
+  };
+  for (const auto& c : cases) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "LANGUAGE",
+                             "LC_MESSAGES", "LANG"}) {
+      environment.remove(name);
+    }
+    environment.insert("LC_ALL", c.locale);
+    QProcess tobrin;
+    tobrin.setProcessEnvironment(environment);
+    tobrin.start(QString::fromStdString((root.path() / "bin" / "tobrin").string()), {"--help"});
+    ASSERT_TRUE(tobrin.waitForFinished(30000)) << c.locale;
+    EXPECT_EQ(tobrin.exitCode(), 0) << c.locale;
+    const QString out = QString::fromUtf8(tobrin.readAllStandardOutput());
+    EXPECT_TRUE(out.startsWith(c.begins)) << c.locale << ": " << out.toStdString();
+    EXPECT_TRUE(out.contains(c.says)) << c.locale << ": " << out.toStdString();
+  }
 }
 
 }  // namespace

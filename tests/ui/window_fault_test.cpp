@@ -38,7 +38,7 @@ class WindowFaultTest : public testing::WindowFixture {
     const std::vector<QString> texts = dialogs.MessageTexts();
     ASSERT_EQ(texts.size(), 2u) << "no run message";
     EXPECT_EQ(texts[0], kConfirm);
-    EXPECT_TRUE(texts[1].endsWith(".mot could not be written. Convert to another place?"))
+    EXPECT_TRUE(texts[1].endsWith(".mot could not be written. Convert to a different location?"))
         << texts[1].toStdString();
     EXPECT_EQ(dialogs.proposedNames.size(), 1u);
     ASSERT_EQ(form.ReportList->count(), 1);

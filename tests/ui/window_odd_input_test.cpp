@@ -395,7 +395,7 @@ TEST_P(WindowOddInputTest, OpensConvertsAndTellsWhatItDid) {
   for (const QString& message : FromBytes(c.runMessages)) boxes.push_back(message);
   // A file that cannot be written: another place is offered (declined here).
   if (!c.runErrors.empty()) {
-    boxes.push_back(FromBytes(c.output) + QStringLiteral(" could not be written. Convert to another place?"));
+    boxes.push_back(FromBytes(c.output) + QStringLiteral(" could not be written. Convert to a different location?"));
   }
   EXPECT_EQ(Utf8(dialogs.MessageTexts()), Utf8(boxes));
   std::vector<std::string> errors;

@@ -10,21 +10,14 @@
 #include <vector>
 
 #include "engine/io/windows/wide_text.h"
+#include "engine/messages.h"
 #include "i18n/translate.h"
 #include "ui/form_view.h"
+#include "ui/window_usage.h"
 #include "ui/windows/Unit1.h"
 #include "ui/windows/registry_settings.h"
 
 namespace {
-
-constexpr wchar_t kUsage[] =
-    L"Usage: tobrin [options] [file]\n"
-    L"Converts the text of a line-numbered BASIC program into a Motorola S-record file.\n\n"
-    L"Options:\n"
-    L"  -h, --help\tDisplays help on command-line options.\n"
-    L"  -V, -v, --version\tDisplays version information.\n\n"
-    L"Arguments:\n"
-    L"  file\tA program text to open at start (.txt, .rkn, .bas).";
 
 std::wstring Wide(const std::string& utf8) { return tobrin::windows::WideFromUtf8(utf8); }
 
@@ -47,7 +40,7 @@ bool ReadCommandLine(std::vector<std::string>& files, int& status) {
       options = false;
     } else if (options && (argument == L"-h" || argument == L"--help" || argument == L"-?" ||
                            argument == L"/?")) {
-      Tell(kUsage, 0);
+      Tell(Wide(tobrin::i18n::Translate(tobrin::ui::kWindowUsage)), 0);
       status = 0;
       go = false;
     } else if (options && (argument == L"-V" || argument == L"-v" || argument == L"--version")) {
@@ -55,7 +48,8 @@ bool ReadCommandLine(std::vector<std::string>& files, int& status) {
       status = 0;
       go = false;
     } else if (options && argument.size() > 1 && argument[0] == L'-') {
-      Tell(L"Unknown option '" + argument.substr(argument.find_first_not_of(L'-')) + L"'.",
+      Tell(Wide(tobrin::Format(tobrin::i18n::Translate("unrecognized option %s"),
+                               {"'" + tobrin::windows::Utf8FromWide(argument) + "'"})),
            MB_ICONSTOP);
       status = 1;
       go = false;
@@ -70,12 +64,12 @@ bool ReadCommandLine(std::vector<std::string>& files, int& status) {
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
+  // The report list and --help in the user's language; the captions and the
+  // design's message boxes keep their texts.
+  tobrin::i18n::UseCatalogs(tobrin::i18n::ChosenLanguage(), tobrin::i18n::CatalogFolder(), false);
   std::vector<std::string> files;
   int status = 0;
   if (!ReadCommandLine(files, status)) return status;
-  // The report list in the user's language; the captions and the design's
-  // message boxes keep their texts.
-  tobrin::i18n::UseCatalogs(tobrin::i18n::ChosenLanguage(), tobrin::i18n::CatalogFolder(), false);
 
   // The system's controls in their current look (the manifest asks for it).
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
