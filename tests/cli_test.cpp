@@ -351,7 +351,7 @@ TEST_F(CliTest, AnAddressOfZerosWarnsThatAShellMayHaveTakenTheDollar) {
   const CliResult strict =
       RunCli({"convert", "--strict", "--quiet", "--address= 0000 ", "prog.txt"}, dir);
   EXPECT_EQ(strict.status, 1);
-  EXPECT_EQ(strict.err, Lines({"convert done.", "convert failed: 1 warning under --strict"}));
+  EXPECT_EQ(strict.err, Lines({"convert done.", "conversion failed: 1 warning with --strict"}));
   // 0, as typed on purpose, and other zeros with a prefix, are read quietly.
   for (const std::string address : {"0", "0x0000", "$00", "-00"}) {
     const CliResult plain = RunCli({"convert", "--strict", "--address", address, "prog.txt"}, dir);

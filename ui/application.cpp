@@ -67,7 +67,7 @@ QStringList ReadCommandLine(const QStringList& arguments) {
   parser.addOption(help);
   // -V and --version as tobrin-cli takes them, and Qt's -v as before.
   const QCommandLineOption version(
-      {QStringLiteral("V"), QStringLiteral("v"), QStringLiteral("version")});
+      QStringList{QStringLiteral("V"), QStringLiteral("v"), QStringLiteral("version")});
   parser.addOption(version);
   parser.process(arguments);
   if (parser.isSet(help)) {

@@ -463,8 +463,8 @@ TEST_F(FormLogicTest, SaveRefusesAPaneLargerThanAnOpenTakes) {
   logic.Save();
   const std::string tooLarge = "文字列の大きさが ﾒﾓ の制限を越えました.";
   EXPECT_EQ(view.errors, Texts{tooLarge});
-  EXPECT_EQ(view.report.front(), "prog.txt: 8,388,609 bytes, more than the 8,388,608 bytes (8 MiB) the window "
-                                 "takes; tobrin-cli converts larger files");
+  EXPECT_EQ(view.report.front(), "prog.txt: 8,388,609 bytes, over the window's 8,388,608-byte (8 MiB) limit; "
+                                 "use tobrin-cli for larger files");
   EXPECT_TRUE(view.messages.empty()) << "no other file is offered: none takes it";
   EXPECT_EQ(ReadFile(path), "10 A\r\n");
   EXPECT_TRUE(view.modified);
@@ -472,8 +472,8 @@ TEST_F(FormLogicTest, SaveRefusesAPaneLargerThanAnOpenTakes) {
   view.saveChoices.push_back(dir / "other.txt");
   logic.SaveAs();
   EXPECT_EQ(view.errors, (Texts{tooLarge, tooLarge}));
-  EXPECT_EQ(view.report.front(), "other.txt: 8,388,609 bytes, more than the 8,388,608 bytes (8 MiB) the window "
-                                 "takes; tobrin-cli converts larger files");
+  EXPECT_EQ(view.report.front(), "other.txt: 8,388,609 bytes, over the window's 8,388,608-byte (8 MiB) limit; "
+                                 "use tobrin-cli for larger files");
   EXPECT_EQ(view.proposedNames.size(), 1u) << "the dialog is not shown again";
   EXPECT_FALSE(std::filesystem::exists(dir / "other.txt"));
   EXPECT_EQ(SourceFileName, path);
