@@ -20,8 +20,10 @@ void PrepareStandardStreams() {
   // that a message quotes and the system's reasons all in Shift_JIS.
   MessageEncoding encoding = MessageEncoding::User();
   if (!encoding.KeepsText()) {
-    static MessageBuffer buffer(EncodedWriter(stderr, std::move(encoding)));
-    std::cerr.rdbuf(&buffer);
+    // Never destroyed: the standard streams are flushed once more after
+    // every static object has gone, and std::cerr must still have its buffer.
+    static MessageBuffer* const buffer = new MessageBuffer(EncodedWriter(stderr, std::move(encoding)));
+    std::cerr.rdbuf(buffer);
   }
 }
 

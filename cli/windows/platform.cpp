@@ -54,14 +54,17 @@ void PrepareStandardStreams() {
   if (!Valid(error)) return;
   _setmode(_fileno(stderr), _O_BINARY);
   if (IsConsole(error)) {
-    static MessageBuffer console(
-        [error](std::string_view utf8) { return WriteConsoleText(error, utf8); });
-    std::cerr.rdbuf(&console);
+    // Never destroyed, as below.
+    static MessageBuffer* const console =
+        new MessageBuffer([error](std::string_view utf8) { return WriteConsoleText(error, utf8); });
+    std::cerr.rdbuf(console);
   } else {
     // A file or a pipe (2> err.txt, 2>&1 | more): what `type` and Notepad
     // read, the console's code page (932 on a Japanese system) with CR LF.
-    static MessageBuffer file(EncodedWriter(stderr, MessageEncoding::User()));
-    std::cerr.rdbuf(&file);
+    // Never destroyed: the standard streams are flushed once more after
+    // every static object has gone, and std::cerr must still have its buffer.
+    static MessageBuffer* const file = new MessageBuffer(EncodedWriter(stderr, MessageEncoding::User()));
+    std::cerr.rdbuf(file);
   }
 }
 
