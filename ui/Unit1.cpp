@@ -6,7 +6,6 @@
 #include <QShortcut>
 
 #include <algorithm>
-#include <cstdio>
 #include <optional>
 #include <utility>
 
@@ -49,27 +48,18 @@ TForm1::TForm1(QWidget* parent, SettingsStore* settings)
 
 void TForm1::RestoreLook() {
   if (settings_ == nullptr) return;
-  // A size below the least, or one that is not two numbers, is not taken.
-  if (const std::optional<std::string> geometry = settings_->Read(kGeometrySetting)) {
-    int width = 0;
-    int height = 0;
-    if (std::sscanf(geometry->c_str(), "%dx%d", &width, &height) == 2 && width >= minimumWidth() &&
-        height >= minimumHeight() && width <= 16384 && height <= 16384) {
-      resize(width, height);
-    }
+  if (const auto size = StoredSize(*settings_, minimumWidth(), minimumHeight())) {
+    resize(size->first, size->second);
   }
-  if (const std::optional<std::string> split = settings_->Read(kSplitSetting)) {
-    int height = 0;
-    if (std::sscanf(split->c_str(), "%d", &height) == 1 && height >= kReportHeight && height <= 16384) {
-      fixedHeight_ = height;
-      ShareTheSplitter();
-    }
+  if (const std::optional<int> split = StoredSplit(*settings_, kReportHeight)) {
+    fixedHeight_ = *split;
+    ShareTheSplitter();
   }
 }
 
 void TForm1::RememberLook() {
   if (settings_ == nullptr) return;
-  settings_->Write(kGeometrySetting, std::to_string(width()) + "x" + std::to_string(height()));
+  settings_->Write(kGeometrySetting, SizeSettingText(width(), height()));
   // The report's height, as the user left it beside a text.
   if (!reportHasRoom_) settings_->Write(kSplitSetting, std::to_string(fixedHeight_));
 }

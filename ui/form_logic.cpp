@@ -617,21 +617,16 @@ bool FormLogic::SaveSourceAs() {
 }
 
 bool FormLogic::SettleEdits() {
-  if (PaneHoldsUnfiledText()) {
-    switch (Ask(i18n::Translate("The text in the window is in no file.\nSave it first?"),
-                MessageButtons::YesNoCancel)) {
-      case MessageAnswer::Yes:
-        return SaveSourceAs();
-      case MessageAnswer::No:
-        return true;
-      default:
-        return false;
-    }
-  }
-  if (!PaneHoldsSource() || !view_.PaneModified()) return true;
-  switch (Ask(SaveQuestion(SourceFileName), MessageButtons::YesNoCancel)) {
+  // Text with no file behind it is saved as a new file; edits of the source
+  // into the source.
+  const bool unfiled = PaneHoldsUnfiledText();
+  if (!unfiled && (!PaneHoldsSource() || !view_.PaneModified())) return true;
+  const std::string question =
+      unfiled ? std::string(i18n::Translate("The text in the window is in no file.\nSave it first?"))
+              : SaveQuestion(SourceFileName);
+  switch (Ask(question, MessageButtons::YesNoCancel)) {
     case MessageAnswer::Yes:
-      return SaveChecked();
+      return unfiled ? SaveSourceAs() : SaveChecked();
     case MessageAnswer::No:
       return true;
     default:

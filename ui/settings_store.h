@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace tobrin::ui {
 
@@ -23,5 +24,14 @@ inline constexpr char kAddressSetting[] = "address";        // the address text 
 inline constexpr char kOpenFolderSetting[] = "openFolder";  // the open dialog's folder
 inline constexpr char kGeometrySetting[] = "geometry";      // the window's size, as the view writes it
 inline constexpr char kSplitSetting[] = "split";            // the report's height, in pixels
+
+// The window's size as kGeometrySetting keeps it ("595x411").
+std::string SizeSettingText(int width, int height);
+// The size kept, when it is two numbers, at least the least size given and
+// not absurdly large; nothing otherwise.
+std::optional<std::pair<int, int>> StoredSize(SettingsStore& settings, int leastWidth, int leastHeight);
+// The report's height kept under kSplitSetting, when it is a number of at
+// least least; nothing otherwise.
+std::optional<int> StoredSplit(SettingsStore& settings, int least);
 
 }  // namespace tobrin::ui

@@ -5,7 +5,6 @@
 #include <commdlg.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <exception>
 #include <initializer_list>
 #include <optional>
@@ -179,25 +178,14 @@ TForm1::TForm1(HWND window, SettingsStore* settings)
 
 void TForm1::RestoreLook() {
   if (settings_ == nullptr) return;
-  // In the design's units; a size below the least, or one that is not two
-  // numbers, is not taken.
-  if (const std::optional<std::string> geometry = settings_->Read(kGeometrySetting)) {
-    int width = 0;
-    int height = 0;
-    if (std::sscanf(geometry->c_str(), "%dx%d", &width, &height) == 2 && width >= kClientWidth &&
-        height >= kClientHeight && width <= 16384 && height <= 16384) {
-      RECT frame{0, 0, Scaled(width), Scaled(height)};
-      AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_STYLE)), FALSE, 0);
-      SetWindowPos(window_, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
-                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    }
+  // In the design's units.
+  if (const auto size = StoredSize(*settings_, kClientWidth, kClientHeight)) {
+    RECT frame{0, 0, Scaled(size->first), Scaled(size->second)};
+    AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_STYLE)), FALSE, 0);
+    SetWindowPos(window_, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
-  if (const std::optional<std::string> split = settings_->Read(kSplitSetting)) {
-    int height = 0;
-    if (std::sscanf(split->c_str(), "%d", &height) == 1 && height >= kReportHeight && height <= 16384) {
-      fixedHeight_ = height;
-    }
-  }
+  if (const std::optional<int> split = StoredSplit(*settings_, kReportHeight)) fixedHeight_ = *split;
   LayOutControls();
 }
 
@@ -205,8 +193,8 @@ void TForm1::RememberLook() {
   if (settings_ == nullptr) return;
   RECT client{};
   GetClientRect(window_, &client);
-  settings_->Write(kGeometrySetting, std::to_string(MulDiv(client.right, 96, dpi_)) + "x" +
-                                         std::to_string(MulDiv(client.bottom, 96, dpi_)));
+  settings_->Write(kGeometrySetting,
+                   SizeSettingText(MulDiv(client.right, 96, dpi_), MulDiv(client.bottom, 96, dpi_)));
   // The report's height, as the user left it beside a text.
   if (!reportHasRoom_ && fixedHeight_ > 0) settings_->Write(kSplitSetting, std::to_string(fixedHeight_));
 }
