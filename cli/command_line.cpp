@@ -3,6 +3,7 @@
 #include <span>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 #include "engine/messages.h"
 #include "i18n/translate.h"
@@ -108,6 +109,14 @@ constexpr std::string_view kListOnly[] = {"--crlf", "--lf"};
 constexpr std::string_view kFlags[] = {"--strict", "--quiet", "--keep-invalid", "--crlf", "--lf",
                                        "--help", "--version"};
 
+// Every long option a command takes, for their abbreviations.
+constexpr std::string_view kConvertOptions[] = {"--cpu", "--address", "--output", "--encoding",
+                                                "--strict", "--quiet", "--keep-invalid",
+                                                "--help", "--version"};
+constexpr std::string_view kProgramOptions[] = {"--help", "--version"};
+constexpr std::string_view kListOptions[] = {"--cpu", "--address", "--output", "--encoding",
+                                             "--crlf", "--lf", "--help", "--version"};
+
 // The option's name without "=VALUE".
 std::string_view OptionName(std::string_view arg) {
   return arg.starts_with("--") ? arg.substr(0, arg.find('=')) : arg;
@@ -131,13 +140,44 @@ std::string UnknownOption(std::string_view arg, std::string_view command) {
   return Format(i18n::Translate("unrecognized option %s"), {Quoted(arg)});
 }
 
+// arg with the long option it abbreviates spelled out, as getopt_long takes
+// them ("--out=x" is "--output=x"); an exact name or no match leaves it as
+// it is. A prefix of more than one option is an error.
+std::string Unabbreviated(const std::string& arg, std::span<const std::string_view> options,
+                          std::string& error) {
+  const std::string_view name = OptionName(arg);
+  if (name.size() <= 2 || !name.starts_with("--")) return arg;
+  std::vector<std::string_view> matches;
+  for (const std::string_view option : options) {
+    if (option == name) return arg;
+    if (option.starts_with(name)) matches.push_back(option);
+  }
+  if (matches.size() == 1) return std::string(matches.front()) + arg.substr(name.size());
+  if (matches.size() > 1) {
+    std::string possibilities;
+    for (const std::string_view match : matches) {
+      possibilities += (possibilities.empty() ? "" : " ") + Quoted(match);
+    }
+    error = Format(i18n::Translate("option %s is ambiguous; possibilities: %s"), {Quoted(name), possibilities});
+  }
+  return arg;
+}
+
 // The options convert and list share; name is the command's for messages.
 template <typename Options>
-Command ParseFileCommand(const std::vector<std::string>& args, const std::string& name) {
+Command ParseFileCommand(std::vector<std::string> args, const std::string& name) {
+  constexpr bool kConvert = std::is_same_v<Options, ConvertOptions>;
   Options options;
   std::vector<std::string> inputs;
   bool onlyInputs = false;
   for (std::size_t i = 1; i < args.size(); ++i) {
+    if (!onlyInputs) {
+      std::string error;
+      args[i] = Unabbreviated(args[i], kConvert ? std::span<const std::string_view>(kConvertOptions)
+                                                : std::span<const std::string_view>(kListOptions),
+                              error);
+      if (!error.empty()) return UsageError{error};
+    }
     const std::string& arg = args[i];
 #if defined(_WIN32)
     // Windows programs' help; no file has "?" in its name there.
@@ -153,7 +193,7 @@ Command ParseFileCommand(const std::vector<std::string>& args, const std::string
     }
     if (arg == "--help" || arg == "-h") return ShowHelp{};
     if (arg == "--version" || arg == "-V") return ShowVersion{};
-    if constexpr (std::is_same_v<Options, ConvertOptions>) {
+    if constexpr (kConvert) {
       if (arg == "--strict" || arg == "--quiet") {
         (arg == "--strict" ? options.strict : options.quiet) = true;
         continue;
@@ -247,7 +287,9 @@ ListingForm ListingFormForCodeset(std::string_view codeset) {
 
 Command ParseCommandLine(const std::vector<std::string>& args) {
   if (args.empty()) return UsageError{i18n::Translate("missing command: convert or list")};
-  const std::string& command = args.front();
+  std::string error;
+  const std::string command = Unabbreviated(args.front(), kProgramOptions, error);
+  if (!error.empty()) return UsageError{error};
   // "/?" as Windows programs take it; it names no command anywhere.
   if (command == "--help" || command == "-h" || command == "help" || command == "/?") {
     return ShowHelp{};

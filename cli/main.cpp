@@ -1,4 +1,5 @@
 #include <clocale>
+#include <cstdio>
 #include <exception>
 #include <iostream>
 #include <string>
@@ -14,6 +15,8 @@
 #include "engine/io/message_encoding.h"
 #include "engine/io/output_file.h"
 #include "engine/io/standard_descriptors.h"
+#include "engine/io/system_error.h"
+#include "engine/messages.h"
 #include "i18n/translate.h"
 #include "tobrin/version.h"
 
@@ -58,6 +61,20 @@ int Run(const std::vector<std::string>& args) {
   return RunConvertCommand(std::get<ConvertOptions>(command), std::cerr);
 }
 
+// As GNU programs end: standard output closed and its failure an error,
+// and a failure to write standard error noticed, where it can no longer be
+// told but the exit status still says it.
+int CloseStandardStreams(int status) {
+  if (const int error = tobrin::CloseStandardOutput(); error != 0) {
+    ShowError(std::cerr, tobrin::FileError(tobrin::CannotWriteMessage("-"),
+                                           tobrin::SystemErrorText(error)));
+    status = kExitError;
+  }
+  std::cerr.flush();
+  if (std::cerr.fail() || std::fflush(stderr) != 0 || std::ferror(stderr)) status = kExitError;
+  return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -74,10 +91,11 @@ int main(int argc, char** argv) {
   tobrin::i18n::UseCatalogs(tobrin::i18n::ChosenLanguage(), tobrin::i18n::CatalogFolder(), true);
   // Ctrl-C, a closed terminal or kill leave the previous output as it was.
   tobrin::RemoveNewFilesOnSignals();
+  int status = kExitError;
   try {
-    return Run(ProgramArguments(argc, argv));
+    status = Run(ProgramArguments(argc, argv));
   } catch (const std::exception& error) {
     ShowError(std::cerr, error);
   }
-  return kExitError;
+  return CloseStandardStreams(status);
 }

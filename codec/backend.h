@@ -67,6 +67,8 @@ struct Cp932Mapping {
   bool operator==(const Cp932Mapping&) const = default;
 };
 
+class MissingNotes;
+
 // Code page 932 with the codec's rules, built from a back end's mapping: the
 // control characters are themselves; bytes without a character of their own
 // are decoded as private-use characters that carry them; the twins. What
@@ -78,8 +80,7 @@ class Cp932Tables {
 
   std::size_t Decode(std::string_view bytes, char16_t* out) const;
   std::string Encode(std::u16string_view text) const;
-  std::vector<MissingCharacters> FindMissing(std::u16string_view text, std::size_t firstRow,
-                                             std::size_t* rowAfter) const;
+  EncodedShiftJis EncodeNotingMissing(std::u16string_view text, std::size_t firstRow) const;
   // Whether Encode writes character as itself or its twin, not as "?".
   bool Has(char32_t character) const { return BytesOf(character).has_value(); }
 
@@ -87,6 +88,9 @@ class Cp932Tables {
   // The bytes of one character (a byte below 0x100, or lead << 8 | trail),
   // or nothing when the code page lacks it.
   std::optional<unsigned> BytesOf(char32_t character) const;
+  // The one pass of both: notes, when noting, gets each character written as "?".
+  template <bool kNoting>
+  std::string Encode(std::u16string_view text, MissingNotes* notes) const;
 
   // The character of each byte standing alone.
   std::array<char32_t, 0x100> single_{};

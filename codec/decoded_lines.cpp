@@ -19,11 +19,6 @@ DecodedLines::DecodedLines(ByteSource& source, std::optional<TextEncoding> encod
   reader_.emplace(*decoding_);
 }
 
-DecodedLines::DecodedLines(std::string_view text, std::vector<MissingCharacters> missing)
-    : missing_(std::move(missing)) {
-  reader_.emplace(text);
-}
-
 void DecodedLines::TellMissing(std::size_t row, MessageSink& messages) {
   const std::vector<MissingCharacters>& missing = Missing();
   // Rows the run did not convert are passed over.

@@ -25,9 +25,6 @@ class DecodedLines final : public LineSource {
   // mark, else in encoding's). Throws what source throws.
   explicit DecodedLines(ByteSource& source,
                         std::optional<TextEncoding> encoding = std::nullopt);
-  // Code page 932 text already in memory, which must outlive the lines, with
-  // the rows found to lack characters when it was encoded.
-  DecodedLines(std::string_view text, std::vector<MissingCharacters> missing);
   DecodedLines(const DecodedLines&) = delete;
   DecodedLines& operator=(const DecodedLines&) = delete;
 
@@ -56,13 +53,13 @@ class DecodedLines final : public LineSource {
   // Complete once the rows they name are read: a decoder finds them when it
   // meets the text's first character beyond ASCII, before that row is handed on.
   const std::vector<MissingCharacters>& Missing() const {
-    return decoding_ ? decoding_->Missing() : missing_;
+    static const std::vector<MissingCharacters> kNone;  // Shift_JIS read as it is
+    return decoding_ ? decoding_->Missing() : kNone;
   }
   void TellMissing(std::size_t row, MessageSink& messages);
 
   std::optional<DecodingSource> decoding_;
   std::optional<ProgramTextReader> reader_;
-  std::vector<MissingCharacters> missing_;  // of a text in memory
   std::size_t next_ = 0;                    // the first of Missing() not yet told
 };
 

@@ -5,27 +5,11 @@
 #include <cstring>
 #include <optional>
 
+#include "engine/text/byte_search.h"
+
 namespace tobrin::codec {
 
 namespace {
-
-// The first byte of bytes that is not ASCII, or a NUL, or bytes.size().
-// Eight bytes at a time: the bytes of a long ASCII text all pass here.
-std::size_t FindNonAsciiOrNul(std::string_view bytes) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101u, kHighs = 0x8080808080808080u;
-  std::size_t i = 0;
-  for (; i + 8 <= bytes.size(); i += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, bytes.data() + i, 8);
-    // A high bit set, or a zero byte, anywhere in the word.
-    if (((word | ((word - kOnes) & ~word)) & kHighs) != 0) break;
-  }
-  for (; i < bytes.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(bytes[i]);
-    if (byte >= 0x80 || byte == 0) return i;
-  }
-  return bytes.size();
-}
 
 // The first U+0000 of UTF-16 bytes at an even offset from from (itself
 // even) on, or npos.
@@ -205,13 +189,12 @@ void DecodingSource::EncodeNextPiece() {
     const std::u16string units =
         utf16 ? DecodeUtf16(piece, encoding_, count) : DecodeUtf8(piece, false, count);
     replaced_ += replaced;
-    std::size_t rowAfter = 0;
-    std::vector<MissingCharacters> missing = FindMissingCharacters(units, nextRow_, &rowAfter);
-    missing_.insert(missing_.end(), missing.begin(), missing.end());
+    EncodedShiftJis encoded = EncodeShiftJisNotingMissing(units, nextRow_);
+    missing_.insert(missing_.end(), encoded.missing.begin(), encoded.missing.end());
     // The piece ends behind a line break (or the text), which closed its
     // last row: the next piece begins the row after it.
-    nextRow_ = rowAfter - 1;
-    pending_ = EncodeShiftJis(units);
+    nextRow_ = encoded.rowAfter - 1;
+    pending_ = std::move(encoded.bytes);
     if (keepCharacters_) characters_ += units;
     encodeAt_ = end;
   }
@@ -246,7 +229,7 @@ void DecodingSource::Advance() {
   }
 
   if (!nonAscii_) {
-    const std::size_t first = FindNonAsciiOrNul(text);
+    const std::size_t first = FindNulOrBeyondAscii(text, 0);
     if (first == text.size()) {
       // ASCII alone so far: the same bytes in either encoding.
       if (textEnded) {

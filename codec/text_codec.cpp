@@ -340,41 +340,21 @@ std::size_t Cp932Tables::Decode(std::string_view bytes, char16_t* out) const {
   return length;
 }
 
-std::string Cp932Tables::Encode(std::u16string_view text) const {
-  // No character gives more than two bytes.
-  std::string bytes(text.size() * 2, '\0');
-  char* out = bytes.data();
-  std::size_t i = 0;
-  const char16_t asciiEnd = asciiIsItself_ ? 0x80 : 0;
-  while (i < text.size()) {
-    if (text[i] < asciiEnd) {
-      *out++ = static_cast<char>(text[i++]);
-      continue;
-    }
-    const std::optional<unsigned> value = BytesOf(NextCharacter(text, i));
-    if (!value) {
-      *out++ = '?';
-    } else if (*value > 0xFF) {
-      *out++ = static_cast<char>(*value >> 8);
-      *out++ = static_cast<char>(*value & 0xFF);
-    } else {
-      *out++ = static_cast<char>(*value);
+// The characters one row writes as "?", each once, in the order met.
+class MissingNotes {
+ public:
+  explicit MissingNotes(std::size_t firstRow) : row_(firstRow) {}
+
+  void Note(char32_t character) {
+    if (!ended_ && std::find(seen_.begin(), seen_.end(), character) == seen_.end()) {
+      seen_.push_back(character);
     }
   }
-  bytes.resize(static_cast<std::size_t>(out - bytes.data()));
-  return bytes;
-}
-
-std::vector<MissingCharacters> Cp932Tables::FindMissing(std::u16string_view text,
-                                                        std::size_t firstRow,
-                                                        std::size_t* rowAfter) const {
-  std::vector<MissingCharacters> rows;
-  std::vector<char32_t> seen;  // the current row's, each once
-  std::size_t row = firstRow;
-  const auto closeRow = [&] {
-    if (!seen.empty()) {
+  void CloseRow() {
+    if (ended_) return;
+    if (!seen_.empty()) {
       std::u16string units;
-      for (const char32_t character : seen) {
+      for (const char32_t character : seen_) {
         if (character >= 0x10000) {
           units.push_back(static_cast<char16_t>(0xD800 + ((character - 0x10000) >> 10)));
           units.push_back(static_cast<char16_t>(0xDC00 + ((character - 0x10000) & 0x3FF)));
@@ -382,34 +362,84 @@ std::vector<MissingCharacters> Cp932Tables::FindMissing(std::u16string_view text
           units.push_back(static_cast<char16_t>(character));
         }
       }
-      rows.push_back({row, EncodeUtf8(units)});
-      seen.clear();
+      rows_.push_back({row_, EncodeUtf8(units)});
+      seen_.clear();
     }
-    ++row;
-  };
-  const char16_t asciiEnd = asciiIsItself_ ? 0x80 : 0;
+    ++row_;
+  }
+  // A NUL ends the text as a reader takes it: nothing behind it is noted.
+  void EndText() {
+    CloseRow();
+    ended_ = true;
+  }
+  std::vector<MissingCharacters> TakeRows() { return std::move(rows_); }
+  std::size_t RowAfter() const { return row_; }
+
+ private:
+  std::vector<MissingCharacters> rows_;
+  std::vector<char32_t> seen_;
+  std::size_t row_;
+  bool ended_ = false;
+};
+
+template <bool kNoting>
+std::string Cp932Tables::Encode(std::u16string_view text, MissingNotes* notes) const {
+  // No character gives more than two bytes.
+  std::string bytes(text.size() * 2, '\0');
+  char* out = bytes.data();
   std::size_t i = 0;
+  const char16_t asciiEnd = asciiIsItself_ ? 0x80 : 0;
   while (i < text.size()) {
     const char16_t unit = text[i];
-    if (unit == u'\0') break;  // the text ends here
-    if (unit < asciiEnd && unit != u'\r' && unit != u'\n') {
+    if (unit < asciiEnd) {
+      *out++ = static_cast<char>(unit);
       ++i;
-      continue;
-    }
-    if (unit == u'\r' || unit == u'\n') {
-      ++i;
-      if (unit == u'\r' && i < text.size() && text[i] == u'\n') ++i;
-      closeRow();
+      if constexpr (kNoting) {
+        // CR LF, CR and LF each end a row.
+        if (unit == u'\n' || (unit == u'\r' && (i == text.size() || text[i] != u'\n'))) {
+          notes->CloseRow();
+        } else if (unit == u'\0') {
+          notes->EndText();
+        }
+      }
       continue;
     }
     const char32_t character = NextCharacter(text, i);
-    if (!BytesOf(character) && std::find(seen.begin(), seen.end(), character) == seen.end()) {
-      seen.push_back(character);
+    const std::optional<unsigned> value = BytesOf(character);
+    if (!value) {
+      *out++ = '?';
+      if constexpr (kNoting) notes->Note(character);
+    } else if (*value > 0xFF) {
+      *out++ = static_cast<char>(*value >> 8);
+      *out++ = static_cast<char>(*value & 0xFF);
+    } else {
+      *out++ = static_cast<char>(*value);
+      if constexpr (kNoting) {
+        if (*value == '\n' || (*value == '\r' && (i == text.size() || text[i] != u'\n'))) {
+          notes->CloseRow();
+        } else if (*value == 0) {
+          notes->EndText();
+        }
+      }
     }
   }
-  closeRow();
-  if (rowAfter != nullptr) *rowAfter = row;
-  return rows;
+  bytes.resize(static_cast<std::size_t>(out - bytes.data()));
+  return bytes;
+}
+
+std::string Cp932Tables::Encode(std::u16string_view text) const {
+  return Encode<false>(text, nullptr);
+}
+
+EncodedShiftJis Cp932Tables::EncodeNotingMissing(std::u16string_view text,
+                                                 std::size_t firstRow) const {
+  MissingNotes notes(firstRow);
+  EncodedShiftJis encoded;
+  encoded.bytes = Encode<true>(text, &notes);
+  notes.CloseRow();
+  encoded.missing = notes.TakeRows();
+  encoded.rowAfter = notes.RowAfter();
+  return encoded;
 }
 
 std::size_t DecodeShiftJis(std::string_view bytes, char16_t* out) {
@@ -425,9 +455,15 @@ std::u16string DecodeShiftJis(std::string_view bytes) {
 
 std::string EncodeShiftJis(std::u16string_view text) { return GetTables().Encode(text); }
 
+EncodedShiftJis EncodeShiftJisNotingMissing(std::u16string_view text, std::size_t firstRow) {
+  return GetTables().EncodeNotingMissing(text, firstRow);
+}
+
 std::vector<MissingCharacters> FindMissingCharacters(std::u16string_view text,
                                                      std::size_t firstRow, std::size_t* rowAfter) {
-  return GetTables().FindMissing(text, firstRow, rowAfter);
+  EncodedShiftJis encoded = EncodeShiftJisNotingMissing(text, firstRow);
+  if (rowAfter != nullptr) *rowAfter = encoded.rowAfter;
+  return std::move(encoded.missing);
 }
 
 }  // namespace tobrin::codec

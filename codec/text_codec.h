@@ -99,6 +99,16 @@ struct MissingCharacters {
   std::string characters;  // UTF-8, each character once, in the order met
 };
 
+// EncodeShiftJis's bytes, and in the same pass each row of text that holds
+// characters code page 932 lacks (rows from firstRow, up to the text's first
+// NUL); rowAfter is the number the row behind the text's last would have.
+struct EncodedShiftJis {
+  std::string bytes;
+  std::vector<MissingCharacters> missing;
+  std::size_t rowAfter = 0;
+};
+EncodedShiftJis EncodeShiftJisNotingMissing(std::u16string_view text, std::size_t firstRow = 1);
+
 // Each row of text that holds characters code page 932 lacks, up to the
 // text's first NUL. rowAfter, if given, gets the number the row behind the
 // text's last would have.

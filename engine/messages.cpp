@@ -1,5 +1,8 @@
 #include "engine/messages.h"
 
+#include <cinttypes>
+#include <cstdio>
+
 #include "engine/text/visible_text.h"
 #include "i18n/translate.h"
 
@@ -263,14 +266,12 @@ std::string Format(std::string_view pattern, std::initializer_list<std::string_v
   }
 }
 
-std::string DollarHex(std::uint32_t address) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
-  std::string digits;
-  do {
-    digits.insert(digits.begin(), kDigits[address & 15]);
-    address >>= 4;
-  } while (address != 0 || digits.size() < 4);
-  return "$" + digits;
+std::string DollarHex(std::uint32_t address) { return "$" + HexDigits(address); }
+
+std::string HexDigits(std::uint64_t value) {
+  char digits[24];
+  std::snprintf(digits, sizeof digits, "%04" PRIX64, value);
+  return digits;
 }
 
 }  // namespace tobrin

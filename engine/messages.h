@@ -169,4 +169,8 @@ std::string AddressHint();
 // "$4000": an address as the address field writes it.
 std::string DollarHex(std::uint32_t address);
 
+// value as at least four upper-case hexadecimal digits ("0FA0"), as every
+// address a message names is written.
+std::string HexDigits(std::uint64_t value);
+
 }  // namespace tobrin

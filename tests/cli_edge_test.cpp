@@ -239,6 +239,18 @@ std::vector<EdgeCase> Cases() {
        .status = 2,
        .errLine = "tobrin-cli: ﾌｧｲﾙ - に書き込めません: No space left on device",
        .errLast = true},
+      // Messages that cannot be written make the run fail, though its output
+      // is written; a run that has none to say loses nothing.
+      {.name = "convert 2>/dev/full",
+       .args = {"convert", "--cpu", "h8-3664", "p.txt"},
+       .streams = {.err = {ChildStream::Write, "/dev/full"}},
+       .status = 2,
+       .wrote = {{"p.mot", kCleanRecords}}},
+      {.name = "list 2>/dev/full",
+       .args = {"list", "--cpu", "h8-3664", "--lf", "-o", "p.lst", "p.mot"},
+       .setUp = [](const TempDir& dir) { WriteFile(dir / "p.mot", kCleanRecords); },
+       .streams = {.err = {ChildStream::Write, "/dev/full"}},
+       .wrote = {{"p.lst", "10 PRINT 1\n"}}},
 #endif
       {.name = "--version >&-",
        .args = {"--version"},

@@ -73,7 +73,7 @@ void CompareEncoding(std::u16string_view text, std::size_t firstRow, Mismatches&
   const std::string table = TableCodec().Encode(text);
   const std::string icu = EncodeShiftJis(text);
   if (table != icu) mismatches.Add("encoding" + Hex(text) + ":" + Hex(table) + " not" + Hex(icu));
-  const std::vector<MissingCharacters> tableMissing = TableCodec().FindMissing(text, firstRow, nullptr);
+  const std::vector<MissingCharacters> tableMissing = TableCodec().EncodeNotingMissing(text, firstRow).missing;
   const std::vector<MissingCharacters> icuMissing = FindMissingCharacters(text, firstRow);
   if (Describe(tableMissing) != Describe(icuMissing)) {
     mismatches.Add("missing in" + Hex(text) + ": " + Describe(tableMissing) + " not " +

@@ -188,13 +188,13 @@ TEST(EncodeShiftJis, LineAndParagraphSeparatorsAreCharactersItLacks) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(EncodeShiftJis(c.text), c.bytes) << testing::Escaped(c.bytes);
-    std::size_t rowAfter = 0;
+    // The pass that encodes notes the same.
+    const EncodedShiftJis encoded = EncodeShiftJisNotingMissing(c.text);
+    EXPECT_EQ(encoded.bytes, c.bytes) << testing::Escaped(c.bytes);
     std::vector<std::pair<std::size_t, std::string>> missing;
-    for (const MissingCharacters& row : FindMissingCharacters(c.text, 1, &rowAfter)) {
-      missing.emplace_back(row.row, row.characters);
-    }
+    for (const MissingCharacters& row : encoded.missing) missing.emplace_back(row.row, row.characters);
     EXPECT_EQ(missing, c.missing) << testing::Escaped(c.bytes);
-    EXPECT_EQ(rowAfter, c.rowAfter) << testing::Escaped(c.bytes);
+    EXPECT_EQ(encoded.rowAfter, c.rowAfter) << testing::Escaped(c.bytes);
   }
 }
 
@@ -430,8 +430,7 @@ TEST(DecodingSource, ForcedUtf8ReadsAnyText) {
 
 // The characters code page 932 lacks are told as the run converts their
 // row, among the run's own warnings in row order; a row the run does not
-// convert (after a Ctrl-Z) brings none. The same from a file and from the
-// window's text in memory.
+// convert (after a Ctrl-Z) brings none, however the file comes in pieces.
 TEST(DecodedLines, TellsMissingCharactersAsTheRunConvertsTheirRow) {
   const std::string utf8 = "10 " + kTestUtf8 + "\r\n20 \xC3\xA9\r\nno number\r\n40 \xC3\xA9\xC3\xB1\r\n50 b\x1A" "c\r\n60 \xC3\xA9\r\n";
   const std::vector<std::string> expected = {
@@ -446,10 +445,6 @@ TEST(DecodedLines, TellsMissingCharactersAsTheRunConvertsTheirRow) {
     EXPECT_EQ(testing::ConvertFrom(lines, CpuProfile::Others, "$10000").told, expected)
         << "pieces of " << piece;
   }
-  const std::u16string units = DecodeUtf8(utf8);
-  const std::string shiftJis = EncodeShiftJis(units);
-  DecodedLines inMemory(shiftJis, FindMissingCharacters(units));
-  EXPECT_EQ(testing::ConvertFrom(inMemory, CpuProfile::Others, "$10000").told, expected);
 }
 
 TEST(DecodedLines, ReadsForcedShiftJisAsItIs) {

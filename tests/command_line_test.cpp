@@ -121,6 +121,14 @@ TEST(ParseCommandLine, SpellingsGiveTheCommandTheyMean) {
       {{"-V"}, ShowVersion{}},
       {{"convert", "-V"}, ShowVersion{}},
       {{"list", "--version"}, ShowVersion{}},
+      // Long options abbreviated, as getopt_long takes them: a prefix of one
+      // of the command's own options.
+      {{"convert", "--cp=h8-3664", "--out", "out.s", "prog.txt"}, h8Out},
+      {{"convert", "--c", "h8", "--o=out.s", "prog.txt"}, h8Out},
+      {{"list", "--cp", "h8-3664", "--add=$4000", "-o-", "--enc", "utf-8", "--cr", "-"}, listAll},
+      {{"--vers"}, ShowVersion{}},
+      {{"--h"}, ShowHelp{}},
+      {{"convert", "--he"}, ShowHelp{}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(Joined(c.args));
@@ -184,6 +192,13 @@ TEST(ParseCommandLine, UsageErrorsSayWhy) {
       {{"list", "--encoding=AUTO", "a.mot"},
        "invalid argument 'AUTO' for '--encoding' (shift_jis, utf-8 or utf-16)"},
       {{"list", "a.mot", "--encoding"}, "option '--encoding' requires an argument"},
+      // An abbreviation of more than one option is refused; one of the other
+      // command's options is not abbreviated.
+      {{"list", "--c", "h8", "a.mot"}, "option '--c' is ambiguous; possibilities: '--cpu' '--crlf'"},
+      {{"--"}, "unrecognized option '--'"},
+      {{"convert", "--stric=1", "a"}, "option '--strict' doesn't allow an argument"},
+      {{"convert", "a", "--outp"}, "option '--output' requires an argument"},
+      {{"list", "--stri", "a.mot"}, "unrecognized option '--stri'"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(Joined(c.args));

@@ -22,6 +22,7 @@
 #include "engine/output_stream.h"
 #include "engine/convert/run_state.h"
 #include "engine/io/output_file.h"
+#include "engine/list/srecord_reader.h"
 #include "engine/text/line_source.h"
 #include "engine/text/program_text_reader.h"
 
@@ -226,3 +227,13 @@ inline std::string Escaped(std::string_view bytes) {
 }
 
 }  // namespace tobrin::testing
+
+namespace tobrin {
+
+// A record text in memory read as the list command reads a file.
+inline SRecordFile ReadSRecords(std::string_view text) {
+  MemorySource source(text);
+  return ReadSRecords(source);
+}
+
+}  // namespace tobrin

@@ -71,11 +71,11 @@ class TextSource : public ByteSource {
   bool failAtEnd_;
 };
 
-// Each way of reading a text: from memory, and from a source in reads of a
-// byte, of a few bytes (lines and CR LF pairs split anywhere) and of many.
+// Each way of reading a text: from a source in reads of a byte, of a few
+// bytes (lines and CR LF pairs split anywhere), of many, and all at once.
 const std::vector<std::pair<std::string, std::function<SRecordFile(const std::string&)>>>
     kReaders = {
-        {"memory", [](const std::string& text) { return ReadSRecords(text); }},
+        {"whole", [](const std::string& text) { return ReadSRecords(std::string_view(text)); }},
         {"source by 1", [](const std::string& text) {
            TextSource source(text, 1);
            return ReadSRecords(source);

@@ -67,8 +67,8 @@ TEST(FormRecord, ChecksBackToItsAddressAndData) {
       const std::string text = FormRecord(address, data);
       ASSERT_TRUE(text.ends_with("\r\n"));
       RecordBytes bytes;
-      RecordDigits digits(std::string_view(text).substr(0, text.size() - 2), 1, bytes);
-      const Record record = digits.Finish();
+      RecordLineParser parser(std::string_view(text).substr(0, text.size() - 2), 1, bytes);
+      const Record record = parser.Finish();
       EXPECT_EQ(record.role, RecordRole::Data) << text;
       EXPECT_EQ(record.address, static_cast<std::uint32_t>(address)) << text;
       EXPECT_EQ(record.data, std::string(data.begin(), data.end())) << text;
@@ -79,7 +79,7 @@ TEST(FormRecord, ChecksBackToItsAddressAndData) {
 TEST(TerminationRecord, IsAValidEndOfData) {
   RecordBytes bytes;
   const std::string_view text = kTerminationRecord.substr(0, kTerminationRecord.size() - 2);
-  EXPECT_EQ(RecordDigits(text, 1, bytes).Finish().role, RecordRole::EndOfData);
+  EXPECT_EQ(RecordLineParser(text, 1, bytes).Finish().role, RecordRole::EndOfData);
 }
 
 }  // namespace

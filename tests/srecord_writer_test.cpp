@@ -26,7 +26,7 @@ std::string WriteRecord(std::int32_t address, const std::vector<std::uint8_t>& d
   RunState state(out, messages, TraitsOf(kOthers));
   state.DestAddr = address;
   OpenRecordText record = OpenRecord(state, static_cast<int>(data.size()), true);
-  for (const std::uint8_t b : data) PutByte(state, record, b);
+  for (const std::uint8_t b : data) PutBytes(state, record, {&b, 1});  // a byte at a time
   CloseRecord(state, record);
   out.Flush();
   return sink.Text();

@@ -437,14 +437,11 @@ std::optional<std::string_view> PaneLines::NextLine() {
   }
   const std::size_t nul = row->find(u'\0');
   const std::u16string_view text = row->substr(0, nul);
-  line_ = text.empty() ? std::string() : codec::EncodeShiftJis(text);
   ++row_;
+  codec::EncodedShiftJis encoded = codec::EncodeShiftJisNotingMissing(text, row_);
+  line_ = std::move(encoded.bytes);
   missing_.clear();
-  if (line_.find('?') != std::string::npos) {
-    for (const codec::MissingCharacters& missing : codec::FindMissingCharacters(text, row_)) {
-      missing_ += missing.characters;
-    }
-  }
+  for (const codec::MissingCharacters& missing : encoded.missing) missing_ += missing.characters;
   if (nul != std::u16string_view::npos) {
     // The text ends here, as a file's does: what follows is counted, not read.
     ended_ = true;

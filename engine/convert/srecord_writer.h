@@ -72,10 +72,6 @@ inline void PutBytes(RunState& state, OpenRecordText& record, std::span<const st
                                              static_cast<std::uint32_t>(data.size()));
 }
 
-inline void PutByte(RunState& state, OpenRecordText& record, std::uint8_t value) {
-  PutBytes(state, record, {&value, 1});
-}
-
 // Ends the open record with its checksum and CR LF.
 inline void CloseRecord(RunState& state, OpenRecordText& record) {
   char* const out = PutRecordEnd(record.next, record.sum);

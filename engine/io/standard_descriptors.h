@@ -15,4 +15,11 @@ bool OpenClosedStandardDescriptors();
 // reading nothing or writing into /dev/null without a word.
 bool WasClosedAtStart(int fd);
 
+// Closes standard output, the last thing before the program ends: 0, or the
+// system's error number (a Win32 code on Windows) when the close failed, as
+// it can for a write the system reports only then (a network file system, a
+// full disk under delayed allocation). A descriptor that was closed at the
+// start, or is closed already, is no failure.
+int CloseStandardOutput();
+
 }  // namespace tobrin

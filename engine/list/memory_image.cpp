@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "engine/srecord/hex_digits.h"
+#include "engine/messages.h"
 
 namespace tobrin {
 
@@ -183,13 +183,6 @@ std::size_t MemoryImage::CountBetween(std::uint64_t begin, std::uint64_t end) co
   return count;
 }
 
-std::string HexAddress(std::uint64_t address) {
-  std::string digits;
-  do {
-    digits.insert(digits.begin(), HexDigit(static_cast<unsigned>(address)));
-    address >>= 4;
-  } while (address != 0 || digits.size() < 4);
-  return "0x" + digits;
-}
+std::string HexAddress(std::uint64_t address) { return "0x" + HexDigits(address); }
 
 }  // namespace tobrin

@@ -21,10 +21,9 @@ bool IsBlankLine(std::string_view line) {
   return line.find_first_not_of(" \t") == std::string_view::npos;
 }
 
-// The lines of a text in memory or of a source read a block at a time, split
-// at every line end (CR LF, CR, LF); an empty last line is no line. Every
-// byte is kept as it is, a NUL too. A line comes whole when it is held whole:
-// always from memory, from a source up to kHeldLine bytes. A longer one
+// The lines of a source read a block at a time, split at every line end
+// (CR LF, CR, LF); an empty last line is no line. Every byte is kept as it
+// is, a NUL too. A line of up to kHeldLine bytes comes whole; a longer one
 // comes in pieces, the first at least kHeldLine bytes long; longer than any
 // record, it is always refused, but only once all of it has been seen.
 class RecordLines {
@@ -37,8 +36,6 @@ class RecordLines {
     bool endsLine;
   };
 
-  explicit RecordLines(std::string_view text)
-      : data_(text.data()), end_(text.size()), sourceEnded_(true) {}
   explicit RecordLines(ByteSource& source)
       : source_(&source), buffer_(new char[kHeldLine + kBlockSize]), data_(buffer_.get()) {}
 
@@ -85,7 +82,7 @@ class RecordLines {
   }
 
   // How many bytes are still to come, where the source knows.
-  std::size_t BytesLeft() const { return source_ ? source_->BytesLeft() : end_; }
+  std::size_t BytesLeft() const { return source_->BytesLeft(); }
 
  private:
   // Keeps the unfinished line (shorter than kHeldLine) and reads more behind it.
@@ -99,9 +96,9 @@ class RecordLines {
     end_ += count;
   }
 
-  ByteSource* source_ = nullptr;    // none for text in memory
-  std::unique_ptr<char[]> buffer_;  // a line's first bytes and a block, when reading a source
-  const char* data_ = nullptr;      // buffer_, or the text in memory
+  ByteSource* source_;
+  std::unique_ptr<char[]> buffer_;  // a line's first bytes and a block
+  const char* data_ = nullptr;      // buffer_
   std::size_t begin_ = 0;           // the next piece's first byte
   std::size_t end_ = 0;             // the bytes held end here
   bool sourceEnded_ = false;
@@ -146,12 +143,12 @@ SRecordFile ReadAll(RecordLines& lines) {
       SkipRestOfLine(lines, *first);
       continue;
     }
-    RecordDigits digits(first->text, lineNumber, buffer);
+    RecordLineParser parser(first->text, lineNumber, buffer);
     for (RecordLines::Piece piece = *first; !piece.endsLine;) {
       piece = *lines.Next();
-      digits.Add(piece.text);
+      parser.Add(piece.text);
     }
-    const Record record = digits.Finish();
+    const Record record = parser.Finish();
     if (record.role == RecordRole::EndOfData) {
       file.endLine = lineNumber;
     } else if (record.role == RecordRole::Data) {
@@ -168,11 +165,6 @@ SRecordFile ReadAll(RecordLines& lines) {
 }
 
 }  // namespace
-
-SRecordFile ReadSRecords(std::string_view text) {
-  RecordLines lines(text);
-  return ReadAll(lines);
-}
 
 SRecordFile ReadSRecords(ByteSource& source) {
   RecordLines lines(source);

@@ -24,11 +24,9 @@ struct SRecordFile {
 // for its type, hex digits (either case), byte count and checksum, and its
 // data must agree with data placed before at the same addresses. Throws
 // BadRecord for the first record that fails.
-SRecordFile ReadSRecords(std::string_view text);
-
-// The same, from a source read a block at a time: only a block and the first
-// bytes of a line are held besides the image, however long the file or its
-// lines. After a bad record the rest of the source is still read, so that
+//
+// The source is read a block at a time: only a block and the first bytes of
+// a line are held besides the image, however long the file or its lines. After a bad record the rest of the source is still read, so that
 // what the source throws (an unreadable or too large file) is reported before
 // it, as for a file read whole first.
 SRecordFile ReadSRecords(ByteSource& source);

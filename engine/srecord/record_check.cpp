@@ -33,7 +33,7 @@ std::optional<RecordType> TypeOf(char digit) {
 
 }  // namespace
 
-RecordDigits::RecordDigits(std::string_view first, std::size_t lineNumber, RecordBytes& bytes)
+RecordLineParser::RecordLineParser(std::string_view first, std::size_t lineNumber, RecordBytes& bytes)
     : lineNumber_(lineNumber), bytes_(bytes) {
   if (first.size() < 2 || first[0] != 'S' || first[1] < '0' || first[1] > '9') {
     throw Refuse(i18n::Translate("not an S-record"));
@@ -49,11 +49,11 @@ RecordDigits::RecordDigits(std::string_view first, std::size_t lineNumber, Recor
   Add(first.substr(2));
 }
 
-BadRecord RecordDigits::BadDigit(std::size_t index) const {
+BadRecord RecordLineParser::BadDigit(std::size_t index) const {
   return Refuse(Format(i18n::Translate("bad hex digit in column %s"), {std::to_string(index + 1)}));
 }
 
-Record RecordDigits::Finish() {
+Record RecordLineParser::Finish() {
   if (high_ != kNotHex) throw Refuse(i18n::Translate("odd number of hex digits"));
   if (size_ == 0) throw Refuse(i18n::Translate("no byte count"));
   const std::string_view bytes(bytes_.data(), std::min(size_, bytes_.size()));

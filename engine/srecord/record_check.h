@@ -19,7 +19,7 @@ enum class RecordRole { Ignored, Data, EndOfData };
 struct Record {
   RecordRole role;
   std::uint32_t address;
-  std::string_view data;  // into the RecordDigits' bytes
+  std::string_view data;  // into the parser's bytes
 };
 
 // A record's bytes: the count, the address, the data and the checksum.
@@ -28,11 +28,11 @@ using RecordBytes = std::array<char, 256>;
 // Checks one line as a record and reads it, given in one piece or in
 // several: its type, hex digits (either case), byte count and checksum.
 // Throws BadRecord.
-class RecordDigits {
+class RecordLineParser {
  public:
   // The line's first piece, which holds the whole line or at least its first
   // two characters.
-  RecordDigits(std::string_view first, std::size_t lineNumber, RecordBytes& bytes);
+  RecordLineParser(std::string_view first, std::size_t lineNumber, RecordBytes& bytes);
 
   // The hex digits of the next piece of the line.
   void Add(std::string_view digits) {

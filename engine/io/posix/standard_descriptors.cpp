@@ -31,4 +31,10 @@ bool OpenClosedStandardDescriptors() {
 
 bool WasClosedAtStart(int fd) { return fd >= 0 && fd <= 2 && gClosedAtStart[fd]; }
 
+int CloseStandardOutput() {
+  if (gClosedAtStart[STDOUT_FILENO]) return 0;
+  if (::close(STDOUT_FILENO) == 0 || errno == EBADF) return 0;
+  return errno;
+}
+
 }  // namespace tobrin

@@ -23,4 +23,14 @@ bool OpenClosedStandardDescriptors() {
 
 bool WasClosedAtStart(int fd) { return fd >= 0 && fd <= 2 && gClosedAtStart[fd]; }
 
+int CloseStandardOutput() {
+  if (gClosedAtStart[1]) return 0;
+  // Only a file may have something left to report: a console has not, and
+  // a pipe's writes have all been taken or have failed already.
+  const HANDLE handle = GetStdHandle(STD_OUTPUT_HANDLE);
+  if (GetFileType(handle) != FILE_TYPE_DISK) return 0;
+  SetStdHandle(STD_OUTPUT_HANDLE, nullptr);
+  return CloseHandle(handle) ? 0 : static_cast<int>(GetLastError());
+}
+
 }  // namespace tobrin
