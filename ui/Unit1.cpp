@@ -66,8 +66,8 @@ void TForm1::RestoreLook() {
   }
   if (const std::optional<int> split = StoredSplit(*settings_, design::kReportLeastHeight)) {
     split_.fixedHeight = *split;
-    LayOutControls();
   }
+  LayOutControls();
 }
 
 void TForm1::RememberLook() {

@@ -118,8 +118,8 @@ TEST(LeastSize, IsTheStartSizeUnlessTheLabelPushesTheRowWider) {
   EXPECT_EQ(kStartSize, (Size{595, 411}));
   EXPECT_EQ(kStartPosition, (Point{200, 107}));
   EXPECT_EQ(LeastSize(kLabel), kStartSize);
-  EXPECT_EQ(LeastSize(69), kStartSize) << "the row of controls is 526 wide before the label";
-  EXPECT_EQ(LeastSize(70), (Size{596, 411}));
+  EXPECT_EQ(LeastSize(64), kStartSize) << "the row of controls is 531 wide besides the label";
+  EXPECT_EQ(LeastSize(65), (Size{596, 411}));
   // No control overlaps another at the least size of a wide label.
   const Places places = LayOut({0, 0}, {}, 120);
   EXPECT_LE(places.address.right(), places.convert.left);
