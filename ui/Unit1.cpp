@@ -37,9 +37,11 @@ QList<QKeySequence> KeySequences(const design::KeyDesign& key) {
   if (key.control) held |= Qt::ControlModifier;
   if (key.shift) held |= Qt::ShiftModifier;
   if (key.key == design::kEnterKey) {
-    return {QKeySequence(QKeyCombination(held, Qt::Key_Return)), QKeySequence(QKeyCombination(held, Qt::Key_Enter))};
+    return {QKeySequence(QKeyCombination(held, Qt::Key_Return)),
+            QKeySequence(QKeyCombination(held, Qt::Key_Enter))};
   }
-  const Qt::Key code = key.key == design::kF6Key ? Qt::Key_F6 : static_cast<Qt::Key>(Qt::Key_A + (key.key - 'A'));
+  const Qt::Key code =
+      key.key == design::kF6Key ? Qt::Key_F6 : static_cast<Qt::Key>(Qt::Key_A + (key.key - 'A'));
   return {QKeySequence(QKeyCombination(held, code))};
 }
 

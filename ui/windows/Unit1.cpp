@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <exception>
-#include <initializer_list>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -149,7 +148,8 @@ TForm1* TForm1::Create(HINSTANCE instance, SettingsStore* settings) {
   RECT frame{0, 0, MulDiv(design::kStartSize.width, dpi, 96), MulDiv(design::kStartSize.height, dpi, 96)};
   AdjustWindowRectEx(&frame, style, FALSE, 0);
   const std::wstring caption = Wide(design::WindowTitle());
-  HWND window = CreateWindowExW(0, kWindowClass, caption.c_str(), style, MulDiv(design::kStartPosition.x, dpi, 96),
+  HWND window = CreateWindowExW(0, kWindowClass, caption.c_str(), style,
+                                MulDiv(design::kStartPosition.x, dpi, 96),
                                 MulDiv(design::kStartPosition.y, dpi, 96), frame.right - frame.left,
                                 frame.bottom - frame.top, nullptr, nullptr, instance, nullptr);
   if (window == nullptr) return nullptr;
@@ -222,9 +222,11 @@ void TForm1::CreateControls(HINSTANCE instance) {
     return control;
   };
   // Neither button is a default button: Enter and Escape start no command.
-  Button1 = create(0, L"BUTTON", Wide(design::kConvertCaption).c_str(), WS_TABSTOP | WS_GROUP | BS_PUSHBUTTON, kButton1Id);
+  Button1 = create(0, L"BUTTON", Wide(design::kConvertCaption).c_str(), WS_TABSTOP | WS_GROUP | BS_PUSHBUTTON,
+                   kButton1Id);
   EnableWindow(Button1, FALSE);
-  Button2 = create(0, L"BUTTON", Wide(design::kOpenCaption).c_str(), WS_TABSTOP | WS_GROUP | BS_PUSHBUTTON, kButton2Id);
+  Button2 = create(0, L"BUTTON", Wide(design::kOpenCaption).c_str(), WS_TABSTOP | WS_GROUP | BS_PUSHBUTTON,
+                   kButton2Id);
   Memo1 = create(WS_EX_CLIENTEDGE, L"EDIT", L"",
                  WS_TABSTOP | WS_GROUP | WS_HSCROLL | WS_VSCROLL | ES_MULTILINE | ES_AUTOHSCROLL |
                      ES_AUTOVSCROLL | ES_WANTRETURN | ES_NOHIDESEL,
@@ -245,7 +247,8 @@ void TForm1::CreateControls(HINSTANCE instance) {
                            kRadio0Id);
   RadioButtons[1] = create(0, L"BUTTON", Wide(design::CpuTypeCaption(1)).c_str(), BS_AUTORADIOBUTTON, kRadio1Id);
   SelectRadio(radioIndex_);
-  Label1 = create(0, L"STATIC", Wide(design::kAddressCaption).c_str(), WS_GROUP | SS_LEFT | SS_NOPREFIX, kLabel1Id);
+  Label1 = create(0, L"STATIC", Wide(design::kAddressCaption).c_str(), WS_GROUP | SS_LEFT | SS_NOPREFIX,
+                  kLabel1Id);
   // LBS_NOTIFY: a double click goes to the row a report row names.
   ReportList = create(WS_EX_CLIENTEDGE, L"LISTBOX", L"",
                       WS_GROUP | WS_VSCROLL | WS_HSCROLL | LBS_NOINTEGRALHEIGHT | LBS_NOTIFY, kReportListId);
@@ -773,7 +776,8 @@ void TForm1::SetReportLines(const std::vector<ReportLine>& lines) {
   }
   SelectObject(dc, old);
   ReleaseDC(ReportList, dc);
-  SendMessageW(ReportList, LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(widest + Scaled(design::kReportRowMargin)), 0);
+  SendMessageW(ReportList, LB_SETHORIZONTALEXTENT,
+               static_cast<WPARAM>(widest + Scaled(design::kReportRowMargin)), 0);
   SendMessageW(ReportList, WM_SETREDRAW, TRUE, 0);
   InvalidateRect(ReportList, nullptr, TRUE);
 }
