@@ -23,7 +23,7 @@ const std::string& Program(LineKind kind) {
 }
 
 // The rows of a text, one a piece.
-class RowPieces : public ui::PaneReader {
+class RowPieces : public ui::PanePieces {
  public:
   explicit RowPieces(std::u16string_view text) : text_(text) {}
   std::optional<std::u16string_view> Next() override {
@@ -61,7 +61,7 @@ void ReadFile(benchmark::State& state, LineKind kind) {
   const std::string path = WriteTemporaryFile(state, bytes);
   if (path.empty()) return;
   for (auto _ : state) {
-    ui::PaneText pane = ui::ReadPaneFile(path);
+    ui::PaneFile pane = ui::ReadPaneFile(path);
     benchmark::DoNotOptimize(pane);
   }
   ::unlink(path.c_str());
@@ -72,12 +72,12 @@ void Lines(benchmark::State& state, LineKind kind) {
   const std::string& bytes = Program(kind);
   const std::string path = WriteTemporaryFile(state, bytes);
   if (path.empty()) return;
-  const ui::PaneText pane = ui::ReadPaneFile(path);
+  const ui::PaneFile pane = ui::ReadPaneFile(path);
   ::unlink(path.c_str());
   std::size_t lines = 0;
   for (auto _ : state) {
     RowPieces pieces(pane.text);
-    ui::PaneLines reader(pieces);
+    ui::PaneLineSource reader(pieces);
     lines = 0;
     while (reader.NextLine()) ++lines;
   }
@@ -89,9 +89,9 @@ void Lines(benchmark::State& state, LineKind kind) {
 void Register() {
   for (LineKind kind : kLineKinds) {
     const std::string name(KindName(kind));
-    benchmark::RegisterBenchmark(("PaneText/ReadFile/" + name).c_str(), ReadFile, kind)
+    benchmark::RegisterBenchmark(("PaneFile/ReadFile/" + name).c_str(), ReadFile, kind)
         ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(("PaneLines/" + name).c_str(), Lines, kind)
+    benchmark::RegisterBenchmark(("PaneLineSource/" + name).c_str(), Lines, kind)
         ->Unit(benchmark::kMillisecond);
   }
 }

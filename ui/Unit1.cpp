@@ -1,6 +1,5 @@
 #include "ui/Unit1.h"
 
-#include <QBoxLayout>
 #include <QCloseEvent>
 #include <QFont>
 #include <QShortcut>
@@ -9,10 +8,8 @@
 #include <optional>
 #include <utility>
 
-#include "engine/messages.h"
-#include "tobrin/version.h"
 #include "ui/file_names.h"
-#include "ui/platform.h"
+#include "ui/qt_dialogs.h"
 #include "ui/window_input.h"
 
 using namespace tobrin::ui;
@@ -21,23 +18,41 @@ TForm1* Form1 = nullptr;
 
 namespace {
 
-// The report list sits between the pane and the row of controls, a few rows
-// high, with the design's gap above and below it; the window is that much
-// taller than the design, and the row of controls that much lower.
-constexpr int kReportHeight = 56;
-constexpr int kReportGap = 7;
+// A font of the design; the stand-ins are the application's substitutes
+// (SetUpApplication).
+QFont DesignFont(const design::FontDesign& design) {
+  QFont font(QString::fromUtf8(design.face.data(), static_cast<qsizetype>(design.face.size())));
+  font.setPixelSize(design.pixelSize);
+  if (design.fixedPitch) {
+    font.setFixedPitch(true);
+    font.setStyleHint(QFont::TypeWriter);
+  }
+  return font;
+}
+
+// The key sequences of a key of the design: Enter is both the main
+// keyboard's and the keypad's.
+QList<QKeySequence> KeySequences(const design::KeyDesign& key) {
+  Qt::KeyboardModifiers held;
+  if (key.control) held |= Qt::ControlModifier;
+  if (key.shift) held |= Qt::ShiftModifier;
+  if (key.key == design::kEnterKey) {
+    return {QKeySequence(QKeyCombination(held, Qt::Key_Return)),
+            QKeySequence(QKeyCombination(held, Qt::Key_Enter))};
+  }
+  const Qt::Key code =
+      key.key == design::kF6Key ? Qt::Key_F6 : static_cast<Qt::Key>(Qt::Key_A + (key.key - 'A'));
+  return {QKeySequence(QKeyCombination(held, code))};
+}
 
 }  // namespace
 
 TForm1::TForm1(QWidget* parent, SettingsStore* settings)
     : QWidget(parent), settings_(settings), logic_(*this, settings) {
-  setWindowTitle(QStringLiteral("Tobrin ver") + QString::fromUtf8(tobrin::kVersion));
-  QFont font(QStringLiteral("ＭＳ Ｐゴシック"));
-  font.setPixelSize(12);
-  setFont(font);
-  move(200, 107);
-  // A client area for an outer frame of about 603 by 375, and the report list.
-  resize(595, 348 + kReportHeight + kReportGap);
+  setWindowTitle(QString::fromStdString(design::WindowTitle()));
+  setFont(DesignFont(design::kFormFont));
+  move(design::kStartPosition.x, design::kStartPosition.y);
+  resize(design::kStartSize.width, design::kStartSize.height);
   CreateControls();
   LayOutControls();
   ConnectHandlers();
@@ -51,34 +66,28 @@ void TForm1::RestoreLook() {
   if (const auto size = StoredSize(*settings_, minimumWidth(), minimumHeight())) {
     resize(size->first, size->second);
   }
-  if (const std::optional<int> split = StoredSplit(*settings_, kReportHeight)) {
-    fixedHeight_ = *split;
-    ShareTheSplitter();
+  if (const std::optional<int> split = StoredSplit(*settings_, design::kReportLeastHeight)) {
+    split_.fixedHeight = *split;
   }
+  LayOutControls();
 }
 
 void TForm1::RememberLook() {
   if (settings_ == nullptr) return;
   settings_->Write(kGeometrySetting, SizeSettingText(width(), height()));
   // The report's height, as the user left it beside a text.
-  if (!reportHasRoom_) settings_->Write(kSplitSetting, std::to_string(fixedHeight_));
+  if (!split_.reportHasRoom) settings_->Write(kSplitSetting, std::to_string(split_.fixedHeight));
 }
 
 void TForm1::CreateControls() {
-  Button1 = new QPushButton(QStringLiteral("convert"), this);
-  Button1->setFixedSize(75, 25);
+  Button1 = new QPushButton(QString::fromUtf8(design::kConvertCaption), this);
   Button1->setEnabled(false);
 
-  Button2 = new QPushButton(QStringLiteral("open"), this);
-  Button2->setFixedSize(75, 25);
+  Button2 = new QPushButton(QString::fromUtf8(design::kOpenCaption), this);
 
-  Memo1 = new TextPane(this);
-  Memo1->setMinimumSize(560, 249);
-  QFont paneFont(QStringLiteral("Terminal"));
-  paneFont.setPixelSize(13);
-  paneFont.setFixedPitch(true);
-  paneFont.setStyleHint(QFont::TypeWriter);
-  Memo1->setFont(paneFont);
+  Memo1 = new PaneWidget(this);
+  Memo1->setMinimumHeight(design::kReportLeastHeight);
+  Memo1->setFont(DesignFont(design::kPaneFont));
   QPalette palette = Memo1->palette();
   palette.setColor(QPalette::Text, Qt::black);
   Memo1->setPalette(palette);
@@ -90,26 +99,21 @@ void TForm1::CreateControls() {
   OpenDialog1 = &logic_.OpenDialog1;
 
   Edit1 = new QLineEdit(this);
-  Edit1->setFixedHeight(20);
-  Edit1->setMinimumWidth(320);
   Edit1->setReadOnly(true);
   Edit1->setFocusPolicy(Qt::ClickFocus);  // not a tab stop
 
-  Edit2 = new QLineEdit(QStringLiteral("$10000"), this);
-  Edit2->setFixedSize(73, 20);
-  Edit2->setToolTip(QString::fromStdString(tobrin::AddressHint()));
+  Edit2 = new QLineEdit(QString::fromUtf8(design::FirstAddress(design::kFirstCpuTypeIndex)), this);
+  Edit2->setToolTip(QString::fromStdString(design::AddressTip()));
 
-  Label1 = new QLabel(QStringLiteral("Dest addr:"), this);
-  // A label grows with its text, which the stand-in fonts draw wider.
-  Label1->setFixedSize(std::max(52, Label1->sizeHint().width()), 12);
+  Label1 = new QLabel(QString::fromUtf8(design::kAddressCaption), this);
 
-  RadioGroup1 = new RadioGroup(QStringLiteral("CPU type"),
-                               {QStringLiteral("H8/3664"), QStringLiteral("Others")}, 2, this);
-  RadioGroup1->setFixedSize(185, 41);
-  RadioGroup1->SetItemIndex(1);
+  QStringList options;
+  for (int i = 0; i < design::kCpuTypeCount; ++i) options << QString::fromUtf8(design::CpuTypeCaption(i));
+  RadioGroup1 = new RadioGroup(QString::fromUtf8(design::kCpuTypeCaption), options, design::kCpuTypeCount, this);
+  RadioGroup1->SetItemIndex(design::kFirstCpuTypeIndex);
 
   ReportList = new QListWidget(this);
-  ReportList->setMinimumHeight(kReportHeight);
+  ReportList->setMinimumHeight(design::kReportLeastHeight);
   ReportList->setEditTriggers(QAbstractItemView::NoEditTriggers);
   // Long lines wrap rather than hide behind a scroll bar.
   ReportList->setWordWrap(true);
@@ -122,13 +126,13 @@ void TForm1::CreateControls() {
 
   PaneSplitter = new QSplitter(Qt::Vertical, this);
   PaneSplitter->setChildrenCollapsible(false);
-  PaneSplitter->setHandleWidth(kReportGap);
+  PaneSplitter->setHandleWidth(design::kSplitGap);
   PaneSplitter->addWidget(Memo1);
   PaneSplitter->addWidget(ReportList);
   // A drag sets the height the side without the room keeps.
   connect(PaneSplitter, &QSplitter::splitterMoved, this, [this] {
     const QList<int> sizes = PaneSplitter->sizes();
-    fixedHeight_ = reportHasRoom_ ? sizes.value(0) : sizes.value(1);
+    split_.fixedHeight = split_.reportHasRoom ? sizes.value(0) : sizes.value(1);
   });
 
   // Tab order: Button1, Button2, Memo1, Edit1 (skipped), Edit2, RadioGroup1.
@@ -148,62 +152,28 @@ void TForm1::CreateControls() {
 }
 
 void TForm1::LayOutControls() {
-  // Every control at its design place at the start size, which is also the
-  // least size. What the window gains goes to the pane; the row of controls
-  // keeps to the bottom, the buttons to the right, and the file-name field
-  // takes the added width. The spacings are the design's gaps.
-  auto* top = new QHBoxLayout;
-  top->setSpacing(0);
-  top->addWidget(Edit1);
-  top->addSpacing(576 - (16 + 320));  // to the pane's right edge
-
-  auto* address = new QHBoxLayout;
-  address->setSpacing(0);
-  address->setContentsMargins(0, 0, 0, 337 - (312 + 20));  // bottom above the buttons'
-  address->addWidget(Label1, 0, Qt::AlignBottom);
-  address->addSpacing(std::max(0, 288 - 224 - Label1->width()));
-  address->addWidget(Edit2, 0, Qt::AlignBottom);
-
-  auto* controls = new QHBoxLayout;
-  controls->setSpacing(0);
-  controls->addWidget(RadioGroup1);
-  controls->addSpacing(224 - (16 + 185));
-  controls->addLayout(address);
-  controls->addSpacing(400 - (288 + 73));
-  controls->addStretch(1);
-  controls->addWidget(Button1, 0, Qt::AlignBottom);
-  controls->addSpacing(496 - (400 + 75));
-  controls->addWidget(Button2, 0, Qt::AlignBottom);
-  controls->addSpacing(576 - (496 + 75));
-
-  auto* window = new QVBoxLayout(this);
-  window->setSpacing(0);
-  window->setContentsMargins(16, 8, 595 - 576, 348 - (296 + 41));
-  window->addLayout(top);
-  window->addSpacing(40 - (8 + 20));
-  window->addWidget(PaneSplitter, 1);
-  window->addSpacing(296 - (40 + 249));
-  window->addLayout(controls);
-  // Places the controls now, and makes the start size the least size.
-  window->activate();
-  // The design's size stays the least; within it the pane may give the
-  // report its room.
-  window->setSizeConstraint(QLayout::SetNoConstraint);
-  setMinimumSize(size());
-  Memo1->setMinimumHeight(kReportHeight);
-  fixedHeight_ = kReportHeight;
-  ShareTheSplitter();
-}
-
-void TForm1::ShareTheSplitter() {
-  const int total = PaneSplitter->height() - PaneSplitter->handleWidth();
-  const int fixed = std::clamp(fixedHeight_, kReportHeight, std::max(kReportHeight, total - kReportHeight));
-  PaneSplitter->setSizes(reportHasRoom_ ? QList<int>{fixed, total - fixed} : QList<int>{total - fixed, fixed});
+  // A label grows with its text, which the stand-in fonts draw wider; the
+  // least size grows with it.
+  const int labelWidth = design::AddressLabelWidth(Label1->sizeHint().width());
+  const design::Size least = design::LeastSize(labelWidth);
+  setMinimumSize(least.width, least.height);
+  const design::Places places = design::LayOut({width(), height()}, split_, labelWidth);
+  const auto place = [](QWidget* control, const design::Rect& rect) {
+    control->setGeometry(rect.left, rect.top, rect.width, rect.height);
+  };
+  place(Edit1, places.fileName);
+  place(PaneSplitter, places.split());
+  place(RadioGroup1, places.cpuType);
+  place(Label1, places.addressLabel);
+  place(Edit2, places.address);
+  place(Button1, places.convert);
+  place(Button2, places.open);
+  PaneSplitter->setSizes({places.pane.height, places.report.height});
 }
 
 void TForm1::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  ShareTheSplitter();
+  LayOutControls();
 }
 
 void TForm1::ConnectHandlers() {
@@ -221,35 +191,14 @@ void TForm1::ConnectKeys() {
   enter->Watch(Button1);
   enter->Watch(Button2);
 
-  // Through the buttons, so that the same handlers run, and only when the
-  // button could be pressed.
-  auto* open = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_O), this);
-  connect(open, &QShortcut::activated, Button2, &QPushButton::click);
-  for (const QKeyCombination key : {Qt::CTRL | Qt::Key_Return, Qt::CTRL | Qt::Key_Enter}) {
-    auto* convert = new QShortcut(QKeySequence(key), this);
-    connect(convert, &QShortcut::activated, this, [this] {
-      if (Button1->isEnabled()) Button1->click();
-    });
-  }
-
-  // F6 goes between the pane and the report, whose rows Enter then opens.
-  auto* other = new QShortcut(QKeySequence(Qt::Key_F6), this);
-  connect(other, &QShortcut::activated, this, [this] {
-    if (ReportList->hasFocus()) {
-      Memo1->setFocus();
-      return;
+  // The design's keys; open and convert through the buttons, so that the
+  // same handlers run, and only when the button could be pressed.
+  for (const design::KeyDesign& key : design::kKeys) {
+    for (const QKeySequence& sequence : KeySequences(key)) {
+      auto* shortcut = new QShortcut(sequence, this);
+      connect(shortcut, &QShortcut::activated, this, [this, command = key.command] { RunCommand(command); });
     }
-    ReportList->setFocus();
-    if (!ReportList->currentItem() && ReportList->count() > 0) ReportList->setCurrentRow(0);
-  });
-
-  auto* save = new QShortcut(QKeySequence::Save, this);
-  connect(save, &QShortcut::activated, this, [this] { logic_.Save(); });
-  auto* saveAs = new QShortcut(QKeySequence(QString::fromLatin1(kSaveAsKey)), this);
-  connect(saveAs, &QShortcut::activated, this, [this] { logic_.SaveAs(); });
-  // The key the report names for it.
-  auto* reread = new QShortcut(QKeySequence(QString::fromLatin1(kOtherEncodingKey)), this);
-  connect(reread, &QShortcut::activated, this, [this] { logic_.ReopenInOtherEncoding(); });
+  }
 
   auto* drops = new FileDropFilter(
       [this](const std::vector<std::string>& files) {
@@ -264,6 +213,35 @@ void TForm1::ConnectKeys() {
   for (QObject* target : {static_cast<QObject*>(this), static_cast<QObject*>(Memo1),
                           static_cast<QObject*>(Memo1->viewport()), static_cast<QObject*>(Edit2)}) {
     drops->Watch(target);
+  }
+}
+
+void TForm1::RunCommand(design::Command command) {
+  switch (command) {
+    case design::Command::Open:
+      Button2->click();
+      break;
+    case design::Command::Convert:
+      if (Button1->isEnabled()) Button1->click();
+      break;
+    case design::Command::Save:
+      logic_.Save();
+      break;
+    case design::Command::SaveAs:
+      logic_.SaveAs();
+      break;
+    case design::Command::OtherEncoding:
+      logic_.ReopenInOtherEncoding();
+      break;
+    case design::Command::OtherSide:
+      // Between the pane and the report, whose rows Enter then opens.
+      if (ReportList->hasFocus()) {
+        Memo1->setFocus();
+        break;
+      }
+      ReportList->setFocus();
+      if (!ReportList->currentItem() && ReportList->count() > 0) ReportList->setCurrentRow(0);
+      break;
   }
 }
 
@@ -322,7 +300,7 @@ void TForm1::LoadPane(std::u16string text, std::size_t lineBreaks) {
   Memo1->Load(std::move(text), lineBreaks);
 }
 
-std::unique_ptr<PaneReader> TForm1::ReadPane() { return Memo1->Read(); }
+std::unique_ptr<PanePieces> TForm1::ReadPane() { return Memo1->Read(); }
 
 void TForm1::ClearPane() { Memo1->clear(); }
 
@@ -353,15 +331,14 @@ void TForm1::SetReportLines(const std::vector<ReportLine>& lines) {
   ShowReport(shown);
   for (int i = 0; i < ReportList->count(); ++i) {
     const ReportLine& line = lines[static_cast<std::size_t>(i)];
-    ReportList->item(i)->setToolTip(DisplayText(line.toolTip.empty() ? line.text : line.toolTip));
+    ReportList->item(i)->setToolTip(DisplayText(design::ReportRowTip(line)));
   }
 }
 
 void TForm1::GiveReportRoom(bool toReport) {
   // The side that holds something to read gets all but the other's least
   // height.
-  if (toReport == reportHasRoom_) return;
-  reportHasRoom_ = toReport;
-  fixedHeight_ = kReportHeight;
-  ShareTheSplitter();
+  if (toReport == split_.reportHasRoom) return;
+  split_ = {toReport, design::kReportLeastHeight};
+  LayOutControls();
 }

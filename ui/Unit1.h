@@ -13,12 +13,13 @@
 #include <string>
 #include <vector>
 
+#include "ui/form_design.h"
 #include "ui/form_logic.h"
 #include "ui/form_view.h"
 #include "ui/open_dialog.h"
 #include "ui/radio_group.h"
 #include "ui/settings_store.h"
-#include "ui/text_pane.h"
+#include "ui/pane_widget.h"
 
 // The main window in Qt: open a program text, edit it, choose the CPU type
 // and the address, convert. What the commands decide is the window's logic
@@ -33,7 +34,7 @@ class TForm1 : public QWidget, private tobrin::ui::FormView {
 
   QPushButton* Button1;  // convert
   QPushButton* Button2;  // open
-  tobrin::ui::TextPane* Memo1;
+  tobrin::ui::PaneWidget* Memo1;
   tobrin::ui::OpenDialog* OpenDialog1;  // the logic's settings, which Qt's dialog shows
   QLineEdit* Edit1;  // two purposes: the opened file, and after a conversion its outcome
   QLineEdit* Edit2;  // the destination address
@@ -55,8 +56,8 @@ class TForm1 : public QWidget, private tobrin::ui::FormView {
   // Coming back to the window looks at the open file for changes made
   // elsewhere.
   void changeEvent(QEvent* event) override;
-  // What the window gains or loses goes to the side of the splitter that
-  // has the room, the other keeping its height.
+  // Every control at the design's place for the new size: what the window
+  // gains or loses goes to the side of the splitter that has the room.
   void resizeEvent(QResizeEvent* event) override;
 
  public:
@@ -78,7 +79,7 @@ class TForm1 : public QWidget, private tobrin::ui::FormView {
   bool ExecuteOpenDialog(tobrin::ui::OpenDialog& dialog) override;
   bool ExecuteSaveDialog(std::string& fileName) override;
   void LoadPane(std::u16string text, std::size_t lineBreaks) override;
-  std::unique_ptr<tobrin::ui::PaneReader> ReadPane() override;
+  std::unique_ptr<tobrin::ui::PanePieces> ReadPane() override;
   void ClearPane() override;
   bool PaneModified() override;
   void SetPaneModified(bool modified) override;
@@ -93,17 +94,15 @@ class TForm1 : public QWidget, private tobrin::ui::FormView {
   void SetReportLines(const std::vector<tobrin::ui::ReportLine>& lines) override;
   void GiveReportRoom(bool toReport) override;
 
-  // Sets the splitter's sizes: the side without the room keeps the height
-  // it has in fixedHeight_.
-  void ShareTheSplitter();
+  // What a key of the design does.
+  void RunCommand(tobrin::ui::design::Command command);
   // The size and split the settings keep.
   void RestoreLook();
   void RememberLook();
 
   tobrin::ui::SettingsStore* settings_;
   tobrin::ui::FormLogic logic_;
-  bool reportHasRoom_ = false;
-  int fixedHeight_ = 0;  // the report's height, or the pane's while the report has the room
+  tobrin::ui::design::Split split_;  // how the pane and the report share the height
 };
 
 // The one main window; the owner of every message box.

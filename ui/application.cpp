@@ -12,8 +12,8 @@
 
 #include "i18n/translate.h"
 #include "tobrin/version.h"
-#include "ui/platform.h"
-#include "ui/window_usage.h"
+#include "ui/form_design.h"
+#include "ui/qt_dialogs.h"
 
 namespace tobrin::ui {
 
@@ -25,8 +25,15 @@ void NameApplication() {
 void SetUpApplication(QApplication& application) {
   NameApplication();
   application.setWindowIcon(QIcon(QStringLiteral(":/tobrin.png")));
-  QFont::insertSubstitution(QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("IPAPGothic"));
-  QFont::insertSubstitution(QStringLiteral("Terminal"), QStringLiteral("IPAGothic"));
+  // The design's fonts, and what stands in for them where they are missing.
+  for (const design::FontDesign* font : {&design::kFormFont, &design::kPaneFont}) {
+    QStringList standIns;
+    for (const std::string_view face : font->standIns) {
+      standIns << QString::fromUtf8(face.data(), static_cast<qsizetype>(face.size()));
+    }
+    QFont::insertSubstitutions(QString::fromUtf8(font->face.data(), static_cast<qsizetype>(font->face.size())),
+                               standIns);
+  }
 }
 
 bool UseQtTranslations(QCoreApplication& application, i18n::Language language) {
@@ -71,7 +78,7 @@ QStringList ReadCommandLine(const QStringList& arguments) {
   parser.addOption(version);
   parser.process(arguments);
   if (parser.isSet(help)) {
-    const std::string text = i18n::Translate(kWindowUsage);
+    const std::string text = i18n::Translate(design::kHelpText);
     const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
     std::exit(std::fflush(stdout) == 0 && written ? EXIT_SUCCESS : EXIT_FAILURE);
   }

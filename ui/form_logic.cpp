@@ -154,8 +154,8 @@ std::map<std::size_t, std::string> RowTexts(FormView& view, const std::vector<st
     if (row > 0) texts.emplace(row, std::string());
   }
   if (texts.empty()) return texts;
-  const std::unique_ptr<PaneReader> pane = view.ReadPane();
-  PaneRows paneRows(*pane);
+  const std::unique_ptr<PanePieces> pane = view.ReadPane();
+  PaneRowReader paneRows(*pane);
   auto wanted = texts.begin();
   for (std::size_t row = 1; wanted != texts.end(); ++row) {
     const std::optional<std::u16string_view> text = paneRows.Next();
@@ -343,7 +343,7 @@ void FormLogic::Reopen(const std::string& path, bool sayWhy) {
 std::vector<ReportLine> FormLogic::OpenFile(const std::string& path) {
   // Looked at first: a change while it is read shows as a change later.
   const FileStamp stamp = StampOf(path);
-  PaneText pane = ReadPaneFile(path, encoding_);
+  PaneFile pane = ReadPaneFile(path, encoding_);
   if (!encoding_) ruled_ = pane.encoding;
 
   // What reading told: the size, the encoding, and lines the conversion will
@@ -399,7 +399,7 @@ ReportLine FormLogic::WhereItGoesLine() const {
 
 bool FormLogic::PaneHoldsUnfiledText() {
   if (PaneHoldsSource() || !view_.PaneModified()) return false;
-  const std::unique_ptr<PaneReader> pane = view_.ReadPane();
+  const std::unique_ptr<PanePieces> pane = view_.ReadPane();
   return PaneHoldsText(*pane);
 }
 
@@ -509,10 +509,10 @@ std::optional<std::string> FormLogic::SaveRefusal() const {
   return std::nullopt;
 }
 
-std::size_t FormLogic::WritePaneTo(const std::string& path, const PaneText& form) {
+std::size_t FormLogic::WritePaneTo(const std::string& path, const PaneFile& form) {
   std::string bytes;
   {
-    const std::unique_ptr<PaneReader> pane = view_.ReadPane();
+    const std::unique_ptr<PanePieces> pane = view_.ReadPane();
     bytes = PaneFileBytes(*pane, form);
   }
   // The text is the file written here, so no input is named.
@@ -523,7 +523,7 @@ std::size_t FormLogic::WritePaneTo(const std::string& path, const PaneText& form
   return bytes.size();
 }
 
-ReportLine FormLogic::SavedLine(const std::string& path, std::size_t bytes, const PaneText& form) const {
+ReportLine FormLogic::SavedLine(const std::string& path, std::size_t bytes, const PaneFile& form) const {
   std::string line = Format(i18n::TranslatePlural("%s: %s byte saved as %s", "%s: %s bytes saved as %s", bytes),
                             {FileNamePart(path), GroupedCount(bytes), codec::EncodingName(form.encoding)});
   if (form.mixedLineBreaks) {
@@ -579,11 +579,11 @@ bool FormLogic::SaveSourceAs() {
       return false;
     }
   }
-  PaneText form;
+  PaneFile form;
   if (filed) {
     form = read_;
   } else {
-    const std::unique_ptr<PaneReader> pane = view_.ReadPane();
+    const std::unique_ptr<PanePieces> pane = view_.ReadPane();
     form = FormForNewText(*pane);
   }
   // Offered in the source's folder with its name; a new text in the open
@@ -716,7 +716,7 @@ void FormLogic::Button1Click() {
     std::vector<ReportLine> notes;
     if (looked == Looked::ReadAgain) notes.push_back(report_.front());
     {
-      const std::unique_ptr<PaneReader> pane = view_.ReadPane();
+      const std::unique_ptr<PanePieces> pane = view_.ReadPane();
       if (!PaneHasLines(*pane)) {
         Ask(kEmptyTextMessage, MessageButtons::Ok);
         return;
@@ -751,8 +751,8 @@ std::size_t FormLogic::ConvertInto(const std::string& destination, std::int32_t 
   bool kept = false;
   bool replaces = false;
   {
-    const std::unique_ptr<PaneReader> pane = view_.ReadPane();
-    PaneLines lines(*pane);
+    const std::unique_ptr<PanePieces> pane = view_.ReadPane();
+    PaneLineSource lines(*pane);
     OutputFile output = OutputFile::Open(destination, SourceFileName, NonRegularFiles::Refuse);
     replaces = output.ReplacesFile();
     // A result known to be wrong does not take the place of the previous

@@ -108,8 +108,8 @@ class FormLogic {
   std::optional<std::string> SaveRefusal() const;
   // Writes the pane into path in form's encoding and line breaks; the bytes
   // written. Throws.
-  std::size_t WritePaneTo(const std::string& path, const PaneText& form);
-  ReportLine SavedLine(const std::string& path, std::size_t bytes, const PaneText& form) const;
+  std::size_t WritePaneTo(const std::string& path, const PaneFile& form);
+  ReportLine SavedLine(const std::string& path, std::size_t bytes, const PaneFile& form) const;
   // The save command's steps: the source looked at, then saved, or saved
   // elsewhere when it is gone or the save failed.
   bool SaveChecked();
@@ -141,7 +141,7 @@ class FormLogic {
   MessageAnswer Ask(std::string_view text, MessageButtons buttons);
 
   FormView& view_;
-  PaneText read_;  // how the open file was read; its text is in the pane
+  PaneFile read_;  // how the open file was read; its text is in the pane
   std::optional<codec::TextEncoding> encoding_;  // the encoding chosen by the user
   codec::TextEncoding ruled_ = codec::TextEncoding::ShiftJis;  // the one the rule read the file in
   std::vector<ReportLine> report_;

@@ -55,9 +55,9 @@ struct ReportLine {
 // The pane's text read back, a piece at a time, first to last: a block, a
 // line, or the whole text, as the toolkit holds it. The end of a piece is a
 // line break; a piece may hold more of them (CR LF, CR, LF).
-class PaneReader {
+class PanePieces {
  public:
-  virtual ~PaneReader() = default;
+  virtual ~PanePieces() = default;
   // The next piece, valid until the next call; nothing after the last. An
   // empty pane is one empty piece (or none).
   virtual std::optional<std::u16string_view> Next() = 0;
@@ -88,7 +88,7 @@ class FormView {
   virtual void LoadPane(std::u16string text, std::size_t lineBreaks) = 0;
   // Memo1: the pane's text as it stands, the user's edits included. The pane
   // must not change while the reader is in use.
-  virtual std::unique_ptr<PaneReader> ReadPane() = 0;
+  virtual std::unique_ptr<PanePieces> ReadPane() = 0;
   virtual void ClearPane() = 0;
   // Whether the user edited the pane since it was loaded, cleared or
   // marked unmodified.

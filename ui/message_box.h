@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "ui/platform.h"
+#include "ui/qt_dialogs.h"
 
 class QMessageBox;
 

@@ -159,7 +159,7 @@ std::pair<std::string, bool> LineBreakForm(std::string_view text) {
 
 }  // namespace
 
-PaneText ReadPaneText(ByteSource& source, std::optional<codec::TextEncoding> encoding) {
+PaneFile ReadPaneText(ByteSource& source, std::optional<codec::TextEncoding> encoding) {
   CountedSource file(source);
   // Read as Shift_JIS, the file's bytes pass as they are.
   std::optional<codec::DecodingSource> decoding;
@@ -183,7 +183,7 @@ PaneText ReadPaneText(ByteSource& source, std::optional<codec::TextEncoding> enc
   }
   if (BytesWithOneByteBreaks(bytes) > kMaxPaneTextBytes) throw FileTooLarge(kTextTooLargeMessage);
 
-  PaneText pane;
+  PaneFile pane;
   pane.encoding = decoding ? decoding->Encoding() : codec::TextEncoding::ShiftJis;
   pane.katakana = decoding ? decoding->Katakana() : codec::KatakanaReading::None;
   const bool utf16 = codec::IsUtf16(pane.encoding);
@@ -240,7 +240,7 @@ PaneText ReadPaneText(ByteSource& source, std::optional<codec::TextEncoding> enc
   return pane;
 }
 
-PaneText ReadPaneFile(const std::string& path, std::optional<codec::TextEncoding> encoding) {
+PaneFile ReadPaneFile(const std::string& path, std::optional<codec::TextEncoding> encoding) {
   // A device or FIFO is refused: the window must not block on one.
   FileSource file(path, kMaxUtf16FileBytes, NonRegularFiles::Refuse);
   ReadAheadSource read(file, kUtf16Mark);
@@ -250,7 +250,7 @@ PaneText ReadPaneFile(const std::string& path, std::optional<codec::TextEncoding
   return ReadPaneText(read, encoding);
 }
 
-std::string PaneFileBytes(PaneReader& pieces, const PaneText& form) {
+std::string PaneFileBytes(PanePieces& pieces, const PaneFile& form) {
   const bool utf8 = form.encoding == codec::TextEncoding::Utf8;
   const bool utf16 = codec::IsUtf16(form.encoding);
   std::string bytes;
@@ -265,7 +265,7 @@ std::string PaneFileBytes(PaneReader& pieces, const PaneText& form) {
   // it: code page 932, each line break one byte. Past the limit the bytes
   // are no longer kept, only measured, to say by how much.
   std::size_t paneBytes = 0;
-  PaneRows rows(pieces);
+  PaneRowReader rows(pieces);
   std::size_t count = 0;
   while (const std::optional<std::u16string_view> row = rows.Next()) {
     const bool fits = paneBytes <= kMaxPaneTextBytes;
@@ -294,10 +294,10 @@ std::string PaneFileBytes(PaneReader& pieces, const PaneText& form) {
   return bytes;
 }
 
-PaneText FormForNewText(PaneReader& pieces) {
-  PaneText form;
+PaneFile FormForNewText(PanePieces& pieces) {
+  PaneFile form;
   form.lineBreak = LineBreakForm({}).first;
-  PaneRows rows(pieces);
+  PaneRowReader rows(pieces);
   while (const std::optional<std::u16string_view> row = rows.Next()) {
     if (!codec::FindMissingCharacters(*row, 1).empty()) {
       form.encoding = codec::TextEncoding::Utf8;
@@ -307,14 +307,14 @@ PaneText FormForNewText(PaneReader& pieces) {
   return form;
 }
 
-bool PaneHoldsText(PaneReader& pieces) {
+bool PaneHoldsText(PanePieces& pieces) {
   while (const std::optional<std::u16string_view> piece = pieces.Next()) {
     if (!piece->empty()) return true;
   }
   return false;
 }
 
-bool PaneHolds(PaneReader& pieces, char16_t character) {
+bool PaneHolds(PanePieces& pieces, char16_t character) {
   while (const std::optional<std::u16string_view> piece = pieces.Next()) {
     if (piece->find(character) != std::u16string_view::npos) return true;
   }
@@ -379,7 +379,7 @@ std::u16string TakeBackStandIns(std::u16string_view shown) {
   return text;
 }
 
-bool PaneRows::NextPiece() {
+bool PaneRowReader::NextPiece() {
   const std::optional<std::u16string_view> piece = pieces_.Next();
   if (!piece) {
     ended_ = true;
@@ -393,7 +393,7 @@ bool PaneRows::NextPiece() {
   return true;
 }
 
-std::optional<std::u16string_view> PaneRows::Next() {
+std::optional<std::u16string_view> PaneRowReader::Next() {
   if (ended_) return std::nullopt;
   if ((!started_ || pieceUsed_) && !NextPiece()) return std::nullopt;
   pieceUsed_ = false;
@@ -428,7 +428,7 @@ std::optional<std::u16string_view> PaneRows::Next() {
   }
 }
 
-std::optional<std::string_view> PaneLines::NextLine() {
+std::optional<std::string_view> PaneLineSource::NextLine() {
   if (ended_) return std::nullopt;
   const std::optional<std::u16string_view> row = rows_.Next();
   if (!row) {
@@ -459,13 +459,13 @@ std::optional<std::string_view> PaneLines::NextLine() {
   return std::string_view(line_.data(), kept);
 }
 
-void PaneLines::TellRow(std::size_t row, MessageSink& messages) {
+void PaneLineSource::TellRow(std::size_t row, MessageSink& messages) {
   if (missing_.empty()) return;
   messages.Warn({{row, std::nullopt}, WarningKind::MissingCharacter, MissingCharactersMessage(missing_)});
 }
 
-bool PaneHasLines(PaneReader& pieces) {
-  PaneRows rows(pieces);
+bool PaneHasLines(PanePieces& pieces) {
+  PaneRowReader rows(pieces);
   const std::optional<std::u16string_view> first = rows.Next();
   return first && !first->starts_with(u'\0');
 }

@@ -27,7 +27,7 @@ inline constexpr std::size_t kMaxPaneTextBytes = 8 * 1024 * 1024;
 inline constexpr char kTextTooLargeMessage[] = "文字列の大きさが ﾒﾓ の制限を越えました";
 
 // A program text as the pane shows it.
-struct PaneText {
+struct PaneFile {
   std::u16string text;  // its rows, each line break (CR LF, CR, LF) one u'\n'
   std::size_t lineBreaks = 0;
   codec::TextEncoding encoding = codec::TextEncoding::ShiftJis;
@@ -53,11 +53,11 @@ struct PaneText {
 // Throws what source throws, and FileTooLarge when the text is larger than
 // kMaxPaneTextBytes. Bytes the source still holds after a NUL are counted by
 // its BytesLeft().
-PaneText ReadPaneText(ByteSource& source, std::optional<codec::TextEncoding> encoding = {});
+PaneFile ReadPaneText(ByteSource& source, std::optional<codec::TextEncoding> encoding = {});
 // The same from a file, refused before it is read when it is not a regular
 // file or too large for the pane even were all its line breaks CR LF (in
 // UTF-16, four bytes for the pane's one).
-PaneText ReadPaneFile(const std::string& path, std::optional<codec::TextEncoding> encoding = {});
+PaneFile ReadPaneFile(const std::string& path, std::optional<codec::TextEncoding> encoding = {});
 
 // A pane whose file would not open again: its text larger than
 // kMaxPaneTextBytes, or its bytes more than ReadPaneFile takes. Refused with
@@ -77,18 +77,18 @@ class PaneTooLarge : public FileTooLarge {
 // its encoding, byte order mark and line break; a last row ends with a line
 // break when the pane's does. A Shift_JIS text gives back every byte it was
 // read from. Throws PaneTooLarge rather than give a file that would not open.
-std::string PaneFileBytes(PaneReader& pieces, const PaneText& form);
+std::string PaneFileBytes(PanePieces& pieces, const PaneFile& form);
 
 // How a text typed into the pane, with no file behind it, is written: in
 // Shift_JIS, the board's code page, unless it holds characters that code
 // page lacks (then UTF-8), with the platform's line breaks.
-PaneText FormForNewText(PaneReader& pieces);
+PaneFile FormForNewText(PanePieces& pieces);
 
 // Whether the pane holds any character at all.
-bool PaneHoldsText(PaneReader& pieces);
+bool PaneHoldsText(PanePieces& pieces);
 
 // Whether the pane's text holds character (a unit of the BMP).
-bool PaneHolds(PaneReader& pieces, char16_t character);
+bool PaneHolds(PanePieces& pieces, char16_t character);
 
 // A toolkit that breaks lines at U+2028 and paragraphs at U+2029 (Qt's
 // document does) shows a text's own ones as stand-ins instead, noncharacters
@@ -110,11 +110,11 @@ std::u16string TakeBackStandIns(std::u16string_view shown);
 
 // The rows of the pane, whatever the pieces its toolkit hands over: CR LF,
 // CR and LF each end a row, and so does the end of a piece.
-class PaneRows {
+class PaneRowReader {
  public:
-  explicit PaneRows(PaneReader& pieces) : pieces_(pieces) {}
-  PaneRows(const PaneRows&) = delete;
-  PaneRows& operator=(const PaneRows&) = delete;
+  explicit PaneRowReader(PanePieces& pieces) : pieces_(pieces) {}
+  PaneRowReader(const PaneRowReader&) = delete;
+  PaneRowReader& operator=(const PaneRowReader&) = delete;
 
   // The next row, without its line break, valid until the next call; nothing
   // after the last. The empty row behind a last line break is no row.
@@ -126,7 +126,7 @@ class PaneRows {
   // Takes the next piece; false when there is none.
   bool NextPiece();
 
-  PaneReader& pieces_;
+  PanePieces& pieces_;
   std::u16string_view piece_;
   std::size_t pos_ = 0;          // where the next row starts in piece_
   bool started_ = false;
@@ -140,11 +140,11 @@ class PaneRows {
 // encoded to code page 932 and cut to its first 4096 bytes, and the text ends
 // at its first NUL. A row with characters the code page lacks (written as
 // "?") is told as the run converts it (TellRow).
-class PaneLines : public LineSource {
+class PaneLineSource : public LineSource {
  public:
   static constexpr std::size_t kMaxLineBytes = 4096;
 
-  explicit PaneLines(PaneReader& pieces) : rows_(pieces) {}
+  explicit PaneLineSource(PanePieces& pieces) : rows_(pieces) {}
 
   std::optional<std::string_view> NextLine() override;
   std::size_t CutBytes() const override { return cutBytes_; }
@@ -152,7 +152,7 @@ class PaneLines : public LineSource {
   void TellRow(std::size_t row, MessageSink& messages) override;
 
  private:
-  PaneRows rows_;
+  PaneRowReader rows_;
   std::string line_;     // the last row's bytes
   std::string missing_;  // the characters the last row lacks, UTF-8
   std::size_t row_ = 0;
@@ -162,6 +162,6 @@ class PaneLines : public LineSource {
 };
 
 // Whether the pane holds a line to convert (a text of one line break holds one).
-bool PaneHasLines(PaneReader& pieces);
+bool PaneHasLines(PanePieces& pieces);
 
 }  // namespace tobrin::ui

@@ -6,6 +6,7 @@
 include_guard(GLOBAL)
 
 add_library(tobrin_window_logic STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/form_design.cpp
   ${CMAKE_CURRENT_LIST_DIR}/form_logic.cpp
   ${CMAKE_CURRENT_LIST_DIR}/open_dialog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pane_text.cpp

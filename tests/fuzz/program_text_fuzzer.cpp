@@ -87,9 +87,9 @@ std::string CommandLineBytes(std::string_view bytes) {
 }
 
 // A pane's text a row at a time (as a line-based control hands it over), or whole.
-class PaneRows : public tobrin::ui::PaneReader {
+class PaneRowReader : public tobrin::ui::PanePieces {
  public:
-  PaneRows(std::u16string_view text, bool whole) : text_(text), whole_(whole) {}
+  PaneRowReader(std::u16string_view text, bool whole) : text_(text), whole_(whole) {}
   std::optional<std::u16string_view> Next() override {
     if (ended_) return std::nullopt;
     const std::size_t end = whole_ ? text_.size() : std::min(text_.find(u'\n', pos_), text_.size());
@@ -109,15 +109,15 @@ class PaneRows : public tobrin::ui::PaneReader {
 void CheckThePane(std::string_view bytes) {
   const std::string cp932 = CommandLineBytes(bytes);
   tobrin::MemorySource file(bytes);
-  const tobrin::ui::PaneText pane = tobrin::ui::ReadPaneText(file);
+  const tobrin::ui::PaneFile pane = tobrin::ui::ReadPaneText(file);
   FUZZ_CHECK(tobrin::codec::EncodeShiftJis(pane.text) == Normalized(cp932),
              "the pane's text differs from the command line's");
 
   tobrin::ProgramTextReader commandLine(cp932);
   const std::vector<std::string> expected = ReadAll(commandLine);
   for (const bool whole : {false, true}) {
-    PaneRows rows(pane.text, whole);
-    tobrin::ui::PaneLines lines(rows);
+    PaneRowReader rows(pane.text, whole);
+    tobrin::ui::PaneLineSource lines(rows);
     std::vector<std::string> read;
     while (const auto line = lines.NextLine()) read.emplace_back(*line);
     FUZZ_CHECK(read == expected, "the pane gave %zu lines, the command line %zu (%s)", read.size(),
@@ -134,7 +134,7 @@ void CheckThePane(std::string_view bytes) {
   // is written for all).
   if (!pane.bytesReplaced && !pane.mixedLineBreaks && pane.notes.bytes == bytes.size()) {
     for (const bool whole : {false, true}) {
-      PaneRows rows(pane.text, whole);
+      PaneRowReader rows(pane.text, whole);
       FUZZ_CHECK(tobrin::ui::PaneFileBytes(rows, pane) == bytes, "saving did not give the file back (%s)",
                  whole ? "whole" : "a row at a time");
     }

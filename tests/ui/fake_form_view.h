@@ -82,8 +82,8 @@ class FakeView : public ui::FormView {
   void SetPaneModified(bool value) override { modified = value; }
   void SelectPaneRow(std::size_t row) override { selectedRow = row; }
   void GiveReportRoom(bool toReport) override { reportRoom = toReport; }
-  std::unique_ptr<ui::PaneReader> ReadPane() override {
-    class Rows : public ui::PaneReader {
+  std::unique_ptr<ui::PanePieces> ReadPane() override {
+    class Rows : public ui::PanePieces {
      public:
       explicit Rows(std::u16string_view text) : text_(text) {}
       std::optional<std::u16string_view> Next() override {

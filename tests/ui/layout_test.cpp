@@ -7,15 +7,24 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include <QTextBlock>
+#include <QTextLayout>
+
 #include <algorithm>
+#include <initializer_list>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "tobrin/version.h"
 #include "ui/Unit1.h"
-#include "ui/platform.h"
+#include "ui/form_design.h"
+#include "ui/qt_dialogs.h"
 
 namespace {
+
+namespace design = tobrin::ui::design;
 
 class LayoutTest : public ::testing::Test {
  protected:
@@ -139,56 +148,70 @@ TEST_F(LayoutTest, TheStartSizeIsTheLeastSize) {
   ExpectTheDesignsPlaces(form);
 }
 
-TEST_F(LayoutTest, ControlSettings) {
-  form.show();
-  EXPECT_GE(form.Label1->width(), 52);
-  EXPECT_GE(form.Label1->width(), form.Label1->sizeHint().width()) << "the whole text shows";
-  EXPECT_TRUE(form.Edit1->isReadOnly());
-  EXPECT_EQ(form.Edit1->focusPolicy() & Qt::TabFocus, 0);
-  EXPECT_FALSE(form.Edit2->isReadOnly());
-  EXPECT_EQ(form.Edit2->maxLength(), 32767);  // Qt's largest: no limit of our own
-  EXPECT_FALSE(form.Button1->isEnabled());
-  EXPECT_TRUE(form.Button2->isEnabled());
-  for (QPushButton* button : {form.Button1, form.Button2}) {
-    EXPECT_FALSE(button->isDefault());
-    EXPECT_FALSE(button->autoDefault());
-  }
+// A font of the design: its face (the stand-ins are the application's
+// substitutes for it), its pixel height, and fixed pitch where the design
+// asks for it.
+void ExpectTheDesignsFont(const QFont& font, const design::FontDesign& wanted, const char* name) {
+  EXPECT_EQ(font.family().toStdString(), wanted.face) << name;
+  EXPECT_EQ(font.pixelSize(), wanted.pixelSize) << name;
+  EXPECT_EQ(font.fixedPitch(), wanted.fixedPitch) << name;
+}
 
-  EXPECT_EQ(form.Memo1->lineWrapMode(), QPlainTextEdit::NoWrap);
-  EXPECT_TRUE(form.Memo1->tabChangesFocus());
-  EXPECT_EQ(form.Memo1->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-  EXPECT_EQ(form.Memo1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-  EXPECT_FALSE(form.Memo1->isReadOnly());
-  EXPECT_EQ(form.Memo1->font().family(), "Terminal");
-  EXPECT_EQ(form.Memo1->font().pixelSize(), 13);
-  EXPECT_TRUE(form.Memo1->font().fixedPitch());
+TEST_F(LayoutTest, ControlsCarryTheDesignsCaptionsFontsAndTips) {
+  form.show();
+  const std::pair<QString, const char*> captions[] = {
+      {form.Button1->text(), design::kConvertCaption},
+      {form.Button2->text(), design::kOpenCaption},
+      {form.Label1->text(), design::kAddressCaption},
+      {form.RadioGroup1->title(), design::kCpuTypeCaption},
+      {form.RadioGroup1->Button(0)->text(), design::CpuTypeCaption(0)},
+      {form.RadioGroup1->Button(1)->text(), design::CpuTypeCaption(1)},
+      {form.Edit2->text(), design::FirstAddress(design::kFirstCpuTypeIndex)},
+  };
+  for (const auto& [shown, caption] : captions) EXPECT_EQ(shown.toStdString(), caption);
+  EXPECT_EQ(form.RadioGroup1->ItemIndex(), design::kFirstCpuTypeIndex);
+  EXPECT_EQ(form.windowTitle().toStdString(), design::WindowTitle());
+  // The whole label shows, however wide the stand-in font draws it.
+  EXPECT_EQ(form.Label1->width(), design::AddressLabelWidth(form.Label1->sizeHint().width()));
+
+  ExpectTheDesignsFont(form.font(), design::kFormFont, "the window");
+  for (QWidget* control : std::initializer_list<QWidget*>{form.Button1, form.Button2, form.Edit1, form.Edit2,
+                                                          form.Label1, form.RadioGroup1, form.ReportList}) {
+    ExpectTheDesignsFont(control->font(), design::kFormFont, control->metaObject()->className());
+  }
+  ExpectTheDesignsFont(form.Memo1->font(), design::kPaneFont, "the pane");
   EXPECT_EQ(form.Memo1->palette().color(QPalette::Text), QColor(Qt::black));
 
-  EXPECT_EQ(form.RadioGroup1->ItemIndex(), 1);
-  EXPECT_EQ(form.RadioGroup1->Button(0)->text(), "H8/3664");
-  EXPECT_EQ(form.RadioGroup1->Button(1)->text(), "Others");
-  // Side by side.
-  EXPECT_EQ(form.RadioGroup1->Button(0)->y(), form.RadioGroup1->Button(1)->y());
-  EXPECT_LT(form.RadioGroup1->Button(0)->geometry().right(),
-            form.RadioGroup1->Button(1)->x());
-
-  // The report list: read-only, out of the tab order, empty until there is
-  // something to tell, and each report replaces the last.
-  EXPECT_EQ(form.ReportList->editTriggers(), QAbstractItemView::NoEditTriggers);
-  EXPECT_EQ(form.ReportList->focusPolicy() & Qt::TabFocus, 0);
-  EXPECT_EQ(form.ReportList->count(), 0);
+  EXPECT_EQ(form.Edit2->toolTip().toStdString(), design::AddressTip());
+  // Each report replaces the last (a row's tooltip: window_results_test).
   form.ShowReport({"one", "two"});
   form.ShowReport({"three"});
   ASSERT_EQ(form.ReportList->count(), 1);
   EXPECT_EQ(form.ReportList->item(0)->text(), "three");
 
+  // The file-name field shows, and takes no typing.
+  form.Edit1->setText("/home/user/prog.txt");
+  QTest::keyClicks(form.Edit1, "x");
+  EXPECT_EQ(form.Edit1->text(), "/home/user/prog.txt");
+  // A long row stays one row in the pane.
+  form.Memo1->setPlainText(QString(2000, QLatin1Char('A')));
+  EXPECT_EQ(form.Memo1->document()->firstBlock().layout()->lineCount(), 1);
+
   EXPECT_EQ(tobrin::ui::NameFilters(*form.OpenDialog1),
             (QStringList{"BASICﾃｷｽﾄ(*.txt,*.rkn,*.bas) (*.txt *.rkn *.bas)", "すべてのファイル(*.*) (*)"}));
 }
 
-TEST_F(LayoutTest, TheIPAFontsStandIn) {
-  EXPECT_EQ(QFontInfo(form.font()).family(), "IPAPGothic");
-  EXPECT_EQ(QFontInfo(form.Memo1->font()).family(), "IPAGothic");
+// Where the design's fonts are missing, as on a Linux system, the first of
+// their stand-ins the system has draws the text.
+TEST_F(LayoutTest, StandInsDrawWhereTheDesignsFontsAreMissing) {
+  const std::pair<QFont, const design::FontDesign*> fonts[] = {{form.font(), &design::kFormFont},
+                                                               {form.Memo1->font(), &design::kPaneFont}};
+  for (const auto& [font, wanted] : fonts) {
+    const std::string drawn = QFontInfo(font).family().toStdString();
+    std::vector<std::string> faces{std::string(wanted->face)};
+    for (const std::string_view standIn : wanted->standIns) faces.emplace_back(standIn);
+    EXPECT_NE(std::find(faces.begin(), faces.end(), drawn), faces.end()) << drawn << " for " << wanted->face;
+  }
 }
 
 TEST_F(LayoutTest, TabOrderAndStartFocus) {
@@ -232,15 +255,35 @@ TEST_F(LayoutTest, EnterAndEscapeStartNoCommand) {
   EXPECT_EQ(clicks, 0);
 }
 
-TEST_F(LayoutTest, RendersToAPicture) {
+// The window as it is drawn: each control drawn at its place, the same
+// there as drawn alone. The picture is kept for a look (the path the build
+// names).
+TEST_F(LayoutTest, ThePictureShowsEachControlAtItsPlace) {
   form.Edit1->setText("/home/user/basic/hello.txt");
   form.Memo1->setPlainText(QStringLiteral("10 print \"こんにちは\" 'greeting\n20 goto 10\n"));
   form.ShowReport({QStringLiteral("開くのは最初のファイルだけです: /home/user/basic/hello.txt"),
                    QStringLiteral("開かなかったファイル: /home/user/basic/bye.txt")});
   form.show();
-  const QPixmap picture = form.grab();
-  EXPECT_EQ(picture.size(), form.size() * picture.devicePixelRatio());
-  EXPECT_TRUE(picture.save(QStringLiteral(TOBRIN_SCREENSHOT_PATH)));
+  form.resize(form.size() + QSize(40, 30));
+  const QImage picture = form.grab().toImage();
+  ASSERT_EQ(picture.size(), form.size() * picture.devicePixelRatio());
+  const design::Places places =
+      design::LayOut({form.width(), form.height()}, {}, form.Label1->width());
+  const std::pair<QWidget*, design::Rect> controls[] = {
+      {form.Edit1, places.fileName},     {form.Memo1, places.pane},      {form.ReportList, places.report},
+      {form.RadioGroup1, places.cpuType}, {form.Label1, places.addressLabel}, {form.Edit2, places.address},
+      {form.Button1, places.convert},    {form.Button2, places.open},
+  };
+  for (const auto& [control, place] : controls) {
+    const char* name = control->metaObject()->className();
+    const QRect rect(place.left, place.top, place.width, place.height);
+    ASSERT_EQ(PlaceIn(form, control), rect) << name;
+    const QImage alone = control->grab().toImage().convertToFormat(picture.format());
+    const qreal ratio = picture.devicePixelRatio();
+    const QImage there = picture.copy(QRect(rect.topLeft() * ratio, rect.size() * ratio));
+    EXPECT_EQ(there, alone) << name << " is not drawn at " << place.left << "," << place.top;
+  }
+  EXPECT_TRUE(form.grab().save(QStringLiteral(TOBRIN_SCREENSHOT_PATH)));
 }
 
 }  // namespace

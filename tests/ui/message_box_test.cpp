@@ -15,7 +15,7 @@
 
 #include "temp_dir.h"
 #include "ui/open_dialog.h"
-#include "ui/platform.h"
+#include "ui/qt_dialogs.h"
 
 namespace tobrin::ui {
 namespace {

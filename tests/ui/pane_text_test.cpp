@@ -65,7 +65,7 @@ Lines CommandLineLines(std::string_view bytes) {
 // document gives them.
 enum class Pieces { Whole, Rows, Paragraphs };
 
-class PieceReader : public ui::PaneReader {
+class PieceReader : public ui::PanePieces {
  public:
   PieceReader(std::u16string_view text, Pieces pieces) {
     if (pieces == Pieces::Whole) {
@@ -100,7 +100,7 @@ class PieceReader : public ui::PaneReader {
 Lines PaneLinesOf(std::u16string_view text, Pieces pieces, RecordedMessages& messages,
                   std::size_t* bytesAfterNul = nullptr) {
   PieceReader reader(text, pieces);
-  ui::PaneLines lines(reader);
+  ui::PaneLineSource lines(reader);
   Lines read;
   while (const auto line = lines.NextLine()) {
     read.emplace_back(*line);
@@ -126,7 +126,7 @@ TEST_P(PaneTextTest, ShowsTheTextAndHandsBackTheLinesTheCommandLineReads) {
   const ReadingCase& c = GetParam();
   for (const std::size_t chunk : {std::size_t{1}, std::size_t{7}, SIZE_MAX}) {
     MemorySource file(c.bytes, chunk);
-    const ui::PaneText pane = ui::ReadPaneText(file);
+    const ui::PaneFile pane = ui::ReadPaneText(file);
     EXPECT_TRUE(pane.text == c.shown) << "read " << chunk << " bytes at a time";
     EXPECT_EQ(pane.lineBreaks,
               static_cast<std::size_t>(std::count(c.shown.begin(), c.shown.end(), u'\n')));
@@ -201,7 +201,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadingCase{"Utf16OddByte", Utf16(kBe, u"10 A") + "B", u"10 A\uFFFD", "UTF-16BE"}),
     [](const auto& info) { return info.param.name; });
 
-TEST(PaneText, NotesTheFilesBytesRowsAndWhatTheConversionWillNotTake) {
+TEST(PaneFile, NotesTheFilesBytesRowsAndWhatTheConversionWillNotTake) {
   const struct {
     std::string bytes;
     std::size_t size;
@@ -224,7 +224,7 @@ TEST(PaneText, NotesTheFilesBytesRowsAndWhatTheConversionWillNotTake) {
   };
   for (const auto& c : cases) {
     MemorySource file(c.bytes);
-    const ui::PaneText pane = ui::ReadPaneText(file);
+    const ui::PaneFile pane = ui::ReadPaneText(file);
     EXPECT_EQ(pane.notes.bytes, c.size) << testing::Escaped(c.bytes);
     EXPECT_EQ(pane.notes.rows, c.rows) << testing::Escaped(c.bytes);
     RecordedMessages told;
@@ -234,7 +234,7 @@ TEST(PaneText, NotesTheFilesBytesRowsAndWhatTheConversionWillNotTake) {
 }
 
 // The limit counts the text as the pane holds it: each line break one byte.
-TEST(PaneText, RefusesATextLargerThanThePaneTakes) {
+TEST(PaneFile, RefusesATextLargerThanThePaneTakes) {
   constexpr std::size_t kLimit = ui::kMaxPaneTextBytes;
   const std::string crLf = Repeated("\r\n", kLimit);
   MemorySource exact(crLf);
@@ -278,7 +278,7 @@ TEST(PaneFileBytes, GivesBackTheSeparatorsAndAReplacementCharacterTheFileHolds) 
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     MemorySource file(c.bytes);
-    const ui::PaneText pane = ui::ReadPaneText(file);
+    const ui::PaneFile pane = ui::ReadPaneText(file);
     EXPECT_EQ(pane.bytesReplaced, c.replaced);
     if (c.replaced) continue;
     for (const Pieces pieces : {Pieces::Whole, Pieces::Rows, Pieces::Paragraphs}) {
@@ -316,7 +316,7 @@ TEST(PaneFileBytes, RefusesWhatWouldNotOpenAgain) {
   testing::TempDir dir;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
-    ui::PaneText form;
+    ui::PaneFile form;
     form.encoding = c.encoding;
     form.lineBreak = c.lineBreak;
     PieceReader reader(c.text, Pieces::Whole);
@@ -362,7 +362,7 @@ TEST(SeparatorStandIns, ShowTheSeparatorsAsCharactersAndTakeThemBack) {
   EXPECT_TRUE(ui::HoldsStandInsOrLineSeparators(u"A\u2028"));
 }
 
-TEST(PaneRows, TheEndOfAPieceEndsARowAndACrThereWithIt) {
+TEST(PaneRowReader, TheEndOfAPieceEndsARowAndACrThereWithIt) {
   const struct {
     std::vector<std::u16string> pieces;
     Lines rows;
@@ -381,7 +381,7 @@ TEST(PaneRows, TheEndOfAPieceEndsARowAndACrThereWithIt) {
       {{u"A\n\n"}, {"A", ""}, 2},
   };
   for (const auto& c : cases) {
-    class Reader : public ui::PaneReader {
+    class Reader : public ui::PanePieces {
      public:
       explicit Reader(const std::vector<std::u16string>& pieces) : pieces_(pieces) {}
       std::optional<std::u16string_view> Next() override {
@@ -393,7 +393,7 @@ TEST(PaneRows, TheEndOfAPieceEndsARowAndACrThereWithIt) {
       const std::vector<std::u16string>& pieces_;
       std::size_t next_ = 0;
     } reader(c.pieces);
-    ui::PaneRows rows(reader);
+    ui::PaneRowReader rows(reader);
     Lines read;
     while (const auto row = rows.Next()) read.push_back(codec::EncodeUtf8(*row));
     EXPECT_EQ(read, c.rows) << c.pieces.size() << " pieces";
@@ -403,7 +403,7 @@ TEST(PaneRows, TheEndOfAPieceEndsARowAndACrThereWithIt) {
 
 // A NUL typed or pasted into the pane ends the text there, as in a file, and
 // the run is told how many bytes it did not read.
-TEST(PaneLines, ANulEndsTheText) {
+TEST(PaneLineSource, ANulEndsTheText) {
   const struct {
     std::u16string text;
     Lines lines;
@@ -423,9 +423,9 @@ TEST(PaneLines, ANulEndsTheText) {
   }
 }
 
-TEST(PaneLines, CutsLinesAt4096BytesOfCodePage932) {
+TEST(PaneLineSource, CutsLinesAt4096BytesOfCodePage932) {
   PieceReader reader(u"10 " + std::u16string(3000, u'テ') + u"\n20 B", Pieces::Rows);
-  ui::PaneLines lines(reader);
+  ui::PaneLineSource lines(reader);
   EXPECT_EQ(lines.NextLine()->size(), 4096u);
   EXPECT_EQ(lines.CutBytes(), 3u + 6000 - 4096);
   EXPECT_EQ(*lines.NextLine(), "20 B");
@@ -434,7 +434,7 @@ TEST(PaneLines, CutsLinesAt4096BytesOfCodePage932) {
 
 // Characters the code page lacks become "?", and each row that has them is
 // told when the run asks.
-TEST(PaneLines, TellsTheCharactersTheCodePageLacksRowByRow) {
+TEST(PaneLineSource, TellsTheCharactersTheCodePageLacksRowByRow) {
   RecordedMessages messages;
   const Lines lines = PaneLinesOf(u"10 PRINT \"é😀é?\"\n20 PRINT \"〜\"\n30 REM ü\n40 A\u2028" u"B\u2029\n",
                                   Pieces::Paragraphs, messages);

@@ -16,7 +16,7 @@
 
 #include "i18n/translate.h"
 #include "ui/application.h"
-#include "ui/platform.h"
+#include "ui/qt_dialogs.h"
 
 namespace tobrin::ui {
 namespace {

@@ -12,7 +12,7 @@
 
 #include "ui/file_names.h"
 #include "ui/open_dialog.h"
-#include "ui/platform.h"
+#include "ui/qt_dialogs.h"
 
 namespace tobrin::testing {
 

@@ -1,4 +1,4 @@
-# Tests of the text pane's Shift_JIS codec.
+# Tests of the text pane's wrapper of the shared Shift_JIS codec.
 include(${CMAKE_CURRENT_LIST_DIR}/../../ui/shift_jis.cmake)
 find_package(GTest REQUIRED)
 include(GoogleTest)

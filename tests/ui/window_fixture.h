@@ -34,9 +34,9 @@ inline std::string PaneBytesOf(std::string_view bytes) {
 }
 
 // The lines a conversion reads from the pane.
-inline std::vector<std::string> PaneLinesOf(const ui::TextPane& pane) {
-  const std::unique_ptr<ui::PaneReader> reader = pane.Read();
-  ui::PaneLines lines(*reader);
+inline std::vector<std::string> PaneLinesOf(const ui::PaneWidget& pane) {
+  const std::unique_ptr<ui::PanePieces> reader = pane.Read();
+  ui::PaneLineSource lines(*reader);
   std::vector<std::string> read;
   while (const std::optional<std::string_view> line = lines.NextLine()) read.emplace_back(*line);
   return read;

@@ -95,7 +95,7 @@ TEST_F(WindowResultsTest, EnterOnAReportRowGoesToItsRow) {
 
 // A row in a text of grouped rows (more rows than the pane has paragraphs).
 TEST_F(WindowResultsTest, ARowIsFoundInGroupedRows) {
-  const std::size_t rows = ui::TextPane::kMaxParagraphs * 2 + 10;
+  const std::size_t rows = ui::PaneWidget::kMaxParagraphs * 2 + 10;
   std::string text;
   for (std::size_t row = 1; row <= rows; ++row) text += std::to_string(row) + " R\n";
   OpenFile("many.txt", text);

@@ -18,10 +18,8 @@ namespace {
 using testing::ReadFile;
 using testing::Records;
 using testing::WriteFile;
-using ui::MessageAnswer;
 using ui::MessageButtons;
 
-const QString kEmptyText = QStringLiteral("テキストが空です");
 const QString kConfirm = QStringLiteral("このファイルをＭＯＴ形式に変換します");
 
 using WindowTest = testing::WindowFixture;
@@ -37,14 +35,6 @@ TEST_F(WindowTest, OpeningShowsTheFileAndEnablesConvert) {
   EXPECT_EQ(State(), (WindowState{true, Path("prog.mot"), path, "10 print 1\n20 end\n"}));
   EXPECT_EQ(form.Memo1->toPlainText(), "10 print 1\n20 end\n");
   EXPECT_TRUE(dialogs.errors.empty());
-}
-
-TEST_F(WindowTest, CancelledOpenChangesNothing) {
-  OpenFile("prog.txt", "10 A\r\n");
-  const WindowState before = State();
-  Open(std::nullopt);
-  EXPECT_EQ(State(), before);
-  EXPECT_EQ(dialogs.openRuns.size(), 2u);
 }
 
 TEST_F(WindowTest, OpenDialogKeepsTheLastPathAndFilter) {
@@ -73,33 +63,12 @@ TEST_F(WindowTest, LineEndsAndNulReadAsTheSameLines) {
   }
 }
 
-TEST_F(WindowTest, EmptyTextIsRefused) {
-  OpenFile("empty.txt", "");
-  EXPECT_EQ(State(), (WindowState{true, Path("empty.mot"), Path("empty.txt"), ""}));
-  const WindowState before = State();
-  Convert();
-  EXPECT_EQ(dialogs.MessageTexts(), std::vector<QString>{kEmptyText});
-  EXPECT_EQ(dialogs.messages[0].buttons, MessageButtons::Ok);
-  EXPECT_EQ(dialogs.messages[0].owner, &form);
-  EXPECT_EQ(State(), before);
-  EXPECT_FALSE(std::filesystem::exists(dir / "empty.mot"));
-}
-
 TEST_F(WindowTest, OneLineBreakCountsOneLineAndIsConverted) {
   OpenFile("prog.txt", "\r\n");
   Convert();
   EXPECT_EQ(dialogs.MessageTexts(), std::vector<QString>{kConfirm});
   EXPECT_EQ(dialogs.messages[0].buttons, MessageButtons::OkCancel);
   EXPECT_EQ(ReadFile(dir / "prog.mot"), Records({"S20A010000000000000100F3", "S9030100FB"}));
-}
-
-TEST_F(WindowTest, CancelToTheConfirmationChangesNothing) {
-  OpenFile("prog.txt", "10 A\r\n");
-  const WindowState before = State();
-  dialogs.answers.push_back(MessageAnswer::Cancel);
-  Convert();
-  EXPECT_EQ(State(), before);
-  EXPECT_FALSE(std::filesystem::exists(dir / "prog.mot"));
 }
 
 TEST_F(WindowTest, ConversionWritesTheFileAndResetsTheWindow) {
@@ -191,31 +160,6 @@ TEST_F(WindowTest, TooLargeTextIsRefused) {
   EXPECT_EQ(dialogs.errors,
             std::vector<QString>{QStringLiteral("文字列の大きさが ﾒﾓ の制限を越えました.")});
   EXPECT_EQ(State(), before);
-}
-
-TEST_F(WindowTest, OutputThatCannotBeCreatedKeepsTheWindowAsItWas) {
-  std::filesystem::create_directory(dir / "prog.mot");  // in the way of the output
-  OpenFile("prog.txt", "10 A\r\n");
-  const WindowState before = State();
-  Convert();
-  EXPECT_EQ(dialogs.errors,
-            std::vector<QString>{"ﾌｧｲﾙ " + Path("prog.mot") + " を作成できません."});
-  EXPECT_EQ(State(), before);
-  // Once the cause has gone, converting again works without a new open.
-  std::filesystem::remove(dir / "prog.mot");
-  Convert();
-  EXPECT_EQ(form.Edit1->text(), "convert done.");
-}
-
-// A source named .mot would be replaced by its own conversion.
-TEST_F(WindowTest, SourceThatIsItsOwnOutputIsRefused) {
-  OpenFile("prog.mot", "10 A\r\n");
-  const WindowState before = State();
-  Convert();
-  EXPECT_EQ(dialogs.MessageTexts(), std::vector<QString>{"出力先が入力ファイルと同じです"});
-  EXPECT_EQ(dialogs.messages[0].buttons, MessageButtons::Ok);
-  EXPECT_EQ(State(), before);
-  EXPECT_EQ(ReadFile(dir / "prog.mot"), "10 A\r\n");
 }
 
 TEST_F(WindowTest, JapaneseTextKeepsItsBytes) {

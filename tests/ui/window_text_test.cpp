@@ -113,7 +113,7 @@ TEST_F(WindowTextTest, LineAndParagraphSeparatorsAreCharactersOfTheirRow) {
   ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
   // A U+FDD2 too, a noncharacter the pane could take for a stand-in.
   const std::string rows = "10 print \"a\xE2\x80\xA8" "b\"\r\n20 rem \xE2\x80\xA9\xEF\xB7\x92\r\n";
-  for (const std::size_t blanks : {std::size_t{0}, ui::TextPane::kMaxParagraphs + 10}) {
+  for (const std::size_t blanks : {std::size_t{0}, ui::PaneWidget::kMaxParagraphs + 10}) {
     SCOPED_TRACE(blanks);
     std::string bytes;
     for (std::size_t i = 0; i < blanks; ++i) bytes += "\r\n";

@@ -1,12 +1,9 @@
 #include "ui/windows/Unit1.h"
 
-#include <cderr.h>
 #include <commctrl.h>
-#include <commdlg.h>
 
 #include <algorithm>
 #include <exception>
-#include <initializer_list>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -14,6 +11,7 @@
 #include "engine/error.h"
 #include "engine/io/windows/wide_text.h"
 #include "ui/pane_text.h"
+#include "ui/windows/dialogs.h"
 
 using namespace tobrin::ui;
 using tobrin::windows::Utf8FromWide;
@@ -46,26 +44,6 @@ constexpr UINT kLookAtSource = WM_APP + 2;
 // The least size, set again after a resize below it has ended.
 constexpr UINT kHoldLeastSize = WM_APP + 3;
 
-// The report list sits between the pane and the row of controls, a few rows
-// high, with the design's gap above and below it; the window is that much
-// taller than the design, and the row of controls that much lower. As in the
-// Qt window.
-constexpr int kReportHeight = 56;
-constexpr int kReportGap = 7;
-// The client area at the start, which is also the least: about 603 by 375
-// outside, and the report list.
-constexpr int kClientWidth = 595;
-constexpr int kClientHeight = 348 + kReportHeight + kReportGap;
-
-// The height the pane and the report share, between the file-name field and
-// the row of controls, in a client area of height (the design's units).
-int SharedHeight(int height) { return height - (348 - 296) - (296 - (40 + 249)) - 40 - kReportGap; }
-
-// A side of the shared height as wanted, each side keeping its least.
-int SideHeight(int wanted, int shared) {
-  return std::clamp(wanted, kReportHeight, std::max(kReportHeight, shared - kReportHeight));
-}
-
 std::wstring Wide(std::string_view utf8) { return WideFromUtf8(utf8); }
 
 std::wstring WindowText(HWND control) {
@@ -91,18 +69,22 @@ bool FontExists(const wchar_t* face) {
   return found;
 }
 
-// The first of faces the system has, at a character height of height
-// pixels; the system's message font when it has none of them.
-HFONT CreateFirstFont(std::initializer_list<const wchar_t*> faces, int height, bool fixedPitch) {
+// A font of the design, height pixels high: its face, or the first of its
+// stand-ins the system has; the system's message font when it has none of
+// them.
+HFONT CreateDesignFont(const design::FontDesign& design, int height) {
   LOGFONTW font{};
   NONCLIENTMETRICSW metrics{};
   metrics.cbSize = sizeof metrics;
   if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) {
     font = metrics.lfMessageFont;
   }
-  for (const wchar_t* face : faces) {
-    if (FontExists(face)) {
-      lstrcpynW(font.lfFaceName, face, LF_FACESIZE);
+  std::vector<std::wstring> faces;
+  if (design.faceOnWindows) faces.push_back(Wide(design.face));
+  for (const std::string_view face : design.standIns) faces.push_back(Wide(face));
+  for (const std::wstring& face : faces) {
+    if (FontExists(face.c_str())) {
+      lstrcpynW(font.lfFaceName, face.c_str(), LF_FACESIZE);
       break;
     }
   }
@@ -111,13 +93,22 @@ HFONT CreateFirstFont(std::initializer_list<const wchar_t*> faces, int height, b
   font.lfWeight = FW_NORMAL;
   font.lfItalic = FALSE;
   font.lfCharSet = DEFAULT_CHARSET;
-  font.lfPitchAndFamily = fixedPitch ? FIXED_PITCH | FF_MODERN : VARIABLE_PITCH | FF_SWISS;
+  font.lfPitchAndFamily = design.fixedPitch ? FIXED_PITCH | FF_MODERN : VARIABLE_PITCH | FF_SWISS;
   return CreateFontIndirectW(&font);
+}
+
+// A key of the design as Windows names it: letters are their own virtual
+// key codes.
+int DesignKey(WPARAM virtualKey) {
+  if (virtualKey == VK_RETURN) return design::kEnterKey;
+  if (virtualKey == VK_F6) return design::kF6Key;
+  if (virtualKey >= 'A' && virtualKey <= 'Z') return static_cast<int>(virtualKey);
+  return 0;
 }
 
 // The pane's text in one piece, as the edit control holds it: rows ended by
 // CR LF.
-class WholeText : public PaneReader {
+class WholeText : public PanePieces {
  public:
   explicit WholeText(std::u16string text) : text_(std::move(text)) {}
 
@@ -154,11 +145,12 @@ TForm1* TForm1::Create(HINSTANCE instance, SettingsStore* settings) {
   const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
   ReleaseDC(nullptr, screen);
   const DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
-  RECT frame{0, 0, MulDiv(kClientWidth, dpi, 96), MulDiv(kClientHeight, dpi, 96)};
+  RECT frame{0, 0, MulDiv(design::kStartSize.width, dpi, 96), MulDiv(design::kStartSize.height, dpi, 96)};
   AdjustWindowRectEx(&frame, style, FALSE, 0);
-  const std::wstring caption = Wide(std::string("Tobrin ver") + kApplicationVersion);
-  HWND window = CreateWindowExW(0, kWindowClass, caption.c_str(), style, MulDiv(200, dpi, 96),
-                                MulDiv(107, dpi, 96), frame.right - frame.left,
+  const std::wstring caption = Wide(design::WindowTitle());
+  HWND window = CreateWindowExW(0, kWindowClass, caption.c_str(), style,
+                                MulDiv(design::kStartPosition.x, dpi, 96),
+                                MulDiv(design::kStartPosition.y, dpi, 96), frame.right - frame.left,
                                 frame.bottom - frame.top, nullptr, nullptr, instance, nullptr);
   if (window == nullptr) return nullptr;
   auto* form = new TForm1(window, settings);
@@ -179,13 +171,16 @@ TForm1::TForm1(HWND window, SettingsStore* settings)
 void TForm1::RestoreLook() {
   if (settings_ == nullptr) return;
   // In the design's units.
-  if (const auto size = StoredSize(*settings_, kClientWidth, kClientHeight)) {
+  const design::Size least = design::LeastSize(labelWidth_);
+  if (const auto size = StoredSize(*settings_, least.width, least.height)) {
     RECT frame{0, 0, Scaled(size->first), Scaled(size->second)};
     AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_STYLE)), FALSE, 0);
     SetWindowPos(window_, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
-  if (const std::optional<int> split = StoredSplit(*settings_, kReportHeight)) fixedHeight_ = *split;
+  if (const std::optional<int> split = StoredSplit(*settings_, design::kReportLeastHeight)) {
+    split_.fixedHeight = *split;
+  }
   LayOutControls();
 }
 
@@ -196,7 +191,7 @@ void TForm1::RememberLook() {
   settings_->Write(kGeometrySetting,
                    SizeSettingText(MulDiv(client.right, 96, dpi_), MulDiv(client.bottom, 96, dpi_)));
   // The report's height, as the user left it beside a text.
-  if (!reportHasRoom_ && fixedHeight_ > 0) settings_->Write(kSplitSetting, std::to_string(fixedHeight_));
+  if (!split_.reportHasRoom) settings_->Write(kSplitSetting, std::to_string(split_.fixedHeight));
 }
 
 TForm1::~TForm1() {
@@ -211,13 +206,10 @@ TForm1::~TForm1() {
 int TForm1::Scaled(int length) const { return MulDiv(length, dpi_, 96); }
 
 void TForm1::CreateControls(HINSTANCE instance) {
-  // The design's fonts where the system has them ("ＭＳ Ｐゴシック" 12 pixels
-  // high, and a fixed-pitch font 13 high for the pane), else Japanese fonts
-  // of the same heights: Windows' own, then the IPA fonts that Wine finds.
-  font_ = CreateFirstFont({L"ＭＳ Ｐゴシック", L"MS PGothic", L"Meiryo UI", L"Yu Gothic UI", L"IPAPGothic"},
-                          Scaled(12), false);
-  paneFont_ = CreateFirstFont({L"ＭＳ ゴシック", L"MS Gothic", L"BIZ UDGothic", L"IPAGothic", L"Consolas"},
-                              Scaled(13), true);
+  // The design's fonts where the system has them, else Japanese fonts of
+  // the same heights: Windows' own, then the IPA fonts that Wine finds.
+  font_ = CreateDesignFont(design::kFormFont, Scaled(design::kFormFont.pixelSize));
+  paneFont_ = CreateDesignFont(design::kPaneFont, Scaled(design::kPaneFont.pixelSize));
 
   // In tab order: Button1, Button2, Memo1, Edit1 (no tab stop), Edit2, the
   // CPU type. Each arrives at its place in LayOutControls.
@@ -230,9 +222,11 @@ void TForm1::CreateControls(HINSTANCE instance) {
     return control;
   };
   // Neither button is a default button: Enter and Escape start no command.
-  Button1 = create(0, L"BUTTON", L"convert", WS_TABSTOP | WS_GROUP | BS_PUSHBUTTON, kButton1Id);
+  Button1 = create(0, L"BUTTON", Wide(design::kConvertCaption).c_str(), WS_TABSTOP | WS_GROUP | BS_PUSHBUTTON,
+                   kButton1Id);
   EnableWindow(Button1, FALSE);
-  Button2 = create(0, L"BUTTON", L"open", WS_TABSTOP | WS_GROUP | BS_PUSHBUTTON, kButton2Id);
+  Button2 = create(0, L"BUTTON", Wide(design::kOpenCaption).c_str(), WS_TABSTOP | WS_GROUP | BS_PUSHBUTTON,
+                   kButton2Id);
   Memo1 = create(WS_EX_CLIENTEDGE, L"EDIT", L"",
                  WS_TABSTOP | WS_GROUP | WS_HSCROLL | WS_VSCROLL | ES_MULTILINE | ES_AUTOHSCROLL |
                      ES_AUTOVSCROLL | ES_WANTRETURN | ES_NOHIDESEL,
@@ -242,15 +236,19 @@ void TForm1::CreateControls(HINSTANCE instance) {
   // logic refuses a text larger than it takes.
   SendMessageW(Memo1, EM_SETLIMITTEXT, 0, 0);
   Edit1 = create(WS_EX_CLIENTEDGE, L"EDIT", L"", WS_GROUP | ES_AUTOHSCROLL | ES_READONLY, kEdit1Id);
-  Edit2 = create(WS_EX_CLIENTEDGE, L"EDIT", L"$10000", WS_TABSTOP | WS_GROUP | ES_AUTOHSCROLL, kEdit2Id);
+  Edit2 = create(WS_EX_CLIENTEDGE, L"EDIT", Wide(design::FirstAddress(design::kFirstCpuTypeIndex)).c_str(),
+                 WS_TABSTOP | WS_GROUP | ES_AUTOHSCROLL, kEdit2Id);
   SendMessageW(Edit2, EM_SETLIMITTEXT, 0, 0);
   // Transparent: a group box paints its frame alone, and the window, which
   // otherwise leaves out what its controls cover, the ground inside it.
-  RadioGroup1 = create(WS_EX_TRANSPARENT, L"BUTTON", L"CPU type", WS_GROUP | BS_GROUPBOX, kRadioGroup1Id);
-  RadioButtons[0] = create(0, L"BUTTON", L"H8/3664", WS_GROUP | BS_AUTORADIOBUTTON, kRadio0Id);
-  RadioButtons[1] = create(0, L"BUTTON", L"Others", BS_AUTORADIOBUTTON, kRadio1Id);
+  RadioGroup1 = create(WS_EX_TRANSPARENT, L"BUTTON", Wide(design::kCpuTypeCaption).c_str(),
+                       WS_GROUP | BS_GROUPBOX, kRadioGroup1Id);
+  RadioButtons[0] = create(0, L"BUTTON", Wide(design::CpuTypeCaption(0)).c_str(), WS_GROUP | BS_AUTORADIOBUTTON,
+                           kRadio0Id);
+  RadioButtons[1] = create(0, L"BUTTON", Wide(design::CpuTypeCaption(1)).c_str(), BS_AUTORADIOBUTTON, kRadio1Id);
   SelectRadio(radioIndex_);
-  Label1 = create(0, L"STATIC", L"Dest addr:", WS_GROUP | SS_LEFT | SS_NOPREFIX, kLabel1Id);
+  Label1 = create(0, L"STATIC", Wide(design::kAddressCaption).c_str(), WS_GROUP | SS_LEFT | SS_NOPREFIX,
+                  kLabel1Id);
   // LBS_NOTIFY: a double click goes to the row a report row names.
   ReportList = create(WS_EX_CLIENTEDGE, L"LISTBOX", L"",
                       WS_GROUP | WS_VSCROLL | WS_HSCROLL | LBS_NOINTEGRALHEIGHT | LBS_NOTIFY, kReportListId);
@@ -268,7 +266,7 @@ void TForm1::CreateControls(HINSTANCE instance) {
     tool.uId = reinterpret_cast<UINT_PTR>(ReportList);
     tool.lpszText = shownTip_.data();
     SendMessageW(reportTip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
-    SendMessageW(reportTip_, TTM_SETMAXTIPWIDTH, 0, Scaled(560));
+    SendMessageW(reportTip_, TTM_SETMAXTIPWIDTH, 0, Scaled(design::kReportTipWidth));
     SetWindowSubclass(ReportList, ReportListProc, 1, reinterpret_cast<DWORD_PTR>(this));
   }
 
@@ -278,7 +276,7 @@ void TForm1::CreateControls(HINSTANCE instance) {
   SIZE size{};
   const std::wstring label = WindowText(Label1);
   if (GetTextExtentPoint32W(dc, label.c_str(), static_cast<int>(label.size()), &size)) {
-    labelWidth_ = std::max(52, MulDiv(size.cx, 96, dpi_) + 1);
+    labelWidth_ = design::AddressLabelWidth(MulDiv(size.cx, 96, dpi_) + 1);
   }
   SelectObject(dc, old);
   ReleaseDC(Label1, dc);
@@ -288,46 +286,26 @@ void TForm1::CreateControls(HINSTANCE instance) {
 }
 
 void TForm1::LayOutControls() {
-  // As the Qt window lays them out: every control at its design place at the
-  // start size, which is also the least size. What the window gains goes to
-  // the pane; the row of controls keeps to the bottom, the buttons to the
-  // right, and the file-name field and the report list take the added width.
   RECT client{};
   GetClientRect(window_, &client);
-  const int width = std::max(kClientWidth, MulDiv(client.right, 96, dpi_));
-  const int height = std::max(kClientHeight, MulDiv(client.bottom, 96, dpi_));
-  const int row = height - (348 - 296);  // the top of the row of controls
-  // The pane and the report share the height between the field and the row
-  // of controls: the side with the room takes all but the other's height.
-  const int shared = SharedHeight(height);
-  const int fixed = SideHeight(fixedHeight_ == 0 ? kReportHeight : fixedHeight_, shared);
-  const int reportHeight = reportHasRoom_ ? shared - fixed : fixed;
-  const int reportTop = 40 + (shared - reportHeight) + kReportGap;
-  const int paneWidth = width - 16 - (kClientWidth - 576);
-  const int edit2Left = std::max(288, 224 + labelWidth_);
-  const int button2Left = width - (kClientWidth - 496);
-  const int button1Left = button2Left - (496 - 400);
-
-  struct Place {
-    HWND control;
-    int left, top, width, height;
+  const design::Places places =
+      design::LayOut({MulDiv(client.right, 96, dpi_), MulDiv(client.bottom, 96, dpi_)}, split_, labelWidth_);
+  const std::pair<HWND, design::Rect> controls[] = {
+      {Edit1, places.fileName},
+      {Memo1, places.pane},
+      {ReportList, places.report},
+      {RadioGroup1, places.cpuType},
+      {RadioButtons[0], places.cpuOptions[0]},
+      {RadioButtons[1], places.cpuOptions[1]},
+      {Label1, places.addressLabel},
+      {Edit2, places.address},
+      {Button1, places.convert},
+      {Button2, places.open},
   };
-  const Place places[] = {
-      {Edit1, 16, 8, width - (kClientWidth - 320), 20},
-      {Memo1, 16, 40, paneWidth, reportTop - kReportGap - 40},
-      {ReportList, 16, reportTop, paneWidth, reportHeight},
-      {RadioGroup1, 16, row, 185, 41},
-      {RadioButtons[0], 16 + 9, row + 17, 80, 16},
-      {RadioButtons[1], 16 + 9 + 88, row + 17, 80, 16},
-      {Label1, 224, row + (320 - 296), labelWidth_, 12},
-      {Edit2, edit2Left, row + (312 - 296), 73, 20},
-      {Button1, button1Left, row + (312 - 296), 75, 25},
-      {Button2, button2Left, row + (312 - 296), 75, 25},
-  };
-  HDWP positions = BeginDeferWindowPos(static_cast<int>(std::size(places)));
-  for (const Place& place : places) {
+  HDWP positions = BeginDeferWindowPos(static_cast<int>(std::size(controls)));
+  for (const auto& [control, place] : controls) {
     if (positions == nullptr) break;
-    positions = DeferWindowPos(positions, place.control, nullptr, Scaled(place.left), Scaled(place.top),
+    positions = DeferWindowPos(positions, control, nullptr, Scaled(place.left), Scaled(place.top),
                                Scaled(place.width), Scaled(place.height),
                                SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOCOPYBITS);
   }
@@ -335,6 +313,13 @@ void TForm1::LayOutControls() {
   // Everything drawn anew: bits copied from the old places leave gaps where
   // the window has just grown.
   RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+}
+
+RECT TForm1::LeastFrame() const {
+  const design::Size least = design::LeastSize(labelWidth_);
+  RECT frame{0, 0, Scaled(least.width), Scaled(least.height)};
+  AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_STYLE)), FALSE, 0);
+  return frame;
 }
 
 void TForm1::SelectRadio(int index) {
@@ -398,8 +383,7 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       // under Wine sets it without asking WM_GETMINMAXINFO).
       auto* position = reinterpret_cast<WINDOWPOS*>(lParam);
       if ((position->flags & SWP_NOSIZE) == 0 && !IsIconic(window_)) {
-        RECT frame{0, 0, Scaled(kClientWidth), Scaled(kClientHeight)};
-        AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_STYLE)), FALSE, 0);
+        const RECT frame = LeastFrame();
         const int width = frame.right - frame.left;
         const int height = frame.bottom - frame.top;
         if (position->cx < width || position->cy < height) {
@@ -422,8 +406,7 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case WM_GETMINMAXINFO: {
-      RECT frame{0, 0, Scaled(kClientWidth), Scaled(kClientHeight)};
-      AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_STYLE)), FALSE, 0);
+      const RECT frame = LeastFrame();
       auto* limits = reinterpret_cast<MINMAXINFO*>(lParam);
       limits->ptMinTrackSize = {frame.right - frame.left, frame.bottom - frame.top};
       return 0;
@@ -508,20 +491,15 @@ RECT TForm1::SplitterBar() const {
 
 void TForm1::DragSplitterTo(int y) {
   // y: where the bar's top goes, in client pixels; the pane's height follows.
-  const int paneHeight = MulDiv(y, 96, dpi_) - 40;
   RECT client{};
   GetClientRect(window_, &client);
-  const int height = std::max(kClientHeight, MulDiv(client.bottom, 96, dpi_));
-  const int shared = SharedHeight(height);
-  const int pane = SideHeight(paneHeight, shared);
-  fixedHeight_ = reportHasRoom_ ? pane : shared - pane;
+  split_ = design::DraggedSplit(split_, MulDiv(client.bottom, 96, dpi_), MulDiv(y, 96, dpi_));
   LayOutControls();
 }
 
 void TForm1::GiveReportRoom(bool toReport) {
-  if (toReport == reportHasRoom_) return;
-  reportHasRoom_ = toReport;
-  fixedHeight_ = 0;
+  if (toReport == split_.reportHasRoom) return;
+  split_ = {toReport, design::kReportLeastHeight};
   LayOutControls();
 }
 
@@ -589,13 +567,12 @@ bool TForm1::TakeKey(const MSG& msg) {
   const bool alt = KeyDown(VK_MENU);
   const bool shift = KeyDown(VK_SHIFT);
   const bool repeated = (msg.lParam & (1 << 30)) != 0;
+  if (const design::KeyDesign* key = design::FindKey(DesignKey(msg.wParam), control, shift, alt)) {
+    if (!repeated) RunCommand(key->command);
+    return true;
+  }
   switch (msg.wParam) {
     case VK_RETURN:
-      if (control && !alt) {
-        // Ctrl+Enter converts, when convert could be pressed.
-        if (!repeated && IsWindowEnabled(Button1)) Button1Click(Button1);
-        return true;
-      }
       if (!control && !alt && !shift && msg.hwnd == ReportList) {
         if (!repeated) ActivateReportRow();
         return true;
@@ -613,38 +590,6 @@ bool TForm1::TakeKey(const MSG& msg) {
         return true;
       }
       return false;
-    case 'O':
-      if (control && !alt && !shift) {
-        if (!repeated) Button2Click(Button2);
-        return true;
-      }
-      if (control && !alt && shift) {
-        // The file again, in the other encoding: kOtherEncodingKey, as the
-        // report names it.
-        if (!repeated) logic_.ReopenInOtherEncoding();
-        return true;
-      }
-      return false;
-    case 'S':
-      // Save, and with Shift Save As (kSaveAsKey).
-      if (control && !alt) {
-        if (!repeated) shift ? logic_.SaveAs() : logic_.Save();
-        return true;
-      }
-      return false;
-    case VK_F6:
-      // Between the pane and the report, whose rows Enter then opens.
-      if (control || alt || shift) return false;
-      if (GetFocus() == ReportList) {
-        SetFocus(Memo1);
-      } else {
-        if (SendMessageW(ReportList, LB_GETCURSEL, 0, 0) == LB_ERR &&
-            SendMessageW(ReportList, LB_GETCOUNT, 0, 0) > 0) {
-          SendMessageW(ReportList, LB_SETCURSEL, 0, 0);
-        }
-        SetFocus(ReportList);
-      }
-      return true;
     case VK_TAB: {
       // Tab moves the focus on, from the pane too (Ctrl+Tab types a tab
       // there). Done here rather than by the dialog keys, which would select
@@ -660,6 +605,38 @@ bool TForm1::TakeKey(const MSG& msg) {
     }
     default:
       return false;
+  }
+}
+
+void TForm1::RunCommand(design::Command command) {
+  switch (command) {
+    case design::Command::Open:
+      Button2Click(Button2);
+      break;
+    case design::Command::Convert:
+      if (IsWindowEnabled(Button1)) Button1Click(Button1);
+      break;
+    case design::Command::Save:
+      logic_.Save();
+      break;
+    case design::Command::SaveAs:
+      logic_.SaveAs();
+      break;
+    case design::Command::OtherEncoding:
+      logic_.ReopenInOtherEncoding();
+      break;
+    case design::Command::OtherSide:
+      // Between the pane and the report, whose rows Enter then opens.
+      if (GetFocus() == ReportList) {
+        SetFocus(Memo1);
+      } else {
+        if (SendMessageW(ReportList, LB_GETCURSEL, 0, 0) == LB_ERR &&
+            SendMessageW(ReportList, LB_GETCOUNT, 0, 0) > 0) {
+          SendMessageW(ReportList, LB_SETCURSEL, 0, 0);
+        }
+        SetFocus(ReportList);
+      }
+      break;
   }
 }
 
@@ -702,93 +679,14 @@ void TForm1::Button1Click(HWND /*Sender*/) { logic_.Button1Click(); }
 void TForm1::RadioGroup1Click(HWND /*Sender*/) { logic_.RadioGroup1Click(); }
 
 MessageAnswer TForm1::ShowMessage(const std::string& text, MessageButtons buttons) {
-  const UINT kind = buttons == MessageButtons::OkCancel      ? MB_OKCANCEL
-                    : buttons == MessageButtons::YesNoCancel ? MB_YESNOCANCEL
-                    : buttons == MessageButtons::YesNo       ? MB_YESNO
-                                                             : MB_OK;
-  const int answer = MessageBoxW(window_, Wide(text).c_str(), Wide(kApplicationTitle).c_str(),
-                                 kind | MB_DEFBUTTON1 | MB_APPLMODAL);
-  switch (answer) {
-    case IDOK:
-      return MessageAnswer::Ok;
-    case IDYES:
-      return MessageAnswer::Yes;
-    case IDNO:
-      return MessageAnswer::No;
-    default:
-      return MessageAnswer::Cancel;
-  }
+  return win32::ShowMessage(window_, text, buttons);
 }
 
-void TForm1::ShowErrorBox(const std::string& text) {
-  MessageBoxW(window_, Wide(text).c_str(), Wide(kApplicationTitle).c_str(),
-              MB_OK | MB_ICONSTOP | MB_APPLMODAL);
-}
+void TForm1::ShowErrorBox(const std::string& text) { win32::ShowErrorBox(window_, text); }
 
-bool TForm1::ExecuteOpenDialog(OpenDialog& dialog) {
-  // "description\0patterns\0...\0", the patterns separated by ";".
-  std::wstring filter;
-  for (const OpenDialog::Entry& entry : dialog.Entries()) {
-    filter += Wide(entry.description);
-    filter += L'\0';
-    for (std::size_t i = 0; i < entry.patterns.size(); ++i) {
-      if (i > 0) filter += L';';
-      filter += Wide(entry.patterns[i]);
-    }
-    filter += L'\0';
-  }
-  filter += L'\0';
+bool TForm1::ExecuteOpenDialog(OpenDialog& dialog) { return win32::RunOpenDialog(window_, dialog); }
 
-  // Long enough for a long path.
-  std::wstring file(32768, L'\0');
-  const std::wstring last = Wide(dialog.FileName);
-  const bool prefilled = !last.empty() && last.size() < file.size();
-  if (prefilled) std::copy(last.begin(), last.end(), file.begin());
-
-  OPENFILENAMEW open{};
-  open.lStructSize = sizeof open;
-  open.hwndOwner = window_;
-  open.lpstrFilter = filter.c_str();
-  open.nFilterIndex = static_cast<DWORD>(std::max(dialog.FilterIndex, 1));
-  open.lpstrFile = file.data();
-  open.nMaxFile = static_cast<DWORD>(file.size());
-  // One file; it need not exist (a missing file fails when it is loaded);
-  // the read-only box is shown and its state ignored; the current folder
-  // stays, so that names from the command line keep their meaning.
-  open.Flags = OFN_EXPLORER | OFN_ENABLESIZING | OFN_NOCHANGEDIR;
-  if (!GetOpenFileNameW(&open)) {
-    // A pre-filled name the dialog refuses (the file's folder has gone, or
-    // the name has characters it takes for wildcards): without it.
-    if (prefilled && CommDlgExtendedError() == FNERR_INVALIDFILENAME) {
-      std::fill(file.begin(), file.end(), L'\0');
-      if (!GetOpenFileNameW(&open)) return false;
-    } else {
-      return false;
-    }
-  }
-  dialog.FileName = Utf8FromWide(file.c_str());
-  dialog.FilterIndex = static_cast<int>(open.nFilterIndex);
-  return true;
-}
-
-bool TForm1::ExecuteSaveDialog(std::string& fileName) {
-  static constexpr wchar_t kFilter[] = L"S-record (*.mot)\0*.mot\0All files (*.*)\0*.*\0";
-  std::wstring file(32768, L'\0');
-  const std::wstring proposed = Wide(fileName);
-  if (proposed.size() < file.size()) std::copy(proposed.begin(), proposed.end(), file.begin());
-  OPENFILENAMEW save{};
-  save.lStructSize = sizeof save;
-  save.hwndOwner = window_;
-  save.lpstrFilter = kFilter;
-  save.nFilterIndex = 1;
-  save.lpstrFile = file.data();
-  save.nMaxFile = static_cast<DWORD>(file.size());
-  save.lpstrDefExt = L"mot";
-  save.Flags = OFN_EXPLORER | OFN_ENABLESIZING | OFN_NOCHANGEDIR | OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST;
-  if (!GetSaveFileNameW(&save)) return false;
-  fileName = Utf8FromWide(file.c_str());
-  return true;
-}
+bool TForm1::ExecuteSaveDialog(std::string& fileName) { return win32::RunSaveDialog(window_, fileName); }
 
 void TForm1::LoadPane(std::u16string text, std::size_t lineBreaks) {
   // The edit control's rows end in CR LF.
@@ -807,7 +705,7 @@ void TForm1::LoadPane(std::u16string text, std::size_t lineBreaks) {
   SendMessageW(Memo1, EM_SCROLLCARET, 0, 0);
 }
 
-std::unique_ptr<PaneReader> TForm1::ReadPane() {
+std::unique_ptr<PanePieces> TForm1::ReadPane() {
   const std::wstring text = WindowText(Memo1);
   return std::make_unique<WholeText>(std::u16string(text.begin(), text.end()));
 }
@@ -869,7 +767,7 @@ void TForm1::SetReportLines(const std::vector<ReportLine>& lines) {
   hoveredRow_ = -1;
   for (const ReportLine& line : lines) {
     const std::wstring row = Wide(line.text);
-    reportTips_.push_back(line.toolTip.empty() ? row : Wide(line.toolTip));
+    reportTips_.push_back(Wide(design::ReportRowTip(line)));
     SendMessageW(ReportList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(row.c_str()));
     SIZE size{};
     if (GetTextExtentPoint32W(dc, row.c_str(), static_cast<int>(row.size()), &size)) {
@@ -878,7 +776,8 @@ void TForm1::SetReportLines(const std::vector<ReportLine>& lines) {
   }
   SelectObject(dc, old);
   ReleaseDC(ReportList, dc);
-  SendMessageW(ReportList, LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(widest + Scaled(8)), 0);
+  SendMessageW(ReportList, LB_SETHORIZONTALEXTENT,
+               static_cast<WPARAM>(widest + Scaled(design::kReportRowMargin)), 0);
   SendMessageW(ReportList, WM_SETREDRAW, TRUE, 0);
   InvalidateRect(ReportList, nullptr, TRUE);
 }

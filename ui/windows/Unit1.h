@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "ui/form_design.h"
 #include "ui/form_logic.h"
 #include "ui/form_view.h"
 #include "ui/open_dialog.h"
@@ -38,7 +39,7 @@ class TForm1 : private tobrin::ui::FormView {
   HWND Edit2 = nullptr;  // the destination address
   HWND Label1 = nullptr;
   HWND RadioGroup1 = nullptr;  // the CPU type: the group's frame; its options below
-  HWND RadioButtons[2] = {};   // "H8/3664", "Others"
+  HWND RadioButtons[tobrin::ui::design::kCpuTypeCount] = {};  // "H8/3664", "Others"
   HWND ReportList = nullptr;   // what the last command has to tell, one line a row
 
   void Button2Click(HWND Sender);
@@ -64,6 +65,10 @@ class TForm1 : private tobrin::ui::FormView {
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
   void CreateControls(HINSTANCE instance);
   void LayOutControls();
+  // The window's frame at the least client size.
+  RECT LeastFrame() const;
+  // What a key of the design does.
+  void RunCommand(tobrin::ui::design::Command command);
   void Command(int id, int code);
   void FilesDropped(HDROP drop);
   // Runs a step of the view outside the logic: a failure shows the error box.
@@ -80,7 +85,7 @@ class TForm1 : private tobrin::ui::FormView {
   bool ExecuteOpenDialog(tobrin::ui::OpenDialog& dialog) override;
   bool ExecuteSaveDialog(std::string& fileName) override;
   void LoadPane(std::u16string text, std::size_t lineBreaks) override;
-  std::unique_ptr<tobrin::ui::PaneReader> ReadPane() override;
+  std::unique_ptr<tobrin::ui::PanePieces> ReadPane() override;
   void ClearPane() override;
   bool PaneModified() override;
   void SetPaneModified(bool modified) override;
@@ -110,12 +115,11 @@ class TForm1 : private tobrin::ui::FormView {
   int dpi_ = 96;
   HFONT font_ = nullptr;      // every control but the pane
   HFONT paneFont_ = nullptr;  // the pane: fixed pitch
-  int labelWidth_ = 52;
-  int radioIndex_ = 1;        // the selection the group last told
+  int labelWidth_ = tobrin::ui::design::AddressLabelWidth(0);
+  int radioIndex_ = tobrin::ui::design::kFirstCpuTypeIndex;  // the selection the group last told
   HWND focus_ = nullptr;      // the control to focus again when the window is activated
   std::vector<std::string> dropped_;  // opened once the drop has ended
-  bool reportHasRoom_ = false;  // the report, not the pane, takes what the window gains
-  int fixedHeight_ = 0;  // the other side's height (the design's units); 0: its least
+  tobrin::ui::design::Split split_;  // how the pane and the report share the height
   HWND reportTip_ = nullptr;               // the report rows' tooltip
   std::vector<std::wstring> reportTips_;  // each row's whole text, or its longer one
   std::wstring shownTip_;                 // what the tooltip shows now

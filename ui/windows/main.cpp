@@ -12,8 +12,7 @@
 #include "engine/io/windows/wide_text.h"
 #include "engine/messages.h"
 #include "i18n/translate.h"
-#include "ui/form_view.h"
-#include "ui/window_usage.h"
+#include "ui/form_design.h"
 #include "ui/windows/Unit1.h"
 #include "ui/windows/registry_settings.h"
 
@@ -40,7 +39,7 @@ bool ReadCommandLine(std::vector<std::string>& files, int& status) {
       options = false;
     } else if (options && (argument == L"-h" || argument == L"--help" || argument == L"-?" ||
                            argument == L"/?")) {
-      Tell(Wide(tobrin::i18n::Translate(tobrin::ui::kWindowUsage)), 0);
+      Tell(Wide(tobrin::i18n::Translate(tobrin::ui::design::kHelpText)), 0);
       status = 0;
       go = false;
     } else if (options && (argument == L"-V" || argument == L"-v" || argument == L"--version")) {

@@ -13,7 +13,7 @@ namespace tobrin::ui {
 // The program text pane: shows the text the window's logic reads from a file
 // (code page 932 kept byte for byte, UTF-8 as its characters) and hands it
 // back, with the user's edits, a block at a time.
-class TextPane : public QPlainTextEdit {
+class PaneWidget : public QPlainTextEdit {
   Q_OBJECT
 
  public:
@@ -24,14 +24,14 @@ class TextPane : public QPlainTextEdit {
   // shows, and hands back, as the line break it is.
   static constexpr std::size_t kMaxParagraphs = 128 * 1024;
 
-  explicit TextPane(QWidget* parent = nullptr);
+  explicit PaneWidget(QWidget* parent = nullptr);
 
   // Replaces the text with text, whose rows are separated by u'\n'
   // (lineBreaks of them).
   void Load(std::u16string text, std::size_t lineBreaks);
   // The text as it stands, a paragraph at a time. The pane must not change
   // while the reader is in use.
-  std::unique_ptr<PaneReader> Read() const;
+  std::unique_ptr<PanePieces> Read() const;
   // Puts the cursor on row (counted from 1; the last row when there are
   // fewer), selects it and scrolls it into view.
   void SelectRow(std::size_t row);

@@ -1,4 +1,4 @@
-#include "ui/platform.h"
+#include "ui/qt_dialogs.h"
 
 #include <QCheckBox>
 #include <QFileDialog>

@@ -1,4 +1,4 @@
-#include "ui/text_pane.h"
+#include "ui/pane_widget.h"
 
 #include <QMimeData>
 #include <QTextBlock>
@@ -14,7 +14,7 @@ namespace tobrin::ui {
 namespace {
 
 // The document's paragraphs, one after the other.
-class ParagraphReader : public PaneReader {
+class ParagraphReader : public PanePieces {
  public:
   explicit ParagraphReader(const QTextDocument& document) : block_(document.begin()) {}
 
@@ -43,9 +43,9 @@ QString Shown(const QString& text) {
 
 }  // namespace
 
-TextPane::TextPane(QWidget* parent) : QPlainTextEdit(parent) {}
+PaneWidget::PaneWidget(QWidget* parent) : QPlainTextEdit(parent) {}
 
-void TextPane::Load(std::u16string text, std::size_t lineBreaks) {
+void PaneWidget::Load(std::u16string text, std::size_t lineBreaks) {
   // The text's own line and paragraph separators as stand-ins, so that the
   // document's U+2028 are the breaks it shows alone.
   ShowSeparatorsAsStandIns(text);
@@ -66,11 +66,11 @@ void TextPane::Load(std::u16string text, std::size_t lineBreaks) {
                                     static_cast<qsizetype>(text.size())));
 }
 
-std::unique_ptr<PaneReader> TextPane::Read() const {
+std::unique_ptr<PanePieces> PaneWidget::Read() const {
   return std::make_unique<ParagraphReader>(*document());
 }
 
-void TextPane::SelectRow(std::size_t row) {
+void PaneWidget::SelectRow(std::size_t row) {
   // A paragraph holds one row, or several ended by line separators.
   QTextBlock block = document()->firstBlock();
   std::size_t first = 1;  // the paragraph's first row
@@ -96,7 +96,7 @@ void TextPane::SelectRow(std::size_t row) {
   setFocus();
 }
 
-std::string TextPane::Bytes() const {
+std::string PaneWidget::Bytes() const {
   // The paragraphs as the reader hands them back (the raw text, which
   // toPlainText() is not: it turns no-break spaces into blanks).
   ParagraphReader reader(*document());
@@ -108,14 +108,14 @@ std::string TextPane::Bytes() const {
   return codec::EncodeShiftJis(text);
 }
 
-QMimeData* TextPane::createMimeDataFromSelection() const {
+QMimeData* PaneWidget::createMimeDataFromSelection() const {
   // What is copied or dragged out holds the characters, not their stand-ins.
   auto* data = new QMimeData;
   data->setText(QString::fromStdU16String(TakeBackStandIns(Units(textCursor().selection().toPlainText()))));
   return data;
 }
 
-void TextPane::insertFromMimeData(const QMimeData* source) {
+void PaneWidget::insertFromMimeData(const QMimeData* source) {
   // What is pasted or dropped is shown as a file's text is: its line and
   // paragraph separators are characters too.
   if (!source->hasText()) return QPlainTextEdit::insertFromMimeData(source);
