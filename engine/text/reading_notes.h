@@ -16,6 +16,8 @@ struct ReadingNotes {
   std::vector<Warning> warnings;  // lines cut at 4096 bytes; bytes after a NUL
 };
 
+// The rows of text, which ends at its NUL, and each row the reader cuts.
+// Where the text ends, and what follows in its file, the file's reader knows.
 ReadingNotes NotesOnReading(std::string_view text);
 
 }  // namespace tobrin
