@@ -149,7 +149,9 @@ OutputFile OutputFile::Open(const std::string& destination, const std::optional<
       // Written in place, never emptied first. A FIFO that nobody reads
       // would block the open, so it is refused instead.
       const MadeFile device = system.OpenInPlace(look.name);
-      if (device.nothingReads) throw FileError(CannotCreateMessage(destination), "nothing reads this FIFO");
+      if (device.nothingReads) {
+        throw FileError(CannotCreateMessage(destination), "nothing reads this FIFO");
+      }
       if (device.error != 0) throw cannotCreate(device.error);
       return OutputFile(system, device.handle, destination, true);
     }
@@ -170,9 +172,12 @@ OutputFile OutputFile::Open(const std::string& destination, const std::optional<
     // Refused before anything is converted, naming the path that cannot be
     // made, and the link that leads there.
     const PathLook there = system.LookAtFolder(folder);
-    const int error = there.kind == PathKind::Folder                                  ? 0
-                      : there.kind == PathKind::Missing || there.kind == PathKind::Unknown ? there.error
-                                                                                       : system.ErrorFor(OutputFault::NotAFolder);
+    int error = 0;
+    if (there.kind == PathKind::Missing || there.kind == PathKind::Unknown) {
+      error = there.error;
+    } else if (there.kind != PathKind::Folder) {
+      error = system.ErrorFor(OutputFault::NotAFolder);
+    }
     if (error != 0) {
       if (!look.throughLink) throw cannotCreate(error);
       throw FileError(CannotCreateMessage(look.name),
