@@ -58,7 +58,7 @@ struct HeldOutput {
   std::optional<FileIdentity> identity;  // as PathLook's
 };
 
-// A file made, or why not.
+// A file made, opened in place or given a name, or why not.
 struct MadeFile {
   FileHandle handle = NoFileHandle();
   int error = 0;
