@@ -245,7 +245,7 @@ PaneFile ReadPaneFile(const std::string& path, std::optional<codec::TextEncoding
   FileSource file(path, kMaxUtf16FileBytes, NonRegularFiles::Refuse);
   ReadAheadSource read(file, kUtf16Mark);
   if (read.BytesLeft() > kMaxFileBytes && (encoding || !codec::Utf16ByMark(read.First()))) {
-    throw FileTooLarge(CannotOpenMessage(path), "larger than " + std::to_string(kMaxFileBytes) + " bytes");
+    throw TooLarge(path, kMaxFileBytes);
   }
   return ReadPaneText(read, encoding);
 }

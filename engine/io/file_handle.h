@@ -5,11 +5,17 @@
 namespace tobrin {
 
 // An open file as the system names it: a descriptor on POSIX systems, a
-// HANDLE on Windows. Only the platform's own io/ sources look inside.
+// HANDLE on Windows. Beyond whether one is open, only the platform's own
+// io/ sources look inside.
 #if defined(_WIN32)
 using FileHandle = void*;
+// INVALID_HANDLE_VALUE; a null handle is no file either.
+inline FileHandle NoFileHandle() { return reinterpret_cast<FileHandle>(~std::uintptr_t{0}); }
+inline bool IsOpen(FileHandle handle) { return handle != nullptr && handle != NoFileHandle(); }
 #else
 using FileHandle = int;
+inline FileHandle NoFileHandle() { return -1; }
+inline bool IsOpen(FileHandle handle) { return handle >= 0; }
 #endif
 
 // What makes a file the same file under any name: the device (on Windows

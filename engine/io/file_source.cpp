@@ -7,6 +7,10 @@
 
 namespace tobrin {
 
+FileTooLarge TooLarge(const std::string& path, std::size_t maxBytes) {
+  return FileTooLarge(CannotOpenMessage(path), "larger than " + std::to_string(maxBytes) + " bytes");
+}
+
 std::string ReadWholeFile(const std::string& path, std::size_t maxBytes, NonRegularFiles nonRegular) {
   FileSource file(path, maxBytes, nonRegular);
   // Room for the whole file and one byte more, so that its bytes are read

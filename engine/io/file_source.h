@@ -61,4 +61,8 @@ class FileSource : public ByteSource {
 std::string ReadWholeFile(const std::string& path, std::size_t maxBytes,
                           NonRegularFiles nonRegular = NonRegularFiles::Allow);
 
+// The error for a file named path that holds more than maxBytes, whoever
+// reads it.
+FileTooLarge TooLarge(const std::string& path, std::size_t maxBytes);
+
 }  // namespace tobrin

@@ -9,6 +9,7 @@
 #include "engine/io/file_handle.h"
 #include "engine/io/file_source.h"
 #include "engine/io/non_regular_files.h"
+#include "engine/io/output_primitives.h"
 
 // The output policy: the one place that decides how an output replaces what
 // was there. A regular file is written as a new file beside it and only takes
@@ -19,24 +20,28 @@ namespace tobrin {
 class OutputFile : public ByteSink {
  public:
   // Prepares to replace destination. Throws SameFileError when what would be
-  // written is the input file (however spelled or opened), and FileError
-  // "cannot be created" naming destination when it is empty, when no new
-  // file can be made beside it, when it is a folder, or when it is not a
-  // regular file and nonRegular is Refuse. A symbolic link is followed: its
-  // target is replaced, or made when missing; when the target's folder is
-  // missing, the error names the target. The names /dev/stdout, /dev/stderr,
-  // /dev/fd/N and /proc/self/fd/N are written through the descriptor the
-  // process already holds, as "-" is. On Windows links are followed too;
-  // every form of path (\\.\, \\?\, UNC, drive-relative, 8.3 names,
-  // trailing dots) is looked up once, as the input is: a regular file
-  // reached through any of them is replaced as any regular file, and only a
-  // device (NUL, CON, COM1, \\.\COM1, or a handle that is not a disk
-  // file's) is written in place.
-  static OutputFile Open(const std::string& destination, const std::string& input,
+  // written is the file mustNotBe (the input, however spelled or opened),
+  // and FileError "cannot be created" naming destination when it is empty,
+  // when no new file can be made beside it, when it is a folder, or when it
+  // is not a regular file and nonRegular is Refuse. A symbolic link is
+  // followed: its target is replaced, or made when missing; when the
+  // target's folder is missing, the error names the target. The names
+  // /dev/stdout, /dev/stderr, /dev/fd/N and /proc/self/fd/N are written
+  // through the descriptor the process already holds, as "-" is. On Windows
+  // links are followed too; every form of path (\\.\, \\?\, UNC,
+  // drive-relative, 8.3 names, trailing dots) is looked up once, as the input
+  // is: a regular file reached through any of them is replaced as any
+  // regular file, and only a device (NUL, CON, COM1, \\.\COM1, or a handle
+  // that is not a disk file's) is written in place. An empty mustNotBe names
+  // no file.
+  static OutputFile Open(const std::string& destination, const std::string& mustNotBe,
                          NonRegularFiles nonRegular);
   // The same for an input already open (standard input among them).
-  static OutputFile Open(const std::string& destination, const FileSource& input,
+  static OutputFile Open(const std::string& destination, const FileSource& mustNotBe,
                          NonRegularFiles nonRegular);
+  // The same over other primitives than the system's (a test's fake).
+  static OutputFile Open(const std::string& destination, const std::string& mustNotBe,
+                         NonRegularFiles nonRegular, OutputPrimitives& system);
   // The process's standard output ("-"), written but never closed or
   // removed. Every write fails with EBADF when it was closed at start (on
   // Windows: when the process was started without one).
@@ -68,12 +73,13 @@ class OutputFile : public ByteSink {
   int WriteError() const { return error_; }
 
  private:
-  OutputFile(FileHandle handle, std::string path, bool owned);
-  static OutputFile Open(const std::string& destination, const std::optional<FileIdentity>& input,
-                         NonRegularFiles nonRegular);
+  OutputFile(OutputPrimitives& system, FileHandle handle, std::string path, bool owned);
+  static OutputFile Open(const std::string& destination, const std::optional<FileIdentity>& mustNotBe,
+                         NonRegularFiles nonRegular, OutputPrimitives& system);
   // A descriptor the process holds, written in place.
-  static OutputFile Held(FileHandle handle, const std::string& path);
+  static OutputFile Held(OutputPrimitives& system, const HeldOutput& held, const std::string& path);
 
+  OutputPrimitives* system_;
   FileHandle handle_;
   std::string path_;   // as the user named it
   bool owned_;         // ours to close

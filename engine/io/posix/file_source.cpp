@@ -14,14 +14,6 @@
 
 namespace tobrin {
 
-namespace {
-
-FileTooLarge TooLarge(const std::string& path, std::size_t maxBytes) {
-  return FileTooLarge(CannotOpenMessage(path), "larger than " + std::to_string(maxBytes) + " bytes");
-}
-
-}  // namespace
-
 FileSource::FileSource(const std::string& path, std::size_t maxBytes, NonRegularFiles nonRegular)
     // Opened without waiting where such files are refused: a FIFO with no
     // writer would block the open.

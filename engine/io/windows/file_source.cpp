@@ -45,10 +45,6 @@ HANDLE OpenToRead(const std::string& path, NonRegularFiles nonRegular) {
   return file;
 }
 
-FileTooLarge TooLarge(const std::string& path, std::size_t maxBytes) {
-  return FileTooLarge(CannotOpenMessage(path), "larger than " + std::to_string(maxBytes) + " bytes");
-}
-
 }  // namespace
 
 FileSource::FileSource(const std::string& path, std::size_t maxBytes, NonRegularFiles nonRegular)
