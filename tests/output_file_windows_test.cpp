@@ -23,6 +23,7 @@
 #include "engine/io/windows/win32_errors.h"
 #include "engine/messages.h"
 #include "temp_dir.h"
+#include "whole_file.h"
 #include "windows_path_forms.h"
 
 namespace tobrin {

@@ -16,6 +16,7 @@
 #include "engine/io/output_file.h"
 #include "engine_support.h"
 #include "temp_dir.h"
+#include "whole_file.h"
 
 namespace tobrin {
 namespace {

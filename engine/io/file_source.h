@@ -53,14 +53,6 @@ class FileSource : public ByteSource {
   std::size_t bytesRead_ = 0;
 };
 
-// Reads a whole file of at most maxBytes. Throws FileError "cannot be opened"
-// naming path, also for a file that is not a regular one when nonRegular is
-// Refuse, and FileTooLarge when the file holds more than maxBytes: a regular
-// file's size is known before anything is read, of any other no more than
-// maxBytes and one block are read.
-std::string ReadWholeFile(const std::string& path, std::size_t maxBytes,
-                          NonRegularFiles nonRegular = NonRegularFiles::Allow);
-
 // The error for a file named path that holds more than maxBytes, whoever
 // reads it.
 FileTooLarge TooLarge(const std::string& path, std::size_t maxBytes);
