@@ -4,6 +4,8 @@
 #include <QCloseEvent>
 #include <QFont>
 #include <QShortcut>
+#include <QTextCursor>
+#include <QTextDocument>
 
 #include <algorithm>
 #include <optional>
@@ -12,7 +14,9 @@
 #include "engine/messages.h"
 #include "tobrin/version.h"
 #include "ui/file_names.h"
+#include "ui/pane_text.h"
 #include "ui/platform.h"
+#include "ui/renumber_dialog.h"
 #include "ui/window_input.h"
 
 using namespace tobrin::ui;
@@ -247,6 +251,8 @@ void TForm1::ConnectKeys() {
   connect(save, &QShortcut::activated, this, [this] { logic_.Save(); });
   auto* saveAs = new QShortcut(QKeySequence(QString::fromLatin1(kSaveAsKey)), this);
   connect(saveAs, &QShortcut::activated, this, [this] { logic_.SaveAs(); });
+  auto* renumber = new QShortcut(QKeySequence(QString::fromLatin1(kRenumberKey)), this);
+  connect(renumber, &QShortcut::activated, this, [this] { logic_.Renumber(); });
   // The key the report names for it.
   auto* reread = new QShortcut(QKeySequence(QString::fromLatin1(kOtherEncodingKey)), this);
   connect(reread, &QShortcut::activated, this, [this] { logic_.ReopenInOtherEncoding(); });
@@ -325,6 +331,21 @@ void TForm1::LoadPane(std::u16string text, std::size_t lineBreaks) {
 std::unique_ptr<PaneReader> TForm1::ReadPane() { return Memo1->Read(); }
 
 void TForm1::ClearPane() { Memo1->clear(); }
+
+bool TForm1::AskRenumbering(std::string& start, std::string& step) {
+  return tobrin::ui::AskRenumbering(this, start, step);
+}
+
+void TForm1::EditPane(std::u16string text) {
+  // One edit of the document, which its undo takes back whole; the text's
+  // own separators shown as the pane shows them.
+  tobrin::ui::ShowSeparatorsAsStandIns(text);
+  QTextCursor cursor(Memo1->document());
+  cursor.beginEditBlock();
+  cursor.select(QTextCursor::Document);
+  cursor.insertText(QString::fromStdU16String(text));
+  cursor.endEditBlock();
+}
 
 bool TForm1::PaneModified() { return Memo1->document()->isModified(); }
 
