@@ -26,8 +26,8 @@ bool AskRenumbering(QWidget* parent, std::string& start, std::string& step) {
   startField->setObjectName(QStringLiteral("RenumberStart"));
   stepField->setObjectName(QStringLiteral("RenumberStep"));
   auto* form = new QFormLayout;
-  form->addRow(Text("Renumber from line:"), startField);
-  form->addRow(Text("In steps of:"), stepField);
+  form->addRow(Text(i18n::N_("Renumber from line:")), startField);
+  form->addRow(Text(i18n::N_("In steps of:")), stepField);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
   QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
   QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);

@@ -124,13 +124,13 @@ INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
 bool AskRenumbering(HWND owner, std::string& start, std::string& step) {
   const auto text = [](const char* msgid) { return tobrin::windows::WideFromUtf8(i18n::Translate(msgid)); };
   Template dialog(tobrin::windows::WideFromUtf8(kApplicationTitle), 200, 72, 6);
-  dialog.Item(0x0082, 0xFFFF, SS_LEFT, 8, 10, 104, 10, text("Renumber from line:"));
+  dialog.Item(0x0082, 0xFFFF, SS_LEFT, 8, 10, 104, 10, text(i18n::N_("Renumber from line:")));
   dialog.Item(0x0081, kStartField, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 116, 8, 76, 13, L"");
-  dialog.Item(0x0082, 0xFFFF, SS_LEFT, 8, 28, 104, 10, text("In steps of:"));
+  dialog.Item(0x0082, 0xFFFF, SS_LEFT, 8, 28, 104, 10, text(i18n::N_("In steps of:")));
   dialog.Item(0x0081, kStepField, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 116, 26, 76, 13, L"");
   // The buttons' captions as the system's boxes give them.
   dialog.Item(0x0080, IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 88, 50, 50, 14, L"OK");
-  dialog.Item(0x0080, IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 142, 50, 50, 14, text("Cancel"));
+  dialog.Item(0x0080, IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 142, 50, 50, 14, text(i18n::N_("Cancel")));
   Answers answers{start, step};
   const INT_PTR result = DialogBoxIndirectParamW(GetModuleHandleW(nullptr), dialog.Data(), owner, DialogProc,
                                                  reinterpret_cast<LPARAM>(&answers));
