@@ -71,7 +71,7 @@ TEST(CliRenumber, WritesToStandardOutputAndTellsOnStandardError) {
   EXPECT_EQ(result.out, "1 GOTO 2\r\n2 GOTO 1\r\n");
   EXPECT_EQ(result.err,
             "tobrin-cli: prog.txt: note: read as Shift_JIS; 2 lines renumbered, 2 references followed their lines\n"
-            "tobrin-cli: prog.txt: note: 24 bytes written to standard output\n"
+            "tobrin-cli: prog.txt: note: 20 bytes written to standard output\n"
             "tobrin-cli: renumber done.\n");
 }
 

@@ -75,6 +75,8 @@ TEST(ParseCommandLine, SpellingsGiveTheCommandTheyMean) {
   listLf.encoding = OutputEncoding::ShiftJis;
   listLf.lineEnds = LineEnds::Lf;
   ListOptions dashName = List("-q.mot");
+  RenumberOptions renumberInput;
+  renumberInput.input = "p.txt";
 
   const struct {
     Args args;
@@ -121,7 +123,7 @@ TEST(ParseCommandLine, SpellingsGiveTheCommandTheyMean) {
       {{"-V"}, ShowVersion{}},
       {{"convert", "-V"}, ShowVersion{}},
       {{"list", "--version"}, ShowVersion{}},
-      {{"renumber", "p.txt"}, RenumberOptions{.input = "p.txt"}},
+      {{"renumber", "p.txt"}, renumberInput},
       {{"renumber", "--start=100", "--step", "5", "--cpu", "h8", "-o", "-", "--strict", "--quiet",
         "--encoding", "utf8", "-"},
        RenumberOptions{CpuProfile::H8_3664, 100, 5, "-", InputEncoding::Utf8, "-", true, true}},

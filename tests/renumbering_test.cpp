@@ -93,6 +93,9 @@ INSTANTIATE_TEST_SUITE_P(
                      {"1: GOTO A: the target is an expression, so it is left as written",
                       "2: GOTO 100+X: the target is an expression, so it is left as written",
                       "3: GOTO B: the target is an expression, so it is left as written"}},
+        RenumberCase{"FindingsInTheOrderOfTheLine", "1 GOTO A:GOSUB 99", "10 GOTO A:GOSUB 99",
+                     {"1: GOTO A: the target is an expression, so it is left as written",
+                      "1: GOSUB 99: there is no line 99, so it is left as written"}},
         RenumberCase{"MissingTargets", "100 GOTO 150\n200 GOSUB 20:GOTO 100",
                      "10 GOTO 150\n20 GOSUB 20:GOTO 10",
                      {"1: GOTO 150: there is no line 150, so it is left as written",
@@ -120,9 +123,9 @@ TEST(Renumber, TwiceIsOnce) {
 TEST(Renumber, ReferencesPastTheCutAreLeft) {
   // The conversion keeps 255 bytes: a reference there or beyond is not
   // the board's, and its digits would be cut.
-  const std::string line = "1 PRINT \"" + std::string(238, 'x') + "\":GOTO 1:GOTO 1";
+  const std::string line = "1 PRINT \"" + std::string(239, 'x') + "\":GOTO 1:GOTO 1";
   const Renumbered result = RenumberRows(line);
-  EXPECT_EQ(result.text, "10 PRINT \"" + std::string(238, 'x') + "\":GOTO 1:GOTO 1");
+  EXPECT_EQ(result.text, "10 PRINT \"" + std::string(239, 'x') + "\":GOTO 1:GOTO 1");
   EXPECT_EQ(result.findings,
             (Texts{"1: GOTO 1: past the 255 bytes the conversion keeps of the line, so left as written",
                    "1: GOTO 1: past the 255 bytes the conversion keeps of the line, so left as written"}));

@@ -162,13 +162,15 @@ Renumbering Renumber(const std::vector<std::string_view>& lines, const RenumberS
       result.changes.push_back({line.row, line.at, line.length, newNumber});
     }
     ++result.linesRenumbered;
-    const auto warn = [&](std::string text) {
-      result.findings.push_back({place, false, std::move(text)});
-    };
+    // The row's warnings in the order of the line.
+    std::vector<std::pair<std::size_t, std::string>> warnings;
+    std::size_t at = 0;  // where the reference being told stands
+    const auto warn = [&](std::string text) { warnings.emplace_back(at, std::move(text)); };
 
     ReadReferences(trimmed, references, expressions);
     // Found in the order of the line; the changes of a row go from its start.
     for (const LineReference& reference : references) {
+      at = reference.digitsAt;
       const std::string_view digits = trimmed.substr(reference.digitsAt, reference.digitsLength);
       const std::string written = std::string(KeywordName(reference.keyword)) + " " + std::string(digits);
       if (reference.digitsAt + reference.digitsLength > kept) {
@@ -201,6 +203,7 @@ Renumbering Renumber(const std::vector<std::string_view>& lines, const RenumberS
       ++result.referencesChanged;
     }
     for (const ExpressionTarget& expression : expressions) {
+      at = expression.at;
       warn(Format(i18n::Translate("%s: the target is an expression, so it is left as written"),
                   {ReferenceText(expression.keyword, trimmed.substr(expression.at), quoting)}));
     }
@@ -211,6 +214,7 @@ Renumbering Renumber(const std::vector<std::string_view>& lines, const RenumberS
       rest.append(trimmed.substr(kept));
       ReadReferences(rest, references, expressions);
       for (const LineReference& reference : references) {
+        at = kept + reference.digitsAt;
         warn(Format(i18n::Translate("%s: past the %s bytes the conversion keeps of the line, so left "
                                     "as written"),
                     {std::string(KeywordName(reference.keyword)) + " " +
@@ -218,6 +222,9 @@ Renumbering Renumber(const std::vector<std::string_view>& lines, const RenumberS
                      std::to_string(kept)}));
       }
     }
+    std::stable_sort(warnings.begin(), warnings.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto& [where, text] : warnings) result.findings.push_back({place, false, std::move(text)});
   }
   return result;
 }
