@@ -333,7 +333,7 @@ std::unique_ptr<PaneReader> TForm1::ReadPane() { return Memo1->Read(); }
 void TForm1::ClearPane() { Memo1->clear(); }
 
 bool TForm1::AskRenumbering(std::string& start, std::string& step) {
-  return tobrin::ui::AskRenumbering(this, start, step);
+  return CurrentDialogs().AskRenumbering(this, start, step);
 }
 
 void TForm1::EditPane(std::u16string text) {

@@ -8,6 +8,7 @@
 
 #include "i18n/translate.h"
 #include "ui/form_view.h"
+#include "ui/platform.h"
 
 namespace tobrin::ui {
 
@@ -40,6 +41,10 @@ bool AskRenumbering(QWidget* parent, std::string& start, std::string& step) {
   start = startField->text().toStdString();
   step = stepField->text().toStdString();
   return true;
+}
+
+bool Dialogs::AskRenumbering(QWidget* owner, std::string& start, std::string& step) {
+  return ui::AskRenumbering(owner, start, step);
 }
 
 }  // namespace tobrin::ui
