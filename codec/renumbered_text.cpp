@@ -1,5 +1,6 @@
 #include "codec/renumbered_text.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -11,17 +12,18 @@ namespace {
 constexpr std::size_t kReadLineBytes = 4096;
 
 // A row's code page 932 bytes, and for each the unit of the row it came
-// from (none for a Shift_JIS text, whose bytes are its units).
+// from (none where the bytes are the units). Of a row only the first 4096
+// bytes are read, which come from its first 16384 units at most.
 struct Shadow {
   std::string bytes;
-  std::vector<std::uint32_t> unitOf;
+  std::vector<std::uint16_t> unitOf;
 };
 
 void AddCharacter(Shadow& shadow, std::u16string_view character, std::size_t unit) {
   const std::string encoded = EncodeShiftJis(character);
   for (const char byte : encoded) {
     shadow.bytes.push_back(byte);
-    shadow.unitOf.push_back(static_cast<std::uint32_t>(unit));
+    shadow.unitOf.push_back(static_cast<std::uint16_t>(unit));
   }
 }
 
@@ -30,7 +32,7 @@ void Utf8Shadow(std::string_view row, Shadow& shadow) {
     const auto lead = static_cast<unsigned char>(row[at]);
     if (lead < 0x80) {
       shadow.bytes.push_back(static_cast<char>(lead));
-      shadow.unitOf.push_back(static_cast<std::uint32_t>(at));
+      shadow.unitOf.push_back(static_cast<std::uint16_t>(at));
       ++at;
       continue;
     }
@@ -53,7 +55,7 @@ void Utf16Shadow(std::u16string_view row, Shadow& shadow) {
     const char16_t unit = row[at];
     if (unit < 0x80) {
       shadow.bytes.push_back(static_cast<char>(unit));
-      shadow.unitOf.push_back(static_cast<std::uint32_t>(at));
+      shadow.unitOf.push_back(static_cast<std::uint16_t>(at));
       ++at;
       continue;
     }
@@ -65,10 +67,16 @@ void Utf16Shadow(std::u16string_view row, Shadow& shadow) {
   }
 }
 
+template <class Unit>
+bool IsAscii(std::basic_string_view<Unit> row) {
+  return std::all_of(row.begin(), row.end(), [](Unit unit) { return static_cast<std::uint32_t>(unit) < 0x80; });
+}
+
 bool IsBreak(std::uint32_t unit) { return unit == '\r' || unit == '\n'; }
 
 // Renumbers text, up to its first NUL unit, in place of its units. shadowOf
-// fills a row's shadow; a Shift_JIS text is its own shadow.
+// gives a row's code page 932 bytes: the row itself where it is its own
+// shadow, else those it fills shadow with.
 template <class Text, class ShadowOf>
 Renumbering RenumberUnits(Text& text, const RenumberSettings& settings, const MessageSink& quoting,
                           ShadowOf shadowOf) {
@@ -83,13 +91,14 @@ Renumbering RenumberUnits(Text& text, const RenumberSettings& settings, const Me
     if (stop == end) break;
     at = stop + (text[stop] == '\r' && stop + 1 < end && text[stop + 1] == '\n' ? 2 : 1);
   }
+  // A row that is its own shadow (Shift_JIS, or ASCII alone) keeps none:
+  // most rows, which then cost no copy.
   std::vector<Shadow> shadows(spans.size());
   std::vector<std::string_view> lines;
   lines.reserve(spans.size());
   for (std::size_t i = 0; i < spans.size(); ++i) {
     const auto row = std::basic_string_view<Unit>(text).substr(spans[i].first, spans[i].second - spans[i].first);
-    shadowOf(row, shadows[i]);
-    lines.push_back(shadows[i].bytes);
+    lines.push_back(shadowOf(row, shadows[i]));
   }
   Renumbering renumbering = Renumber(lines, settings, quoting);
   if (renumbering.refused || renumbering.changes.empty()) return renumbering;
@@ -113,11 +122,14 @@ Renumbering RenumberUnits(Text& text, const RenumberSettings& settings, const Me
 Renumbering RenumberBytes(std::string& text, TextEncoding encoding, const RenumberSettings& settings,
                           const MessageSink& quoting) {
   if (encoding == TextEncoding::Utf8) {
-    return RenumberUnits(text, settings, quoting, [](std::string_view row, Shadow& shadow) { Utf8Shadow(row, shadow); });
+    return RenumberUnits(text, settings, quoting, [](std::string_view row, Shadow& shadow) {
+      if (IsAscii(row)) return row.substr(0, kReadLineBytes);
+      Utf8Shadow(row, shadow);
+      return std::string_view(shadow.bytes);
+    });
   }
-  return RenumberUnits(text, settings, quoting, [](std::string_view row, Shadow& shadow) {
-    shadow.bytes.assign(row.substr(0, kReadLineBytes));
-  });
+  return RenumberUnits(text, settings, quoting,
+                       [](std::string_view row, Shadow&) { return row.substr(0, kReadLineBytes); });
 }
 
 }  // namespace
@@ -165,7 +177,11 @@ RenumberedText RenumberText(std::string_view bytes, std::optional<TextEncoding> 
 }
 
 Renumbering RenumberUtf16(std::u16string& text, const RenumberSettings& settings, const MessageSink& quoting) {
-  return RenumberUnits(text, settings, quoting, [](std::u16string_view row, Shadow& shadow) { Utf16Shadow(row, shadow); });
+  return RenumberUnits(text, settings, quoting, [](std::u16string_view row, Shadow& shadow) {
+    Utf16Shadow(row, shadow);
+    if (IsAscii(row)) shadow.unitOf = {};  // its units are its bytes
+    return std::string_view(shadow.bytes);
+  });
 }
 
 }  // namespace tobrin::codec
