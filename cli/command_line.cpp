@@ -5,6 +5,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/convert/renumbering.h"
 #include "engine/messages.h"
 #include "i18n/translate.h"
 
@@ -116,20 +117,47 @@ constexpr std::string_view kConvertOptions[] = {"--cpu", "--address", "--output"
 constexpr std::string_view kProgramOptions[] = {"--help", "--version"};
 constexpr std::string_view kListOptions[] = {"--cpu", "--address", "--output", "--encoding",
                                              "--crlf", "--lf", "--help", "--version"};
+constexpr std::string_view kRenumberOptions[] = {"--start", "--step", "--cpu", "--output",
+                                                 "--encoding", "--strict", "--quiet",
+                                                 "--help", "--version"};
+
+template <typename Options>
+std::span<const std::string_view> LongOptionsOf() {
+  if constexpr (std::is_same_v<Options, ConvertOptions>) return kConvertOptions;
+  if constexpr (std::is_same_v<Options, ListOptions>) return kListOptions;
+  return kRenumberOptions;
+}
 
 // The option's name without "=VALUE".
 std::string_view OptionName(std::string_view arg) {
   return arg.starts_with("--") ? arg.substr(0, arg.find('=')) : arg;
 }
 
+constexpr std::string_view kRenumberOnly[] = {"--start", "--step"};
+// What renumber does not take of convert's options.
+constexpr std::string_view kConvertNotRenumber[] = {"--address", "--keep-invalid"};
+
 // Why arg is not an option of command.
 std::string UnknownOption(std::string_view arg, std::string_view command) {
   const std::string_view name = OptionName(arg);
-  const std::string_view other = command == "convert" ? "list" : "convert";
-  for (const std::string_view option : command == "convert" ? std::span<const std::string_view>(kListOnly)
-                                                                : std::span<const std::string_view>(kConvertOnly)) {
-    if (name == option) {
-      return Format(i18n::Translate("option %s is for %s, not %s"), {Quoted(name), other, command});
+  const auto isFor = [&](std::string_view other) {
+    return Format(i18n::Translate("option %s is for %s, not %s"), {Quoted(name), other, command});
+  };
+  if (command == "renumber") {
+    for (const std::string_view option : kConvertNotRenumber) {
+      if (name == option) return isFor("convert");
+    }
+    for (const std::string_view option : kListOnly) {
+      if (name == option) return isFor("list");
+    }
+  } else {
+    const std::string_view other = command == "convert" ? "list" : "convert";
+    for (const std::string_view option : command == "convert" ? std::span<const std::string_view>(kListOnly)
+                                                                  : std::span<const std::string_view>(kConvertOnly)) {
+      if (name == option) return isFor(other);
+    }
+    for (const std::string_view option : kRenumberOnly) {
+      if (name == option) return isFor("renumber");
     }
   }
   for (const std::string_view flag : kFlags) {
@@ -163,19 +191,16 @@ std::string Unabbreviated(const std::string& arg, std::span<const std::string_vi
   return arg;
 }
 
-// The options convert and list share; name is the command's for messages.
+// The options the commands on a file share; name is the command's for messages.
 template <typename Options>
 Command ParseFileCommand(std::vector<std::string> args, const std::string& name) {
-  constexpr bool kConvert = std::is_same_v<Options, ConvertOptions>;
   Options options;
   std::vector<std::string> inputs;
   bool onlyInputs = false;
   for (std::size_t i = 1; i < args.size(); ++i) {
     if (!onlyInputs) {
       std::string error;
-      args[i] = Unabbreviated(args[i], kConvert ? std::span<const std::string_view>(kConvertOptions)
-                                                : std::span<const std::string_view>(kListOptions),
-                              error);
+      args[i] = Unabbreviated(args[i], LongOptionsOf<Options>(), error);
       if (!error.empty()) return UsageError{error};
     }
     const std::string& arg = args[i];
@@ -193,13 +218,30 @@ Command ParseFileCommand(std::vector<std::string> args, const std::string& name)
     }
     if (arg == "--help" || arg == "-h") return ShowHelp{};
     if (arg == "--version" || arg == "-V") return ShowVersion{};
-    if constexpr (kConvert) {
+    if constexpr (!std::is_same_v<Options, ListOptions>) {
       if (arg == "--strict" || arg == "--quiet") {
         (arg == "--strict" ? options.strict : options.quiet) = true;
         continue;
       }
+    }
+    if constexpr (std::is_same_v<Options, ConvertOptions>) {
       if (arg == "--keep-invalid") {
         options.keepInvalid = true;
+        continue;
+      }
+    } else if constexpr (std::is_same_v<Options, RenumberOptions>) {
+      std::string error;
+      std::optional<std::string> start;
+      std::optional<std::string> step;
+      if (TakeValue("--start", args, i, start, error) || TakeValue("--step", args, i, step, error)) {
+        if (!error.empty()) return UsageError{error};
+        const std::string& text = start ? *start : *step;
+        const std::optional<std::uint32_t> value = ReadRenumberValue(text);
+        if (!value) {
+          return UsageError{InvalidValue(text, start ? "--start" : "--step",
+                                         i18n::Translate("a whole number from 1 to 2147483647"))};
+        }
+        (start ? options.start : options.step) = *value;
         continue;
       }
     } else {
@@ -222,14 +264,19 @@ Command ParseFileCommand(std::vector<std::string> args, const std::string& name)
       if (!error.empty()) return UsageError{error};
       if (!ReadEncoding(*encoding, options.encoding)) {
         return UsageError{InvalidValue(*encoding, "--encoding",
-                                       std::is_same_v<Options, ConvertOptions>
+                                       !std::is_same_v<Options, ListOptions>
                                            ? i18n::Translate("auto, shift_jis, utf-8 or utf-16")
                                            : i18n::Translate("shift_jis, utf-8 or utf-16"))};
       }
       continue;
     }
-    if (TakeValue("--address", args, i, options.address, error) ||
-        TakeValue("--output", args, i, options.output, error) ||
+    if constexpr (!std::is_same_v<Options, RenumberOptions>) {
+      if (TakeValue("--address", args, i, options.address, error)) {
+        if (!error.empty()) return UsageError{error};
+        continue;
+      }
+    }
+    if (TakeValue("--output", args, i, options.output, error) ||
         TakeShortValue("-o", args, i, options.output, error)) {
       if (!error.empty()) return UsageError{error};
       continue;
@@ -286,7 +333,7 @@ ListingForm ListingFormForCodeset(std::string_view codeset) {
 }
 
 Command ParseCommandLine(const std::vector<std::string>& args) {
-  if (args.empty()) return UsageError{i18n::Translate("missing command: convert or list")};
+  if (args.empty()) return UsageError{i18n::Translate("missing command: convert, list or renumber")};
   std::string error;
   const std::string command = Unabbreviated(args.front(), kProgramOptions, error);
   if (!error.empty()) return UsageError{error};
@@ -297,10 +344,11 @@ Command ParseCommandLine(const std::vector<std::string>& args) {
   if (command == "--version" || command == "-V") return ShowVersion{};
   if (command == "convert") return ParseFileCommand<ConvertOptions>(args, command);
   if (command == "list") return ParseFileCommand<ListOptions>(args, command);
+  if (command == "renumber") return ParseFileCommand<RenumberOptions>(args, command);
   if (command.size() > 1 && command[0] == '-') {
     return UsageError{Format(i18n::Translate("unrecognized option %s"), {Quoted(command)})};
   }
-  return UsageError{Format(i18n::Translate("unknown command %s: convert or list"), {Quoted(command)})};
+  return UsageError{Format(i18n::Translate("unknown command %s: convert, list or renumber"), {Quoted(command)})};
 }
 
 std::string UsageText() {
@@ -320,10 +368,15 @@ std::string UsageText() {
          "       tobrin-cli list [--cpu h8-3664|others] [--address ADDR] [--output FILE]\n"
          "                       [--encoding shift_jis|utf-8|utf-16] [--crlf|--lf]\n"
          "                       INPUT.mot\n"
+         "       tobrin-cli renumber [--start N] [--step N] [--cpu h8-3664|others]\n"
+         "                           [--output FILE] [--strict] [--quiet]\n"
+         "                           [--encoding auto|shift_jis|utf-8|utf-16] INPUT\n"
          "       tobrin-cli --help | --version\n"
          "\n"
          "convert turns a line-numbered BASIC program text into a Motorola S-record file.\n"
          "list writes out the program text that an S-record file carries.\n"
+         "renumber writes the program text with its lines renumbered, each GOTO, GOSUB,\n"
+         "THEN... following its line, and nothing else changed.\n"
          "An INPUT of - reads standard input; convert then needs --output.\n"
          "\n"
          "  --cpu h8-3664|others  the target's CPU type (default: others);\n"
@@ -333,31 +386,37 @@ std::string UsageText() {
          "                        ignored, any other text is refused. Default: for\n"
          "                        convert, 0x4000 for h8-3664 and 0x10000 for others;\n"
          "                        for list, the lowest address in the file\n"
+         "  --start N, --step N   renumber: the first new line number, and the step from\n"
+         "                        one to the next (default: 10 and 10)\n"
          "  -o, --output FILE     convert: the S-record file (default: INPUT with the\n"
-         "                        extension .mot); list: the program text (default:\n"
-         "                        standard output); - writes to standard output\n"
-         "  --strict              convert: exit status 1 when there is any warning\n"
-         "  --quiet               convert: show only the outcome and errors\n"
+         "                        extension .mot); list, renumber: the program text\n"
+         "                        (default: standard output); - writes to standard\n"
+         "                        output\n"
+         "  --strict              convert, renumber: exit status 1 when there is any\n"
+         "                        warning\n"
+         "  --quiet               convert, renumber: show only the outcome and errors\n"
          "  --keep-invalid        convert: write the S-record file even when the result\n"
          "                        is invalid (by default the previous file stays)\n"
-         "  --encoding NAME       convert: how INPUT is read, auto (default: UTF-16 or\n"
-         "                        UTF-8 by its byte order mark; else UTF-8 when it is\n"
-         "                        valid UTF-8 beyond ASCII and not half-width katakana\n"
-         "                        alone; else Shift_JIS), shift_jis, utf-8 or utf-16\n"
-         "                        (by its byte order mark, else little-endian); list:\n"
-         "                        how the text is written, shift_jis, utf-8 or utf-16\n"
-         "                        (little-endian with a byte order mark; default:\n"
-         "                        utf-8 under a UTF-8 locale, else shift_jis). In any\n"
-         "                        letter case; sjis, shift-jis, cp932 and windows-31j\n"
-         "                        also name shift_jis, utf8 utf-8, utf16 utf-16\n"
+         "  --encoding NAME       convert, renumber: how INPUT is read, auto (default:\n"
+         "                        UTF-16 or UTF-8 by its byte order mark; else UTF-8\n"
+         "                        when it is valid UTF-8 beyond ASCII and not\n"
+         "                        half-width katakana alone; else Shift_JIS),\n"
+         "                        shift_jis, utf-8 or utf-16 (by its byte order mark,\n"
+         "                        else little-endian); list: how the text is written,\n"
+         "                        shift_jis, utf-8 or utf-16 (little-endian with a\n"
+         "                        byte order mark; default: utf-8 under a UTF-8\n"
+         "                        locale, else shift_jis). In any letter case; sjis,\n"
+         "                        shift-jis, cp932 and windows-31j also name\n"
+         "                        shift_jis, utf8 utf-8, utf16 utf-16\n"
          "  --crlf, --lf          list: the line endings to write (default: LF under a\n"
          "                        UTF-8 locale, else CR LF); convert accepts both\n"
          "  -h, --help            show this text\n"
          "  -V, --version         show the version\n"
          "\n"
          "Warnings (FILE:ROW: warning: ...), notes, a summary and the outcome go to\n"
-         "standard error. Exit status: 0 on success (convert done, or listed), 1 if the\n"
-         "convert result is invalid (or, with --strict, on any warning), 2 on error.\n"
+         "standard error. Exit status: 0 on success (convert done, listed, or\n"
+         "renumbered), 1 if the convert result is invalid (or, with --strict, on any\n"
+         "warning), 2 on error (renumber writes nothing when it refuses).\n"
          "See tobrin-cli(1) for more (on Windows, manual\\tobrin-cli.txt).\n")),
                 {kQuotedAddress});
 }

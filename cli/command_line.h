@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -74,6 +75,19 @@ struct ListOptions {
   bool operator==(const ListOptions&) const = default;
 };
 
+struct RenumberOptions {
+  CpuProfile profile = CpuProfile::Others;
+  std::uint32_t start = 10;
+  std::uint32_t step = 10;
+  std::optional<std::string> output;  // standard output when absent or "-"
+  InputEncoding encoding = InputEncoding::Auto;
+  std::string input;
+  bool strict = false;  // a reference left as written makes the exit status 1
+  bool quiet = false;   // only the outcome and errors
+
+  bool operator==(const RenumberOptions&) const = default;
+};
+
 struct ShowHelp {};
 struct ShowVersion {};
 // Arguments that name no command; what() says why.
@@ -82,7 +96,7 @@ class UsageError : public Error {
   explicit UsageError(const std::string& message) : Error(ErrorKind::Usage, message) {}
 };
 
-using Command = std::variant<ConvertOptions, ListOptions, ShowHelp, ShowVersion, UsageError>;
+using Command = std::variant<ConvertOptions, ListOptions, RenumberOptions, ShowHelp, ShowVersion, UsageError>;
 
 // Reads the arguments after the program name.
 Command ParseCommandLine(const std::vector<std::string>& args);

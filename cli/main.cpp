@@ -10,6 +10,7 @@
 #include "cli/convert_command.h"
 #include "cli/diagnostics.h"
 #include "cli/list_command.h"
+#include "cli/renumber_command.h"
 #include "cli/platform.h"
 #include "engine/error.h"
 #include "engine/io/message_encoding.h"
@@ -57,6 +58,9 @@ int Run(const std::vector<std::string>& args) {
   }
   if (const auto* list = std::get_if<ListOptions>(&command)) {
     return RunListCommand(*list, std::cerr);
+  }
+  if (const auto* renumber = std::get_if<RenumberOptions>(&command)) {
+    return RunRenumberCommand(*renumber, std::cerr);
   }
   return RunConvertCommand(std::get<ConvertOptions>(command), std::cerr);
 }

@@ -296,7 +296,7 @@ TEST_F(CliTest, UsageHelpAndVersion) {
     std::vector<std::string> args;
     std::string fault;
   } usage[] = {
-      {{}, "missing command: convert or list"},
+      {{}, "missing command: convert, list or renumber"},
       {{"convert", "--bogus", "a"}, "unrecognized option '--bogus'"},
       {{"list", "--strict", "a.mot"}, "option '--strict' is for convert, not list"},
       {{"convert", "--cpu", "z80", "a"}, "invalid argument 'z80' for '--cpu' (h8-3664 or others)"},

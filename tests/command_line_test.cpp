@@ -75,6 +75,12 @@ TEST(ParseCommandLine, SpellingsGiveTheCommandTheyMean) {
   listLf.encoding = OutputEncoding::ShiftJis;
   listLf.lineEnds = LineEnds::Lf;
   ListOptions dashName = List("-q.mot");
+  RenumberOptions renumberInput;
+  renumberInput.input = "p.txt";
+  RenumberOptions renumberStartStep = renumberInput;
+  renumberStartStep.input = "a";
+  renumberStartStep.start = 100;
+  renumberStartStep.step = 5;
 
   const struct {
     Args args;
@@ -129,6 +135,11 @@ TEST(ParseCommandLine, SpellingsGiveTheCommandTheyMean) {
       {{"--vers"}, ShowVersion{}},
       {{"--h"}, ShowHelp{}},
       {{"convert", "--he"}, ShowHelp{}},
+      {{"renumber", "p.txt"}, renumberInput},
+      {{"renumber", "--start=100", "--step", "5", "--cpu", "h8", "-o", "-", "--strict", "--quiet",
+        "--encoding", "utf8", "-"},
+       RenumberOptions{CpuProfile::H8_3664, 100, 5, "-", InputEncoding::Utf8, "-", true, true}},
+      {{"renumber", "--star=100", "--ste", "5", "a"}, renumberStartStep},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(Joined(c.args));
@@ -138,6 +149,8 @@ TEST(ParseCommandLine, SpellingsGiveTheCommandTheyMean) {
       EXPECT_TRUE(std::get<ConvertOptions>(command) == *convert);
     } else if (const auto* list = std::get_if<ListOptions>(&c.expected)) {
       EXPECT_TRUE(std::get<ListOptions>(command) == *list);
+    } else if (const auto* renumber = std::get_if<RenumberOptions>(&c.expected)) {
+      EXPECT_TRUE(std::get<RenumberOptions>(command) == *renumber);
     } else if (const auto* usage = std::get_if<UsageError>(&c.expected)) {
       EXPECT_STREQ(std::get<UsageError>(command).what(), usage->what());
     }
@@ -150,9 +163,9 @@ TEST(ParseCommandLine, UsageErrorsSayWhy) {
     Args args;
     std::string message;
   } cases[] = {
-      {{}, "missing command: convert or list"},
-      {{"frobnicate"}, "unknown command 'frobnicate': convert or list"},
-      {{"-"}, "unknown command '-': convert or list"},
+      {{}, "missing command: convert, list or renumber"},
+      {{"frobnicate"}, "unknown command 'frobnicate': convert, list or renumber"},
+      {{"-"}, "unknown command '-': convert, list or renumber"},
       {{"--bogus"}, "unrecognized option '--bogus'"},
       {{"-x", "convert"}, "unrecognized option '-x'"},
       {{"convert", "--bogus", "a"}, "unrecognized option '--bogus'"},
@@ -199,6 +212,17 @@ TEST(ParseCommandLine, UsageErrorsSayWhy) {
       {{"convert", "--stric=1", "a"}, "option '--strict' doesn't allow an argument"},
       {{"convert", "a", "--outp"}, "option '--output' requires an argument"},
       {{"list", "--stri", "a.mot"}, "unrecognized option '--stri'"},
+      // renumber's options, and the others' it does not take.
+      {{"renumber", "--start", "0", "a"}, "invalid argument '0' for '--start' (a whole number from 1 to 2147483647)"},
+      {{"renumber", "--step=x", "a"}, "invalid argument 'x' for '--step' (a whole number from 1 to 2147483647)"},
+      {{"renumber", "--step"}, "option '--step' requires an argument"},
+      {{"renumber", "--address", "0", "a"}, "option '--address' is for convert, not renumber"},
+      {{"renumber", "--keep-invalid", "a"}, "option '--keep-invalid' is for convert, not renumber"},
+      {{"renumber", "--lf", "a"}, "option '--lf' is for list, not renumber"},
+      {{"convert", "--start=5", "a"}, "option '--start' is for renumber, not convert"},
+      {{"list", "--step", "5", "a.mot"}, "option '--step' is for renumber, not list"},
+      {{"renumber"}, "renumber needs an INPUT file"},
+      {{"renumber", "--st=5", "a"}, "option '--st' is ambiguous; possibilities: '--start' '--step'"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(Joined(c.args));

@@ -61,7 +61,7 @@ TEST_F(CompletionTest, OffersWhatEachPlaceTakes) {
     std::vector<std::string> words;
     std::string offered;
   } cases[] = {
-      {{"tobrin-cli", ""}, "--help --version -V -h convert list"},
+      {{"tobrin-cli", ""}, "--help --version -V -h convert list renumber"},
       {{"tobrin-cli", "l"}, "list"},
       // Program texts for convert, S-record files for list, in any case; folders for both.
       {{"tobrin-cli", "convert", ""}, "-odd.txt a.TXT b.rkn c.bas sub"},
@@ -91,6 +91,11 @@ TEST_F(CompletionTest, OffersWhatEachPlaceTakes) {
       {{"tobrin-cli", "convert", "-o", ""}, "-odd.txt a.TXT b.rkn c.bas d.mot e.c sub"},
       // After "--" a word starting with "-" is a file.
       {{"tobrin-cli", "convert", "--", "-"}, "-odd.txt"},
+      // renumber: program texts, its own options, convert's encodings.
+      {{"tobrin-cli", "renumber", ""}, "-odd.txt a.TXT b.rkn c.bas sub"},
+      {{"tobrin-cli", "renumber", "--s"}, "--start --step --strict"},
+      {{"tobrin-cli", "renumber", "--step", ""}, "10"},
+      {{"tobrin-cli", "renumber", "--encoding", "a"}, "auto"},
       {{"tobrin-cli", "frobnicate", ""}, ""},
   };
   for (const auto& c : cases) {

@@ -3,13 +3,17 @@
 #include <QCloseEvent>
 #include <QFont>
 #include <QShortcut>
+#include <QTextCursor>
+#include <QTextDocument>
 
 #include <algorithm>
 #include <optional>
 #include <utility>
 
 #include "ui/file_names.h"
+#include "ui/pane_text.h"
 #include "ui/qt_dialogs.h"
+#include "ui/renumber_dialog.h"
 #include "ui/window_input.h"
 
 using namespace tobrin::ui;
@@ -230,6 +234,9 @@ void TForm1::RunCommand(design::Command command) {
     case design::Command::SaveAs:
       logic_.SaveAs();
       break;
+    case design::Command::Renumber:
+      logic_.Renumber();
+      break;
     case design::Command::OtherEncoding:
       logic_.ReopenInOtherEncoding();
       break;
@@ -303,6 +310,21 @@ void TForm1::LoadPane(std::u16string text, std::size_t lineBreaks) {
 std::unique_ptr<PanePieces> TForm1::ReadPane() { return Memo1->Read(); }
 
 void TForm1::ClearPane() { Memo1->clear(); }
+
+bool TForm1::AskRenumbering(std::string& start, std::string& step) {
+  return CurrentDialogs().AskRenumbering(this, start, step);
+}
+
+void TForm1::EditPane(std::u16string text) {
+  // One edit of the document, which its undo takes back whole; the text's
+  // own separators shown as the pane shows them.
+  tobrin::ui::ShowSeparatorsAsStandIns(text);
+  QTextCursor cursor(Memo1->document());
+  cursor.beginEditBlock();
+  cursor.select(QTextCursor::Document);
+  cursor.insertText(QString::fromStdU16String(text));
+  cursor.endEditBlock();
+}
 
 bool TForm1::PaneModified() { return Memo1->document()->isModified(); }
 

@@ -93,6 +93,8 @@ class TForm1 : public QWidget, private tobrin::ui::FormView {
   void SetButton1Enabled(bool enabled) override;
   void SetReportLines(const std::vector<tobrin::ui::ReportLine>& lines) override;
   void GiveReportRoom(bool toReport) override;
+  bool AskRenumbering(std::string& start, std::string& step) override;
+  void EditPane(std::u16string text) override;
 
   // What a key of the design does.
   void RunCommand(tobrin::ui::design::Command command);

@@ -52,7 +52,7 @@ constexpr const KeyDesign* KeyOfCommand(Command command) {
 
 static_assert(KeyOfCommand(Command::Open) && KeyOfCommand(Command::Convert) && KeyOfCommand(Command::Save) &&
                   KeyOfCommand(Command::SaveAs) && KeyOfCommand(Command::OtherEncoding) &&
-                  KeyOfCommand(Command::OtherSide),
+                  KeyOfCommand(Command::OtherSide) && KeyOfCommand(Command::Renumber),
               "every command has its key");
 
 int AddressLeft(int labelWidth) {

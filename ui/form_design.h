@@ -145,6 +145,7 @@ enum class Command {
   SaveAs,         // the pane into a file chosen in a save dialog
   OtherEncoding,  // the file read again in the other encoding
   OtherSide,      // the focus between the pane and the report list
+  Renumber,       // the pane's lines renumbered, their references following
 };
 
 // A key that is no letter; letters are their capital, 'A' to 'Z'.
@@ -167,6 +168,7 @@ inline constexpr KeyDesign kKeys[] = {
     {Command::SaveAs, 'S', true, true},
     {Command::OtherEncoding, 'O', true, true},
     {Command::OtherSide, kF6Key, false, false},
+    {Command::Renumber, 'R', true, false},
 };
 
 // The key's row that key with exactly these modifiers gives; null when none.

@@ -10,7 +10,9 @@
 #include <system_error>
 #include <utility>
 
+#include "codec/renumbered_text.h"
 #include "engine/convert/conversion_run.h"
+#include "engine/convert/renumbering.h"
 #include "engine/convert/dest_addr.h"
 #include "engine/cpu_profile.h"
 #include "engine/error.h"
@@ -820,6 +822,65 @@ void FormLogic::Convert(std::int32_t address, std::vector<ReportLine> report) {
 void FormLogic::RadioGroup1Click() {
   Run([&] {
     view_.SetEdit2Text(TraitsOf(ProfileFromIndex(view_.RadioGroup1Index())).defaultAddressText);
+  });
+}
+
+void FormLogic::Renumber() {
+  Run([&] {
+    {
+      const std::unique_ptr<PanePieces> pane = view_.ReadPane();
+      if (!PaneHasLines(*pane)) {
+        Ask(kEmptyTextMessage, MessageButtons::Ok);
+        return;
+      }
+    }
+    std::optional<std::uint32_t> start;
+    std::optional<std::uint32_t> step;
+    for (;;) {
+      if (!view_.AskRenumbering(renumberStart_, renumberStep_)) return;
+      start = ReadRenumberValue(renumberStart_);
+      step = ReadRenumberValue(renumberStep_);
+      if (start && step) break;
+      // Asked again, with what was typed, so that it can be mended.
+      Ask(Format(i18n::Translate("The start and the step are whole numbers from 1 to %s."),
+                 {std::to_string(kLargestRenumberValue)}),
+          MessageButtons::Ok);
+    }
+    // The pane's rows as one text, the empty row behind a last line break
+    // kept.
+    std::u16string text;
+    {
+      const std::unique_ptr<PanePieces> pane = view_.ReadPane();
+      PaneRowReader rows(*pane);
+      std::size_t count = 0;
+      while (const std::optional<std::u16string_view> row = rows.Next()) {
+        if (count++ > 0) text += u'\n';
+        text.append(*row);
+      }
+      if (count > 0 && rows.LineBreaks() >= count) text += u'\n';
+    }
+    const RunMessages quoting(view_);
+    const Renumbering renumbering = codec::RenumberUtf16(
+        text, {*start, *step, ProfileFromIndex(view_.RadioGroup1Index())}, quoting);
+    if (!renumbering.refused && !renumbering.changes.empty()) view_.EditPane(std::move(text));
+
+    std::vector<std::size_t> rows;
+    for (const RenumberFinding& finding : renumbering.findings) rows.push_back(finding.place.row);
+    const std::map<std::size_t, std::string> rowTexts = RowTexts(view_, rows);
+    std::vector<ReportLine> report;
+    if (!renumbering.refused) report.emplace_back(RenumberSummary(renumbering));
+    for (const RenumberFinding& finding : renumbering.findings) {
+      // The row shows its new number; a refusal's is the one written.
+      const SourcePlace place{finding.place.row,
+                              finding.refusal ? finding.place.lineNumber : std::nullopt};
+      const auto rowText = rowTexts.find(place.row);
+      report.push_back(PlaceLine(place,
+                                 finding.refusal ? finding.text
+                                                 : WarningText({place, WarningKind::TargetNotStored, finding.text}),
+                                 rowText == rowTexts.end() ? std::string_view() : rowText->second));
+    }
+    report.insert(report.end(), report_.begin(), report_.end());
+    ShowReport(std::move(report));
   });
 }
 

@@ -76,6 +76,11 @@ class FormLogic {
   // text's bytes as Shift_JIS, and from there UTF-16 again.
   void ReopenInOtherEncoding();
 
+  // Renumber (Ctrl+R): asks the start and the step, then renumbers the
+  // pane's lines, every reference following its line, as one edit; the
+  // report lists what was refused or left as written.
+  void Renumber();
+
   // The encoding the open file was read in.
   codec::TextEncoding Encoding() const { return read_.encoding; }
   const std::vector<ReportLine>& Report() const { return report_; }
@@ -150,7 +155,9 @@ class FormLogic {
   FileStamp declined_;        // a change the user chose to leave, for now, on activation
   bool goneTold_ = false;     // the report said the source is gone
   bool looking_ = false;      // a look at the source is under way (its boxes activate the window)
-  bool saveTooLarge_ = false;  // the last save failed for the pane's size, which no file takes
+  bool saveTooLarge_ = false;
+  std::string renumberStart_ = "10";  // the renumber dialog's last answers
+  std::string renumberStep_ = "10";  // the last save failed for the pane's size, which no file takes
 };
 
 // The error box's text for a failure: its message and a full stop; the one

@@ -35,6 +35,8 @@ inline constexpr const char* kApplicationVersion = tobrin::kVersion;
 inline constexpr char kOtherEncodingKey[] = "Ctrl+Shift+O";
 // The key of Save As (FormLogic::SaveAs), as the questions name it.
 inline constexpr char kSaveAsKey[] = "Ctrl+Shift+S";
+// The key of renumbering the pane (FormLogic::Renumber).
+inline constexpr char kRenumberKey[] = "Ctrl+R";
 
 enum class MessageButtons { Ok, OkCancel, YesNo, YesNoCancel };
 enum class MessageAnswer { Ok, Cancel, Yes, No };
@@ -112,6 +114,13 @@ class FormView {
   virtual void SetButton1Enabled(bool enabled) = 0;
   // The report list below the pane: replaces its rows with lines.
   virtual void SetReportLines(const std::vector<ReportLine>& lines) = 0;
+  // The renumber dialog: asks the first new line number and the step, the
+  // fields holding start and step as given; OK stores the texts typed and
+  // returns true, Cancel (Escape, the close button) returns false.
+  virtual bool AskRenumbering(std::string& start, std::string& step) = 0;
+  // Memo1: replaces the pane's text with text (rows separated by u'\n') as
+  // one edit, which the pane's undo takes back; the pane is then modified.
+  virtual void EditPane(std::u16string text) = 0;
   // How the pane and the report share the window's height: the report gets
   // the room while the pane is empty (true), the pane while it holds a text.
   virtual void GiveReportRoom(bool toReport) = 0;

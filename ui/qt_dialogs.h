@@ -30,6 +30,9 @@ class Dialogs {
   // Asks where to save a file, fileName proposed; on OK stores the chosen
   // path in it and returns true.
   virtual bool RunSaveDialog(QWidget* owner, std::string& fileName) = 0;
+  // The renumber dialog (ui/renumber_dialog.h), start and step shown and,
+  // on OK, stored; Qt's own unless a test scripts it.
+  virtual bool AskRenumbering(QWidget* owner, std::string& start, std::string& step);
 };
 
 // The dialogs in use: Qt's own unless a test put others in place.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <type_traits>
 
 #include "engine/convert/line_preparation.h"
 
@@ -293,9 +294,14 @@ class Reader {
       if (statement == Statement::Unknown) statement = StatementKind(keywordAt);
       return statement;
     };
+    bool listed = false;  // behind a comma of an ON list
     for (;;) {
       const std::size_t digits = SkipBlanks(at);
-      if (digits == text_.size() || !IsDigit(text_[digits])) return at;
+      if (digits == text_.size() || !IsDigit(text_[digits])) {
+        // THEN and the others may stand without a number; GOTO and GOSUB not.
+        if (keywordAt != kNoGo || listed) Expression(keyword, digits);
+        return at;
+      }
       std::uint64_t value = 0;
       const std::size_t end = NumberEnd(digits, value);
       // The statement ends behind it (or a REM comment begins), or the list
@@ -306,7 +312,10 @@ class Reader {
       if (behind < text_.size() && text_[behind] != ':') {
         const bool more = text_[behind] == ',' && kind() != Statement::Other;
         comment = !more && Is(behind, "REM");
-        if (!more && !comment && !Is(behind, "ELSE")) return end;
+        if (!more && !comment && !Is(behind, "ELSE")) {
+          Expression(keyword, digits);
+          return end;
+        }
       }
       const bool more = behind < text_.size() && text_[behind] == ',';
       const bool namesNone =
@@ -319,6 +328,17 @@ class Reader {
       if (comment) return kCommentBegins;
       if (!more) return end;
       at = behind + 1;
+      listed = true;
+    }
+  }
+
+  // A target at at that is not a number alone: handed on to a reader that
+  // asks for them (renumbering tells them), where a target stands at all.
+  void Expression(ReferenceKeyword keyword, std::size_t at) {
+    if constexpr (std::is_invocable_v<Found&, const ExpressionTarget&>) {
+      if (at < text_.size() && text_[at] != ':' && !Is(at, "ELSE") && !Is(at, "REM")) {
+        found_(ExpressionTarget{keyword, at});
+      }
     }
   }
 
@@ -436,6 +456,19 @@ void ReadReferences(std::string_view line, const ShortLineBits& bits,
   found.clear();
   auto add = [&found](const LineReference& reference) { found.push_back(reference); };
   if (bits.starts != 0) Read(line, bits, add);
+}
+
+void ReadReferences(std::string_view line, std::vector<LineReference>& found,
+                    std::vector<ExpressionTarget>& expressions) {
+  found.clear();
+  expressions.clear();
+  struct Both {
+    std::vector<LineReference>& found;
+    std::vector<ExpressionTarget>& expressions;
+    void operator()(const LineReference& reference) { found.push_back(reference); }
+    void operator()(const ExpressionTarget& target) { expressions.push_back(target); }
+  } both{found, expressions};
+  Read(line, false, both);
 }
 
 bool LineReferences::IsStored(std::uint32_t number) {

@@ -54,6 +54,20 @@ struct LineReference {
 // it is copied first.
 void ReadReferences(std::string_view line, bool readableBehind, std::vector<LineReference>& found);
 
+// A target that is an expression (GOTO A, GOTO 100+X, a name in an ON
+// list): its keyword, and where the target begins in the line.
+struct ExpressionTarget {
+  ReferenceKeyword keyword;
+  std::size_t at;
+
+  bool operator==(const ExpressionTarget&) const = default;
+};
+
+// ReadReferences of a line copied first, and the targets that are
+// expressions too, for a reader that must tell what it leaves alone.
+void ReadReferences(std::string_view line, std::vector<LineReference>& found,
+                    std::vector<ExpressionTarget>& expressions);
+
 // What a pass over a short line (ConvertShortLine) finds that reading its
 // references needs, per byte a bit: a run reads most lines so, in the pass
 // that encodes them.

@@ -45,6 +45,11 @@ class FakeView : public ui::FormView {
   std::optional<bool> reportRoom;
   std::deque<std::optional<std::string>> saveChoices;  // the save dialog's; nothing for Cancel
   Texts proposedNames;
+  // The renumber dialog's answers, start and step; nothing for Cancel. What
+  // it was shown with, each time.
+  std::deque<std::optional<std::pair<std::string, std::string>>> renumberAnswers;
+  std::vector<std::pair<std::string, std::string>> renumberShown;
+  std::vector<std::u16string> undo;  // the pane's text before each edit
 
   MessageAnswer ShowMessage(const std::string& text, MessageButtons buttons) override {
     messages.push_back(buttons == MessageButtons::Ok ? text : text + "?");
@@ -101,6 +106,29 @@ class FakeView : public ui::FormView {
       bool ended_ = false;
     };
     return std::make_unique<Rows>(pane);
+  }
+  bool AskRenumbering(std::string& start, std::string& step) override {
+    renumberShown.emplace_back(start, step);
+    std::optional<std::pair<std::string, std::string>> answer;
+    if (!renumberAnswers.empty()) {
+      answer = renumberAnswers.front();
+      renumberAnswers.pop_front();
+    }
+    if (!answer) return false;
+    start = answer->first;
+    step = answer->second;
+    return true;
+  }
+  void EditPane(std::u16string text) override {
+    undo.push_back(std::move(pane));
+    pane = std::move(text);
+    modified = true;
+  }
+  // The pane's undo, as the toolkit's takes back an edit.
+  void Undo() {
+    if (undo.empty()) return;
+    pane = std::move(undo.back());
+    undo.pop_back();
   }
   void ClearPane() override { pane.clear(); }
   void SetEdit1Text(const std::string& text) override { edit1 = text; }

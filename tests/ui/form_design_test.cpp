@@ -186,6 +186,7 @@ TEST(Keys, EachCommandHasOneKeyAndEachKeyOneCommand) {
   // The texts name the keys as the table has them.
   EXPECT_EQ(KeyText(KeyOf(Command::SaveAs)), kSaveAsKey);
   EXPECT_EQ(KeyText(KeyOf(Command::OtherEncoding)), kOtherEncodingKey);
+  EXPECT_EQ(KeyText(KeyOf(Command::Renumber)), kRenumberKey);
 }
 
 TEST(Keys, OnlyTheExactModifiersGiveACommand) {

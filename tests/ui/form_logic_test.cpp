@@ -671,6 +671,76 @@ TEST_F(FormLogicTest, AUtf16FileOpensAndConverts) {
   EXPECT_EQ(ReadFile(dir / "le.mot"), ReadFile(dir / "sjis.mot"));
 }
 
+// Ctrl+R: the dialog's start and step, the pane renumbered as one edit that
+// undo takes back and save writes, and the report's rows for what was left.
+TEST_F(FormLogicTest, RenumberEditsThePaneAsOneEdit) {
+  const std::string path =
+      Open("prog.txt", "\xEF\xBB\xBF" "5 PRINT \"表\":GOTO 7\r\n7 GOSUB 99:GOTO A\r\n");
+  const std::u16string before = view.pane;
+  const Texts opened = view.report;
+
+  logic.Renumber();  // cancelled: nothing changes
+  EXPECT_EQ(view.renumberShown, (std::vector<std::pair<std::string, std::string>>{{"10", "10"}}));
+  EXPECT_EQ(view.pane, before);
+  EXPECT_FALSE(view.modified);
+
+  // A start that is no number is asked again, with what was typed.
+  view.renumberAnswers = {std::pair<std::string, std::string>{"0", "5"},
+                          std::pair<std::string, std::string>{"100", "5"}};
+  logic.Renumber();
+  EXPECT_EQ(view.messages.back(), "The start and the step are whole numbers from 1 to 2147483647.");
+  EXPECT_EQ(view.renumberShown.back(), (std::pair<std::string, std::string>{"0", "5"}));
+  EXPECT_EQ(view.pane, u"100 PRINT \"表\":GOTO 105\n105 GOSUB 99:GOTO A\n");
+  EXPECT_TRUE(view.modified);
+  EXPECT_EQ(view.undo.size(), 1u) << "one edit";
+  Texts expected{"2 lines renumbered, 1 reference followed its line",
+                 "row 2: warning: GOSUB 99: there is no line 99, so it is left as written  |  105 GOSUB 99:GOTO A",
+                 "row 2: warning: GOTO A: the target is an expression, so it is left as written  |  105 GOSUB "
+                 "99:GOTO A"};
+  expected.insert(expected.end(), opened.begin(), opened.end());
+  EXPECT_EQ(view.report, expected);
+  EXPECT_EQ(view.reportLines[1].row, 2u);
+
+  // Undone by the pane's undo; redone and saved as any edit, in the file's
+  // own encoding and line breaks.
+  view.Undo();
+  EXPECT_EQ(view.pane, before);
+  view.renumberAnswers = {std::pair<std::string, std::string>{"100", "5"}};
+  logic.Renumber();
+  EXPECT_EQ(view.renumberShown.back(), (std::pair<std::string, std::string>{"100", "5"})) << "kept";
+  logic.Save();
+  EXPECT_EQ(ReadFile(path), "\xEF\xBB\xBF" "100 PRINT \"表\":GOTO 105\r\n105 GOSUB 99:GOTO A\r\n");
+  EXPECT_FALSE(view.modified);
+}
+
+TEST_F(FormLogicTest, RenumberRefusedLeavesThePane) {
+  Open("prog.txt", "10 GOTO 20\r\n30 END\r\n20 GOTO 10\r\n");
+  const std::u16string before = view.pane;
+  view.radioIndex = 0;
+  view.renumberAnswers = {std::pair<std::string, std::string>{"10", "10"},
+                          std::pair<std::string, std::string>{"65000", "1000"}};
+  logic.Renumber();
+  EXPECT_EQ(view.pane, before);
+  EXPECT_TRUE(view.undo.empty());
+  EXPECT_EQ(view.report.front(),
+            "row 3, line 20: line 20 follows line 30 (row 2): renumbering would change which line a "
+            "reference means; nothing renumbered  |  20 GOTO 10");
+  EXPECT_EQ(view.reportLines.front().row, 3u);
+
+  view.pane = u"1 A\n2 B\n";
+  logic.Renumber();
+  EXPECT_EQ(view.pane, u"1 A\n2 B\n");
+  EXPECT_EQ(view.report.front(),
+            "row 2, line 2: line 2 would become 66000, above 65534, the largest H8/3664 stores: nothing "
+            "renumbered  |  2 B");
+
+  // An empty pane has nothing to renumber.
+  view.pane.clear();
+  logic.Renumber();
+  EXPECT_EQ(view.messages.back(), kEmptyText);
+  EXPECT_EQ(view.renumberShown.size(), 2u);
+}
+
 TEST(FullFileName, ResolvesByName) {
   const std::u8string current = std::filesystem::current_path().u8string();
   const std::string folder(current.begin(), current.end());

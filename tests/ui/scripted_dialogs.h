@@ -8,6 +8,7 @@
 #include <deque>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ui/file_names.h"
@@ -76,6 +77,20 @@ class ScriptedDialogs : public ui::Dialogs {
     }
     if (!choice) return false;
     fileName = ui::EncodeFileName(*choice).toStdString();
+    return true;
+  }
+
+  // The renumber dialog's answers, start and step; nothing for Cancel.
+  std::deque<std::optional<std::pair<std::string, std::string>>> renumberAnswers;
+  bool AskRenumbering(QWidget*, std::string& start, std::string& step) override {
+    std::optional<std::pair<std::string, std::string>> answer;
+    if (!renumberAnswers.empty()) {
+      answer = renumberAnswers.front();
+      renumberAnswers.pop_front();
+    }
+    if (!answer) return false;
+    start = answer->first;
+    step = answer->second;
     return true;
   }
 

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QTextDocument>
 #include <QProcess>
 #include <QTest>
 #include <QUrl>
@@ -27,6 +28,7 @@
 namespace tobrin {
 namespace {
 
+using testing::ReadFile;
 using testing::WriteFile;
 using ui::MessageAnswer;
 
@@ -223,6 +225,26 @@ TEST_F(WindowDesktopTest, EnterAndSpacePressTheFocusedButton) {
   QTest::simulateEvent(form.Button2, true, Qt::Key_Return, Qt::NoModifier, QString(), true);
   QTest::keyRelease(form.Button2, Qt::Key_Return);
   EXPECT_EQ(dialogs.openRuns.size(), 4u);
+}
+
+// Ctrl+R renumbers the pane as one edit of the document: its undo takes it
+// back, and the pane counts as edited until saved.
+TEST_F(WindowDesktopTest, CtrlRRenumbersThePaneAsOneEdit) {
+  ShowActive();
+  OpenFile("prog.txt", "5 GOTO 7\r\n7 GOSUB 5\r\n");
+  form.Memo1->setFocus();
+  QTest::keyClick(form.Memo1, Qt::Key_R, Qt::ControlModifier);  // cancelled
+  EXPECT_EQ(form.Memo1->toPlainText(), QString("5 GOTO 7\n7 GOSUB 5\n"));
+  dialogs.renumberAnswers.push_back(std::pair<std::string, std::string>{"100", "10"});
+  QTest::keyClick(form.Memo1, Qt::Key_R, Qt::ControlModifier);
+  EXPECT_EQ(form.Memo1->toPlainText(), QString("100 GOTO 110\n110 GOSUB 100\n"));
+  EXPECT_TRUE(form.Memo1->document()->isModified());
+  form.Memo1->undo();
+  EXPECT_EQ(form.Memo1->toPlainText(), QString("5 GOTO 7\n7 GOSUB 5\n"));
+  form.Memo1->redo();
+  QTest::keyClick(form.Memo1, Qt::Key_S, Qt::ControlModifier);
+  EXPECT_EQ(ReadFile(dir / "prog.txt"), "100 GOTO 110\r\n110 GOSUB 100\r\n");
+  EXPECT_TRUE(dialogs.errors.empty());
 }
 
 TEST_F(WindowDesktopTest, CtrlOOpensAndCtrlEnterConverts) {

@@ -12,6 +12,7 @@
 #include "engine/io/windows/wide_text.h"
 #include "ui/pane_text.h"
 #include "ui/windows/dialogs.h"
+#include "ui/windows/renumber_dialog.h"
 
 using namespace tobrin::ui;
 using tobrin::windows::Utf8FromWide;
@@ -622,6 +623,9 @@ void TForm1::RunCommand(design::Command command) {
     case design::Command::SaveAs:
       logic_.SaveAs();
       break;
+    case design::Command::Renumber:
+      logic_.Renumber();
+      break;
     case design::Command::OtherEncoding:
       logic_.ReopenInOtherEncoding();
       break;
@@ -711,6 +715,26 @@ std::unique_ptr<PanePieces> TForm1::ReadPane() {
 }
 
 void TForm1::ClearPane() { SetWindowTextW(Memo1, L""); }
+
+bool TForm1::AskRenumbering(std::string& start, std::string& step) {
+  return tobrin::ui::windows::AskRenumbering(window_, start, step);
+}
+
+void TForm1::EditPane(std::u16string text) {
+  // The edit control's rows end in CR LF. A replacement of the whole text
+  // that the control's undo takes back.
+  std::wstring shown;
+  shown.reserve(text.size() + text.size() / 16);
+  for (const char16_t unit : text) {
+    if (unit == u'\n') shown += L'\r';
+    shown += static_cast<wchar_t>(unit);
+  }
+  SendMessageW(Memo1, EM_SETSEL, 0, -1);
+  SendMessageW(Memo1, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(shown.c_str()));
+  SendMessageW(Memo1, EM_SETMODIFY, TRUE, 0);
+  SendMessageW(Memo1, EM_SETSEL, 0, 0);
+  SendMessageW(Memo1, EM_SCROLLCARET, 0, 0);
+}
 
 bool TForm1::PaneModified() { return SendMessageW(Memo1, EM_GETMODIFY, 0, 0) != 0; }
 

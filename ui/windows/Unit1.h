@@ -99,6 +99,8 @@ class TForm1 : private tobrin::ui::FormView {
   void SetButton1Enabled(bool enabled) override;
   void SetReportLines(const std::vector<tobrin::ui::ReportLine>& lines) override;
   void GiveReportRoom(bool toReport) override;
+  bool AskRenumbering(std::string& start, std::string& step) override;
+  void EditPane(std::u16string text) override;
   // The bar between the pane and the report list, in client pixels.
   RECT SplitterBar() const;
   // Follows a drag of the bar to the client position y.

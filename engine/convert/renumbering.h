@@ -1,0 +1,78 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/cpu_profile.h"
+#include "engine/messages.h"
+
+// Renumbering a program: its numbered lines get new numbers in text order,
+// and every reference to a line (the forms ReadReferences reads) follows its
+// line. Only digits change; everything else of the text stays as written.
+namespace tobrin {
+
+struct RenumberSettings {
+  std::uint32_t start = 10;
+  std::uint32_t step = 10;
+  CpuProfile profile = CpuProfile::Others;
+};
+
+// The largest start and step taken: the largest line number any CPU type
+// stores.
+inline constexpr std::uint32_t kLargestRenumberValue = 2147483647;
+
+// A start or step as typed: decimal digits alone, blanks around them
+// ignored, from 1 to kLargestRenumberValue. Nothing for any other text.
+std::optional<std::uint32_t> ReadRenumberValue(std::string_view text);
+
+// What renumbering found at a row: a refusal (nothing is renumbered), or a
+// reference left as written.
+struct RenumberFinding {
+  SourcePlace place;
+  bool refusal = false;
+  std::string text;  // UTF-8, without the place
+
+  bool operator==(const RenumberFinding&) const = default;
+};
+
+// The digits at [at, at + length) of a row's line (counted from 1) become
+// digits.
+struct DigitsChange {
+  std::size_t row;
+  std::size_t at;
+  std::size_t length;
+  std::string digits;
+
+  bool operator==(const DigitsChange&) const = default;
+};
+
+struct Renumbering {
+  bool refused = false;
+  // In the order of the rows, and within a row from its start; none when
+  // refused.
+  std::vector<DigitsChange> changes;
+  // A refusal alone, or the references left as written, in row order.
+  std::vector<RenumberFinding> findings;
+  std::size_t linesRenumbered = 0;
+  std::size_t referencesChanged = 0;
+};
+
+// Renumbers the program whose rows are lines, each as the conversion reads
+// it (code page 932 bytes, without its line break). Refused, with the row
+// named: a line number the CPU type does not store, lines not in ascending
+// order (renumbering would change which line a reference means), a new
+// number above what the CPU type stores. Left as written, with a finding: a
+// reference to a line that does not exist, a target that is an expression, a
+// reference at or past where the conversion cuts the line (255 bytes).
+// quoting quotes the program's bytes in a finding (MessageSink::QuoteProgramBytes).
+Renumbering Renumber(const std::vector<std::string_view>& lines, const RenumberSettings& settings,
+                     const MessageSink& quoting);
+
+// The summary of a renumbering: "12 lines renumbered, 5 references changed".
+std::string RenumberSummary(const Renumbering& renumbering);
+
+}  // namespace tobrin

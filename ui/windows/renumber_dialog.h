@@ -1,0 +1,15 @@
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+namespace tobrin::ui::windows {
+
+// The renumber dialog of the Win32 window, built in code: the first new
+// line number and the step, each field holding start and step as given. OK
+// (Enter) stores the texts typed and returns true; Cancel, Escape and the
+// close button return false.
+bool AskRenumbering(HWND owner, std::string& start, std::string& step);
+
+}  // namespace tobrin::ui::windows
