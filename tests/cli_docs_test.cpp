@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
 #include <set>
 #include <string>
@@ -74,6 +75,19 @@ OptionSet Less(const OptionSet& all, const OptionSet& some) {
   return rest;
 }
 
+// all without the starts of a long option of some, which the examples of
+// abbreviated options name.
+OptionSet LessAbbreviations(const OptionSet& all, const OptionSet& some) {
+  OptionSet rest;
+  for (const std::string& option : all) {
+    const bool abbreviates = option.starts_with("--") && std::any_of(some.begin(), some.end(), [&](const std::string& full) {
+      return full.size() > option.size() && full.starts_with(option);
+    });
+    if (!abbreviates) rest.insert(option);
+  }
+  return rest;
+}
+
 struct Document {
   std::string name;
   std::string text;
@@ -101,7 +115,7 @@ TEST(CliDocsTest, HelpManPageReadmeAndCompletionNameTheSameOptions) {
     const OptionSet options = OptionsIn(document.text);
     EXPECT_EQ(Join(Less(helpOptions, options)), "")
         << document.name << " lacks these options of tobrin-cli --help";
-    EXPECT_EQ(Join(Less(options, helpOptions)), "")
+    EXPECT_EQ(Join(LessAbbreviations(Less(options, helpOptions), helpOptions)), "")
         << document.name << " names these options, which tobrin-cli --help does not";
   }
 }

@@ -222,7 +222,7 @@ TEST(ParseCommandLine, UsageErrorsSayWhy) {
       {{"convert", "--start=5", "a"}, "option '--start' is for renumber, not convert"},
       {{"list", "--step", "5", "a.mot"}, "option '--step' is for renumber, not list"},
       {{"renumber"}, "renumber needs an INPUT file"},
-      {{"renumber", "--st=5", "a"}, "option '--st' is ambiguous; possibilities: '--start' '--step'"},
+      {{"renumber", "--st=5", "a"}, "option '--st' is ambiguous; possibilities: '--start' '--step' '--strict'"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(Joined(c.args));

@@ -79,7 +79,8 @@ TEST(RenumberUtf16, RenumbersAPaneText) {
 
 // The program a text converts to: each stored line's number and text.
 std::vector<ProgramWalk::Line> StoredLines(const std::string& text, std::vector<std::string>& texts) {
-  DecodedLines lines(text, {});
+  MemorySource source(text);
+  DecodedLines lines(source, TextEncoding::ShiftJis);
   MemorySink sink;
   Quiet quiet;
   const CpuTraits& cpu = TraitsOf(CpuProfile::H8_3664);

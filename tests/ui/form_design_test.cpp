@@ -194,7 +194,7 @@ TEST(Keys, OnlyTheExactModifiersGiveACommand) {
   EXPECT_EQ(FindKey('O', false, false, false), nullptr) << "O alone is typed";
   EXPECT_EQ(FindKey(kEnterKey, false, false, false), nullptr) << "Enter breaks the line";
   EXPECT_EQ(FindKey(kF6Key, false, true, false), nullptr) << "Shift+F6";
-  EXPECT_EQ(FindKey('R', true, false, false), nullptr);
+  EXPECT_EQ(FindKey('R', true, true, false), nullptr) << "Ctrl+Shift+R";
   EXPECT_EQ(FindKey(0, false, false, false), nullptr) << "a key no view maps";
   ASSERT_NE(FindKey('S', true, true, false), nullptr);
   EXPECT_EQ(FindKey('S', true, true, false)->command, Command::SaveAs);
