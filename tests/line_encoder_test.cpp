@@ -243,7 +243,7 @@ TEST_P(ShortLineTest, GivesWhatPreparingAndEncodingGive) {
     state.DestAddr = address;
     state.Place = {7, std::nullopt};
     if (onePass) {
-      *taken = ConvertShortLine(state, line);
+      *taken = TryConvertShortLine(state, line);
     } else {
       PreparedLineBuffer prepared;
       ConvertPreparedLine(state, prepared, NormalizeLine(line, prepared).size());
@@ -314,7 +314,7 @@ TEST(ShortLineRefusalTest, LeavesARefusedNumberAlone) {
     RecordedMessages messages;
     RunState state(out, messages, TraitsOf(profile));
     state.DestAddr = 0x4000;
-    EXPECT_EQ(ConvertShortLine(state, line), taken);
+    EXPECT_EQ(TryConvertShortLine(state, line), taken);
     EXPECT_TRUE(messages.shown.empty());
   }
 }
