@@ -32,5 +32,11 @@ void ConvertPreparedLine(RunState& state, PreparedLineBuffer& buffer, std::size_
 // be readable.
 inline constexpr std::size_t kShortLineBytes = 64;
 bool TryConvertShortLine(RunState& state, std::string_view line);
+// Whether TryConvertShortLine takes any line in this build.
+#if defined(__SSE2__)
+inline constexpr bool kTakesShortLines = true;
+#else
+inline constexpr bool kTakesShortLines = false;
+#endif
 
 }  // namespace tobrin
