@@ -23,10 +23,11 @@ std::optional<std::uint32_t> ReadLineNumber(std::string_view prepared, std::size
 }
 
 // Whether a statement of the prepared line begins with REM: the first after
-// the line number, or one after a ":" outside a string.
-bool HasRemStatement(std::string_view prepared, std::size_t afterNumber) {
+// the line number, or one after a ":" outside a string (as its preparation
+// found the strings).
+bool HasRemStatement(std::string_view prepared, std::size_t afterNumber,
+                     const line_rules::StringBits& strings) {
   if (prepared.find("REM", afterNumber) == std::string_view::npos) return false;  // most lines
-  bool inString = false;
   bool atStatement = true;
   for (std::size_t i = afterNumber; i < prepared.size(); ++i) {
     const char c = prepared[i];
@@ -35,11 +36,7 @@ bool HasRemStatement(std::string_view prepared, std::size_t afterNumber) {
       if (prepared.substr(i, 3) == "REM") return true;
       atStatement = false;
     }
-    if (c == '"') {
-      inString = !inString;
-    } else if (c == ':' && !inString) {
-      atStatement = true;
-    }
+    if (c == ':' && !line_rules::InString(strings, i)) atStatement = true;
   }
   return false;
 }
@@ -79,7 +76,7 @@ SourcePlace LineChecks::CheckFurther(std::size_t row, std::string_view trimmed, 
     // The preparation read up to the limit, and found whether a string was
     // open there.
     CheckCutLine(place, trimmed, limit, line_rules::InString(preparation.strings, limit - 1));
-  } else if (cutAtComment && numbered && HasRemStatement(prepared, afterNumber)) {
+  } else if (cutAtComment && numbered && HasRemStatement(prepared, afterNumber, preparation.strings)) {
     // Cut in front of an apostrophe, which REM did not protect.
     Warn(place, WarningKind::CommentInRem,
          CommentInRemWarning(messages_.QuoteProgramBytes(Quoted(trimmed.substr(prepared.size())))));
@@ -143,9 +140,7 @@ void LineChecks::Stopped(const SourcePlace& place, bool atCtrlZ, LineSource& lin
     std::size_t afterNumber = 0;
     const std::optional<std::uint32_t> number = ReadLineNumber(trimmed, afterNumber);
     if (!number || !std::binary_search(wanted.begin(), wanted.end(), *number)) continue;
-    while (afterNumber < trimmed.size() && static_cast<unsigned char>(trimmed[afterNumber]) <= 32) {
-      ++afterNumber;
-    }
+    afterNumber = line_rules::BlanksEnd(trimmed, afterNumber);
     references_.NotConverted(*number, row,
                              afterNumber == trimmed.size()    ? UnstoredLine::NumberOnly
                              : trimmed[afterNumber] == '\'' ? UnstoredLine::CommentOnly

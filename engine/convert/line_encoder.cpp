@@ -175,7 +175,7 @@ void ConvertPreparedLine(RunState& state, PreparedLineBuffer& buffer, std::size_
     at = std::min(at + static_cast<std::size_t>(std::countr_zero(~blanks)), length);
   }
 #endif
-  while (at < length && line[at] >= 1 && line[at] <= 32) ++at;
+  at = line_rules::BlanksEnd(std::string_view(line, length), at);
   auto* const stored = reinterpret_cast<std::uint8_t*>(line + at);
   const std::size_t size = length - at;
   if (size == 0) return;

@@ -55,10 +55,9 @@ std::size_t CommentAt(std::string_view text, std::size_t from, bool inString) {
 }
 
 std::size_t TextStart(std::string_view prepared) {
-  std::size_t at = 0;
-  while (at < prepared.size() && IsDigit(prepared[at])) ++at;
-  while (at < prepared.size() && prepared[at] != 0 && IsBlankOrControl(prepared[at])) ++at;
-  return at;
+  std::size_t digits = 0;
+  while (digits < prepared.size() && IsDigit(prepared[digits])) ++digits;
+  return BlanksEnd(prepared, digits);
 }
 
 LineRecordText LineRecordTextOf(std::string_view line) {

@@ -96,9 +96,16 @@ StoredText StoreText(char* text, std::size_t size, InStringAt inString) {
   return stored;
 }
 
+// Where the blanks behind a line number, from `from` on, end: codes 1 to 32
+// part the number from the text (a Ctrl-Z among them is a blank there).
+// Inline: it runs for every line.
+inline std::size_t BlanksEnd(std::string_view prepared, std::size_t from) {
+  while (from < prepared.size() && prepared[from] != 0 && IsBlankOrControl(prepared[from])) ++from;
+  return from;
+}
+
 // Where the text of a prepared line begins: behind the digits of its line
-// number and the codes 1 to 32 that follow them (a Ctrl-Z among them is a
-// blank there).
+// number and the blanks that follow them.
 std::size_t TextStart(std::string_view prepared);
 
 // All that a line of program text gives its line record, by the rules above.
