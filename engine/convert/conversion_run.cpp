@@ -131,28 +131,24 @@ RunResult RunConversion(const CpuTraits& cpu, std::int32_t startAddress, LineSou
     // order and their tabs. Converted where they lie.
     if (linesInPlace && cutBytes == 0) {
       state.Place = {row, std::nullopt};
-      if (ConvertShortLine(state, trimmed)) {
+      if (TryConvertShortLine(state, trimmed)) {
         checks.Stored(state.Place, trimmed, state.ShortLine);
-        if (state.TabsAsBlanks) [[unlikely]] checks.TabsStored(state.Place, trimmed);
+        if (state.TabsInStrings != 0) [[unlikely]] checks.TabsStored(state.Place, state.TabsInStrings);
         continue;
       }
     }
     const std::string_view text = NormalizeLine(trimmed, prepared);
-    state.Place = checks.Check(row, trimmed, text, cutBytes);
+    state.Place = checks.Check(row, trimmed, text, prepared, cutBytes);
     const std::int32_t lineAt = state.DestAddr;
     ConvertPreparedLine(state, prepared, text.size());
     // The line record may have been formed over the prepared line. The
-    // checks that follow read only its digits, quotes, tabs, and letters in
+    // checks that follow read only its digits, quotes, and letters in
     // either case, which are the trimmed line's own, in the same places:
     // they read the trimmed line.
     const std::string_view asPrepared = trimmed.substr(0, text.size());
     if (state.LineStored) {
       checks.Stored(state.Place, asPrepared, linesInPlace);
-      if (state.TabsAsBlanks) [[unlikely]] {
-        checks.TabsStored(state.Place, state.TextEnded
-                                           ? asPrepared.substr(0, asPrepared.find('\x1A'))
-                                           : asPrepared);
-      }
+      if (state.TabsInStrings != 0) [[unlikely]] checks.TabsStored(state.Place, state.TabsInStrings);
     } else if (!state.AbortRun) {
       checks.NotStored(state.Place, trimmed, asPrepared);
     } else {
