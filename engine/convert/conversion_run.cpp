@@ -68,7 +68,7 @@ class MeasuredLines : public LineSource {
 
 }  // namespace
 
-std::string SummaryText(const RunResult& result, const CpuTraits& cpu) {
+std::string SummaryText(const FinishedRun& result, const CpuTraits& cpu) {
   const auto end = static_cast<std::uint32_t>(result.DestAddr);
   const std::uint32_t size = end - result.firstAddress;
   const std::string lines = std::to_string(result.linesStored);
@@ -91,7 +91,7 @@ std::string SummaryText(const RunResult& result, const CpuTraits& cpu) {
   return text;
 }
 
-std::optional<std::string> TooLargeText(const RunResult& result, const CpuTraits& cpu) {
+std::optional<std::string> TooLargeText(const FinishedRun& result, const CpuTraits& cpu) {
   const auto start = static_cast<std::int32_t>(result.firstAddress);
   const std::int64_t end = result.imageEnd;
   const std::int64_t limit = cpu.addressLimit;
@@ -110,7 +110,7 @@ std::optional<std::string> TooLargeText(const RunResult& result, const CpuTraits
                  DollarHex(result.firstAddress), DollarHex(cpu.addressLimit - 1), GroupedCount(room)});
 }
 
-RunResult RunConversion(const CpuTraits& cpu, std::int32_t startAddress, LineSource& lines,
+FinishedRun RunConversion(const CpuTraits& cpu, std::int32_t startAddress, LineSource& lines,
                         ByteSink& output, MessageSink& messages) {
   OutputStream out(output);
   RunState state(out, messages, cpu);

@@ -42,7 +42,7 @@ bool HasRemStatement(std::string_view prepared, std::size_t afterNumber,
 }
 
 // A dropped text as a warning quotes it: its first 40 bytes.
-std::string_view Quoted(std::string_view text) { return text.substr(0, 40); }
+std::string_view QuotedPart(std::string_view text) { return text.substr(0, 40); }
 
 }  // namespace
 
@@ -79,7 +79,7 @@ SourcePlace LineChecks::CheckFurther(std::size_t row, std::string_view trimmed, 
   } else if (cutAtComment && numbered && HasRemStatement(prepared, afterNumber, preparation.strings)) {
     // Cut in front of an apostrophe, which REM did not protect.
     Warn(place, WarningKind::CommentInRem,
-         CommentInRemWarning(messages_.QuoteProgramBytes(Quoted(trimmed.substr(prepared.size())))));
+         CommentInRemWarning(messages_.QuoteProgramBytes(QuotedPart(trimmed.substr(prepared.size())))));
   }
   return place;
 }
@@ -158,9 +158,9 @@ void LineChecks::NothingStored() {
   Warn(SourcePlace{}, WarningKind::NothingStored, NothingStoredWarning());
 }
 
-void LineChecks::RunsPastLimit(std::uint32_t limit, std::uint32_t lastAddress, bool h8) {
+void LineChecks::RunsPastLimit(std::uint32_t limit, std::uint32_t lastAddress, bool limitIsMemoryEnd) {
   Warn(SourcePlace{}, WarningKind::PastAddressLimit,
-       PastAddressLimitWarning(limit, lastAddress, h8));
+       PastAddressLimitWarning(limit, lastAddress, limitIsMemoryEnd));
 }
 
 void LineChecks::TextEnded(std::size_t row, const LineSource& lines) {

@@ -72,7 +72,7 @@ class LineChecks {
   void NothingStored();
   // The image runs past the CPU type's last address (limit - 1) to
   // lastAddress, in a record that began below it.
-  void RunsPastLimit(std::uint32_t limit, std::uint32_t lastAddress, bool h8);
+  void RunsPastLimit(std::uint32_t limit, std::uint32_t lastAddress, bool limitIsMemoryEnd);
   // Once the run has ended: warns of every reference to a line not stored.
   void CheckReferences() { references_.Warn(messages_); }
 

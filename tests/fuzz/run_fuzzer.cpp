@@ -257,7 +257,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // A text the front ends refuse still starts a run, at $10000: the seeds'
   // texts keep their meaning.
   const auto start = static_cast<std::uint32_t>(OracleDestAddr(addressText).value_or(0x10000));
-  const RunResult run = RunConversion(TraitsOf(profile), static_cast<std::int32_t>(start), source,
+  const FinishedRun run = RunConversion(TraitsOf(profile), static_cast<std::int32_t>(start), source,
                                       sink, messages);
   const bool resultInvalid = run.outcome == Outcome::Invalid;
 
@@ -307,7 +307,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto runOver = [&](LineSource& lines) {
     MemorySink records;
     RecordedMessages told;
-    const RunResult result =
+    const FinishedRun result =
         RunConversion(TraitsOf(profile), static_cast<std::int32_t>(start), lines, records, told);
     return std::tuple(records.Text(), told.shown, told.warned, result.DestAddr, result.linesStored);
   };
