@@ -91,7 +91,7 @@ int RunConvertCommand(const ConvertOptions& options, std::ostream& err) {
     codec::DecodedLines program(file, encoding);
     const std::string destination = options.output.value_or(OutputPathFor(options.input));
     OutputFile output = OutputFile::Open(destination, file, NonRegularFiles::Allow);
-    RunResult result;
+    FinishedRun result;
     std::size_t written = 0;
     // A result known to be wrong does not take the place of the previous
     // file, which may be the last one that worked.

@@ -171,8 +171,9 @@ std::string TargetNotStoredWarning(std::string_view reference, std::string_view 
                 {reference, number, Number(row)});
 }
 
-std::string PastAddressLimitWarning(std::uint32_t limit, std::uint32_t lastAddress, bool h8) {
-  return Format(h8 ? Translate("the image runs past %s to %s, which does not fit the H8/3664")
+std::string PastAddressLimitWarning(std::uint32_t limit, std::uint32_t lastAddress,
+                                    bool limitIsMemoryEnd) {
+  return Format(limitIsMemoryEnd ? Translate("the image runs past %s to %s, which does not fit the H8/3664")
                    : Translate("the image runs past %s to %s, beyond the 24-bit addresses of S2 "
                                "records"),
                 {DollarHex(limit - 1), DollarHex(lastAddress)});

@@ -130,9 +130,10 @@ std::string ReadAsNote(std::string_view encoding);
 std::string TargetNotStoredWarning(std::string_view reference, std::string_view number,
                                    UnstoredLine why, std::size_t row);
 // limit is the first address the CPU type cannot take; lastAddress the last
-// byte of the image.
+// byte of the image; limitIsMemoryEnd whether the limit is the board's
+// memory (H8/3664) rather than the records' addresses.
 std::string PastAddressLimitWarning(std::uint32_t limit, std::uint32_t lastAddress,
-                                    bool h8);
+                                    bool limitIsMemoryEnd);
 
 // pattern with each "%s" replaced by the next of args, in order, and each
 // "%N$s" by the Nth (from 1); one without an argument stays. The texts keep

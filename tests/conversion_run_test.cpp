@@ -101,7 +101,7 @@ TEST(RunConversion, SummaryCountsInTheirPluralForms) {
       {3, 0x10000, "3 lines stored, 16 bytes at $FFF0-$FFFF, 0 bytes free below $10000"},
   };
   for (const auto& c : cases) {
-    RunResult result;
+    FinishedRun result;
     result.linesStored = c.lines;
     result.firstAddress = 0xFFF0;
     result.DestAddr = c.end;

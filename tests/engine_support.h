@@ -78,7 +78,7 @@ inline ConversionResult ConvertFrom(LineSource& source, CpuProfile profile,
                                     std::string_view addressText) {
   MemorySink sink;
   RecordedMessages messages;
-  const RunResult run =
+  const FinishedRun run =
       RunConversion(TraitsOf(profile), AddressOf(addressText), source, sink, messages);
   return {sink.Text(),   messages.shown,
           run.DestAddr,  run.AbortRun,

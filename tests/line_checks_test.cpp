@@ -120,6 +120,11 @@ INSTANTIATE_TEST_SUITE_P(
         // The stored text ends at a Ctrl-Z: the tab behind it, in a string
         // by then, is not stored.
         WarningCase{"TabsBehindACtrlZAreNotStored", "10 a\tb\"\x1A\t\"\n", {}},
+        // A Ctrl-Z among the blanks behind the number is one of them: the
+        // stored text ends at the next, behind the tab in the string.
+        WarningCase{"TabInAStringWhenACtrlZIsAmongTheBlanks",
+                    "10 \x1A print \"a\tb\x1A\"\n",
+                    {{At(1, 10), WarningKind::TabInString, TabInStringWarning(1)}}},
         WarningCase{"EmptyText", "", {{At(0), WarningKind::NothingStored, NothingStoredWarning()}}},
         WarningCase{"NoNumberedLine",
                     "\n' comment\n\x01\x02\xFF\xFE\n",

@@ -243,7 +243,7 @@ TEST_P(ShortLineTest, GivesWhatPreparingAndEncodingGive) {
     state.DestAddr = address;
     state.Place = {7, std::nullopt};
     if (onePass) {
-      *taken = ConvertShortLine(state, line);
+      *taken = TryConvertShortLine(state, line);
     } else {
       PreparedLineBuffer prepared;
       ConvertPreparedLine(state, prepared, NormalizeLine(line, prepared).size());
@@ -258,7 +258,7 @@ TEST_P(ShortLineTest, GivesWhatPreparingAndEncodingGive) {
       bool taken = false;
       const Run onePass = run(profile, address, true, &taken);
       if (address == 0x4000) {
-        EXPECT_EQ(taken, c.inOnePass) << static_cast<int>(profile);
+        EXPECT_EQ(taken, c.inOnePass && kTakesShortLines) << static_cast<int>(profile);
       }
       if (taken) {
         EXPECT_EQ(onePass, run(profile, address, false, nullptr)) << std::hex << address;
@@ -314,7 +314,7 @@ TEST(ShortLineRefusalTest, LeavesARefusedNumberAlone) {
     RecordedMessages messages;
     RunState state(out, messages, TraitsOf(profile));
     state.DestAddr = 0x4000;
-    EXPECT_EQ(ConvertShortLine(state, line), taken);
+    EXPECT_EQ(TryConvertShortLine(state, line), taken && kTakesShortLines);
     EXPECT_TRUE(messages.shown.empty());
   }
 }

@@ -748,7 +748,7 @@ std::size_t FormLogic::ConvertInto(const std::string& destination, std::int32_t 
                                    std::vector<ReportLine>& report) {
   RunMessages messages(view_);
   const CpuTraits& cpu = TraitsOf(ProfileFromIndex(view_.RadioGroup1Index()));
-  RunResult result;
+  FinishedRun result;
   std::size_t written = 0;
   bool kept = false;
   bool replaces = false;

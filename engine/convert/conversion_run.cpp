@@ -68,7 +68,7 @@ class MeasuredLines : public LineSource {
 
 }  // namespace
 
-std::string SummaryText(const RunResult& result, const CpuTraits& cpu) {
+std::string SummaryText(const FinishedRun& result, const CpuTraits& cpu) {
   const auto end = static_cast<std::uint32_t>(result.DestAddr);
   const std::uint32_t size = end - result.firstAddress;
   const std::string lines = std::to_string(result.linesStored);
@@ -91,7 +91,7 @@ std::string SummaryText(const RunResult& result, const CpuTraits& cpu) {
   return text;
 }
 
-std::optional<std::string> TooLargeText(const RunResult& result, const CpuTraits& cpu) {
+std::optional<std::string> TooLargeText(const FinishedRun& result, const CpuTraits& cpu) {
   const auto start = static_cast<std::int32_t>(result.firstAddress);
   const std::int64_t end = result.imageEnd;
   const std::int64_t limit = cpu.addressLimit;
@@ -110,7 +110,7 @@ std::optional<std::string> TooLargeText(const RunResult& result, const CpuTraits
                  DollarHex(result.firstAddress), DollarHex(cpu.addressLimit - 1), GroupedCount(room)});
 }
 
-RunResult RunConversion(const CpuTraits& cpu, std::int32_t startAddress, LineSource& lines,
+FinishedRun RunConversion(const CpuTraits& cpu, std::int32_t startAddress, LineSource& lines,
                         ByteSink& output, MessageSink& messages) {
   OutputStream out(output);
   RunState state(out, messages, cpu);
@@ -131,28 +131,24 @@ RunResult RunConversion(const CpuTraits& cpu, std::int32_t startAddress, LineSou
     // order and their tabs. Converted where they lie.
     if (linesInPlace && cutBytes == 0) {
       state.Place = {row, std::nullopt};
-      if (ConvertShortLine(state, trimmed)) {
+      if (TryConvertShortLine(state, trimmed)) {
         checks.Stored(state.Place, trimmed, state.ShortLine);
-        if (state.TabsAsBlanks) [[unlikely]] checks.TabsStored(state.Place, trimmed);
+        if (state.TabsInStrings != 0) [[unlikely]] checks.TabsStored(state.Place, state.TabsInStrings);
         continue;
       }
     }
     const std::string_view text = NormalizeLine(trimmed, prepared);
-    state.Place = checks.Check(row, trimmed, text, cutBytes);
+    state.Place = checks.Check(row, trimmed, text, prepared, cutBytes);
     const std::int32_t lineAt = state.DestAddr;
     ConvertPreparedLine(state, prepared, text.size());
     // The line record may have been formed over the prepared line. The
-    // checks that follow read only its digits, quotes, tabs, and letters in
+    // checks that follow read only its digits, quotes, and letters in
     // either case, which are the trimmed line's own, in the same places:
     // they read the trimmed line.
     const std::string_view asPrepared = trimmed.substr(0, text.size());
     if (state.LineStored) {
       checks.Stored(state.Place, asPrepared, linesInPlace);
-      if (state.TabsAsBlanks) [[unlikely]] {
-        checks.TabsStored(state.Place, state.TextEnded
-                                           ? asPrepared.substr(0, asPrepared.find('\x1A'))
-                                           : asPrepared);
-      }
+      if (state.TabsInStrings != 0) [[unlikely]] checks.TabsStored(state.Place, state.TabsInStrings);
     } else if (!state.AbortRun) {
       checks.NotStored(state.Place, trimmed, asPrepared);
     } else {

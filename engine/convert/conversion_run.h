@@ -18,7 +18,7 @@ enum class Outcome { Done, Invalid };
 std::string_view OutcomeText(Outcome outcome);
 
 // What a finished run leaves behind.
-struct RunResult {
+struct FinishedRun {
   Outcome outcome = Outcome::Done;
   std::int32_t DestAddr = 0;  // just behind the last byte written (the end record's)
   bool AbortRun = false;      // the run stopped before the last line
@@ -35,13 +35,13 @@ struct RunResult {
 // H8/3664 the room free below $10000: "3 lines stored, 60 bytes at
 // $4000-$403B, 49092 bytes free below $10000"; "0 lines stored, no bytes
 // written" when no record could be written.
-std::string SummaryText(const RunResult& result, const CpuTraits& cpu);
+std::string SummaryText(const FinishedRun& result, const CpuTraits& cpu);
 
 // When the image runs past the last address the CPU type takes, how much
 // too large it is for the address it starts at, and what that address leaves
 // room for: "the program is 74 bytes too large for H8/3664 at $4000:
 // $4000-$FFFF holds 49,152 bytes". Nothing when it fits.
-std::optional<std::string> TooLargeText(const RunResult& result, const CpuTraits& cpu);
+std::optional<std::string> TooLargeText(const FinishedRun& result, const CpuTraits& cpu);
 
 // A whole run, the one entry point of the conversion: from startAddress on
 // (the address field's number, ReadDestAddr), prepares and encodes every
@@ -52,7 +52,7 @@ std::optional<std::string> TooLargeText(const RunResult& result, const CpuTraits
 // warnings of the run about it, with the place of the line that brought them.
 // Throws OutputFailed when output refuses a write; whatever lines throws
 // (a file that fails to read) passes through.
-RunResult RunConversion(const CpuTraits& cpu, std::int32_t startAddress, LineSource& lines,
+FinishedRun RunConversion(const CpuTraits& cpu, std::int32_t startAddress, LineSource& lines,
                         ByteSink& output, MessageSink& messages);
 
 }  // namespace tobrin

@@ -23,10 +23,11 @@ std::optional<std::uint32_t> ReadLineNumber(std::string_view prepared, std::size
 }
 
 // Whether a statement of the prepared line begins with REM: the first after
-// the line number, or one after a ":" outside a string.
-bool HasRemStatement(std::string_view prepared, std::size_t afterNumber) {
+// the line number, or one after a ":" outside a string (as its preparation
+// found the strings).
+bool HasRemStatement(std::string_view prepared, std::size_t afterNumber,
+                     const line_rules::StringBits& strings) {
   if (prepared.find("REM", afterNumber) == std::string_view::npos) return false;  // most lines
-  bool inString = false;
   bool atStatement = true;
   for (std::size_t i = afterNumber; i < prepared.size(); ++i) {
     const char c = prepared[i];
@@ -35,17 +36,13 @@ bool HasRemStatement(std::string_view prepared, std::size_t afterNumber) {
       if (prepared.substr(i, 3) == "REM") return true;
       atStatement = false;
     }
-    if (c == '"') {
-      inString = !inString;
-    } else if (c == ':' && !inString) {
-      atStatement = true;
-    }
+    if (c == ':' && !line_rules::InString(strings, i)) atStatement = true;
   }
   return false;
 }
 
 // A dropped text as a warning quotes it: its first 40 bytes.
-std::string_view Quoted(std::string_view text) { return text.substr(0, 40); }
+std::string_view QuotedPart(std::string_view text) { return text.substr(0, 40); }
 
 }  // namespace
 
@@ -54,7 +51,7 @@ void LineChecks::Warn(const SourcePlace& place, WarningKind kind, std::string te
 }
 
 SourcePlace LineChecks::CheckFurther(std::size_t row, std::string_view trimmed, std::string_view prepared,
-                                     std::size_t cutBytes) {
+                                     const PreparedLineBuffer& preparation, std::size_t cutBytes) {
   // The line number is read by the encoder, which puts it into the place;
   // here only where a warning needs it, which is seldom.
   SourcePlace place{row, std::nullopt};
@@ -63,7 +60,7 @@ SourcePlace LineChecks::CheckFurther(std::size_t row, std::string_view trimmed, 
     return place;
   }
   const bool numbered = IsDigit(prepared.front());
-  const std::size_t limit = PreparedLimit(trimmed);
+  const std::size_t limit = preparation.limit;
   const bool cutAtLimit = prepared.size() == limit && trimmed.size() > limit;
   const bool cutAtComment = prepared.size() < limit;
   if (!numbered) {
@@ -76,34 +73,27 @@ SourcePlace LineChecks::CheckFurther(std::size_t row, std::string_view trimmed, 
   if (numbered) place.lineNumber = ReadLineNumber(prepared, afterNumber);
   if (cutBytes > 0) Warn(place, WarningKind::ReadCut, ReadCutWarning(cutBytes));
   if (cutAtLimit) {
-    CheckCutLine(place, trimmed, limit);
-  } else if (cutAtComment && numbered && HasRemStatement(prepared, afterNumber)) {
+    // The preparation read up to the limit, and found whether a string was
+    // open there.
+    CheckCutLine(place, trimmed, limit, line_rules::InString(preparation.strings, limit - 1));
+  } else if (cutAtComment && numbered && HasRemStatement(prepared, afterNumber, preparation.strings)) {
     // Cut in front of an apostrophe, which REM did not protect.
     Warn(place, WarningKind::CommentInRem,
-         CommentInRemWarning(messages_.QuoteProgramBytes(Quoted(trimmed.substr(prepared.size())))));
+         CommentInRemWarning(messages_.QuoteProgramBytes(QuotedPart(trimmed.substr(prepared.size())))));
   }
   return place;
 }
 
 void LineChecks::CheckCutLine(const SourcePlace& place, std::string_view trimmed,
-                              std::size_t limit) {
-  // What the cut took: up to where a comment would have begun anyway.
-  bool inString = std::count(trimmed.begin(), trimmed.begin() + static_cast<std::ptrdiff_t>(limit),
-                             '"') % 2 == 1;
-  const bool inStringAtCut = inString;
-  bool closedLater = false;
-  std::size_t end = limit;
-  for (; end < trimmed.size(); ++end) {
-    if (trimmed[end] == '"') {
-      if (inString) closedLater = true;
-      inString = !inString;
-    } else if (trimmed[end] == '\'' && !inString) {
-      break;
-    }
-  }
-  while (end > limit && static_cast<unsigned char>(trimmed[end - 1]) <= 32) --end;
+                              std::size_t limit, bool inStringAtLimit) {
+  // What the cut took: up to where a comment would have begun anyway, without
+  // the blanks in front of it.
+  std::size_t end = line_rules::CommentAt(trimmed, limit, inStringAtLimit);
+  const bool closedLater =
+      inStringAtLimit && trimmed.substr(limit, end - limit).find('"') != std::string_view::npos;
+  while (end > limit && IsBlankOrControl(trimmed[end - 1])) --end;
   if (end == limit) return;
-  Warn(place, WarningKind::LineCut, LineCutWarning(limit, end - limit, inStringAtCut && closedLater));
+  Warn(place, WarningKind::LineCut, LineCutWarning(limit, end - limit, closedLater));
 }
 
 std::optional<std::size_t> LineChecks::RowOf(std::uint32_t number) const {
@@ -124,21 +114,8 @@ void LineChecks::StoredOutOfOrder(const SourcePlace& place) {
   others_.emplace(number, place.row);
 }
 
-void LineChecks::TabsStored(const SourcePlace& place, std::string_view stored) {
-  // Tabs outside strings are common, so the strings are sought, and only
-  // they are searched.
-  std::size_t tabs = 0;
-  for (std::size_t open = stored.find('"'); open != std::string_view::npos;) {
-    const std::size_t close = stored.find('"', open + 1);
-    const std::string_view literal = stored.substr(open + 1, close - open - 1);
-    for (std::size_t tab = literal.find('\t'); tab != std::string_view::npos;
-         tab = literal.find('\t', tab + 1)) {
-      ++tabs;
-    }
-    if (close == std::string_view::npos) break;
-    open = stored.find('"', close + 1);
-  }
-  if (tabs > 0) Warn(place, WarningKind::TabInString, TabInStringWarning(tabs));
+void LineChecks::TabsStored(const SourcePlace& place, std::size_t tabsInStrings) {
+  if (tabsInStrings > 0) Warn(place, WarningKind::TabInString, TabInStringWarning(tabsInStrings));
 }
 
 void LineChecks::CheckNumberOnly(const SourcePlace& place, std::string_view trimmed,
@@ -163,9 +140,7 @@ void LineChecks::Stopped(const SourcePlace& place, bool atCtrlZ, LineSource& lin
     std::size_t afterNumber = 0;
     const std::optional<std::uint32_t> number = ReadLineNumber(trimmed, afterNumber);
     if (!number || !std::binary_search(wanted.begin(), wanted.end(), *number)) continue;
-    while (afterNumber < trimmed.size() && static_cast<unsigned char>(trimmed[afterNumber]) <= 32) {
-      ++afterNumber;
-    }
+    afterNumber = line_rules::BlanksEnd(trimmed, afterNumber);
     references_.NotConverted(*number, row,
                              afterNumber == trimmed.size()    ? UnstoredLine::NumberOnly
                              : trimmed[afterNumber] == '\'' ? UnstoredLine::CommentOnly
@@ -183,9 +158,9 @@ void LineChecks::NothingStored() {
   Warn(SourcePlace{}, WarningKind::NothingStored, NothingStoredWarning());
 }
 
-void LineChecks::RunsPastLimit(std::uint32_t limit, std::uint32_t lastAddress, bool h8) {
+void LineChecks::RunsPastLimit(std::uint32_t limit, std::uint32_t lastAddress, bool limitIsMemoryEnd) {
   Warn(SourcePlace{}, WarningKind::PastAddressLimit,
-       PastAddressLimitWarning(limit, lastAddress, h8));
+       PastAddressLimitWarning(limit, lastAddress, limitIsMemoryEnd));
 }
 
 void LineChecks::TextEnded(std::size_t row, const LineSource& lines) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/convert/ascending_lines.h"
+#include "engine/convert/line_preparation.h"
 #include "engine/convert/line_references.h"
 #include "engine/messages.h"
 #include "engine/text/line_source.h"
@@ -23,16 +24,17 @@ class LineChecks {
   explicit LineChecks(MessageSink& messages) : messages_(messages) {}
 
   // Checks one line: as read (cutBytes of it were not), trimmed, and
-  // prepared. Returns its place: the row and the line number written on it.
+  // prepared, with what its preparation found. Returns its place: the row
+  // and the line number written on it.
   SourcePlace Check(std::size_t row, std::string_view trimmed, std::string_view prepared,
-                    std::size_t cutBytes) {
+                    const PreparedLineBuffer& preparation, std::size_t cutBytes) {
     // Most lines: numbered, whole, without a comment. Inline, as it runs for
     // every line.
     if (cutBytes == 0 && prepared.size() == trimmed.size() && !prepared.empty() &&
         prepared.front() >= '0' && prepared.front() <= '9') {
       return {row, std::nullopt};
     }
-    return CheckFurther(row, trimmed, prepared, cutBytes);
+    return CheckFurther(row, trimmed, prepared, preparation, cutBytes);
   }
   // The line at place was stored: checks that its number is above every one
   // stored before, and keeps its references to other lines, read from line
@@ -40,15 +42,13 @@ class LineChecks {
   void Stored(const SourcePlace& place, std::string_view line, bool readableBehind) {
     if (StoredNumber(place)) references_.Stored(place, line, readableBehind);
   }
-  // The same for a line that ConvertShortLine converted, which found bits.
+  // The same for a line that TryConvertShortLine converted, which found bits.
   void Stored(const SourcePlace& place, std::string_view line, const ShortLineBits& bits) {
     if (StoredNumber(place)) references_.Stored(place, line, bits);
   }
-  // The line at place stored a tab of its text as a blank: warns when one
-  // stood in a string, where the blank shows. stored is the prepared line up
-  // to where its stored text ends (a Ctrl-Z); only its quotes and tabs are
-  // read, so the trimmed line's bytes in the same places will do.
-  void TabsStored(const SourcePlace& place, std::string_view stored);
+  // The line at place stored tabsInStrings tabs that stood in a string as
+  // blanks, where they show (as its encoding counted them): warns.
+  void TabsStored(const SourcePlace& place, std::size_t tabsInStrings);
   // The line at place was not stored, nor refused: warns when it holds
   // nothing but its line number. Of prepared only the digits and the length
   // are read, as for TabsStored.
@@ -72,7 +72,7 @@ class LineChecks {
   void NothingStored();
   // The image runs past the CPU type's last address (limit - 1) to
   // lastAddress, in a record that began below it.
-  void RunsPastLimit(std::uint32_t limit, std::uint32_t lastAddress, bool h8);
+  void RunsPastLimit(std::uint32_t limit, std::uint32_t lastAddress, bool limitIsMemoryEnd);
   // Once the run has ended: warns of every reference to a line not stored.
   void CheckReferences() { references_.Warn(messages_); }
 
@@ -92,12 +92,13 @@ class LineChecks {
     return true;
   }
   SourcePlace CheckFurther(std::size_t row, std::string_view trimmed, std::string_view prepared,
-                           std::size_t cutBytes);
+                           const PreparedLineBuffer& preparation, std::size_t cutBytes);
   void StoredOutOfOrder(const SourcePlace& place);
   void CheckNumberOnly(const SourcePlace& place, std::string_view trimmed,
                        std::string_view prepared);
   void Warn(const SourcePlace& place, WarningKind kind, std::string text);
-  void CheckCutLine(const SourcePlace& place, std::string_view trimmed, std::size_t limit);
+  void CheckCutLine(const SourcePlace& place, std::string_view trimmed, std::size_t limit,
+                    bool inStringAtLimit);
   void CheckRemComment(const SourcePlace& place, std::string_view trimmed,
                        std::string_view prepared);
   // The row of a stored line numbered number, if any.

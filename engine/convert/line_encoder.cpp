@@ -18,7 +18,6 @@ namespace tobrin {
 
 namespace {
 
-constexpr char kEndOfFile = 26;  // Ctrl-Z: the interpreter would stop reading here
 // Above this a line number is refused under every CPU type.
 constexpr std::uint64_t kLargestLineNumber = 2147483647;
 
@@ -104,6 +103,17 @@ LineNumber ReadLineNumberAt(const char* line, std::size_t length, std::size_t& a
 }
 #endif
 
+#if defined(__SSE2__)
+// The sixteen bits of bits from bit at on.
+unsigned SixteenBitsAt(const line_rules::StringBits& bits, std::size_t at) {
+  const std::size_t word = at / 64;
+  const std::size_t shift = at % 64;
+  std::uint64_t found = bits[word] >> shift;
+  if (shift > 48 && word + 1 < bits.size()) found |= bits[word + 1] << (64 - shift);
+  return static_cast<unsigned>(found & 0xFFFF);
+}
+#endif
+
 // Writes the line record of the stored text at stored, which has five bytes
 // of room in front of it for the number and S, and sixteen readable bytes
 // behind its NULs: its records are formed sixteen bytes at a time.
@@ -144,6 +154,7 @@ void WriteLineRecordOf(RunState& state, std::uint8_t* stored, std::size_t textLe
 
 void ConvertPreparedLine(RunState& state, PreparedLineBuffer& buffer, std::size_t length) {
   state.LineStored = state.TabsAsBlanks = false;
+  state.TabsInStrings = 0;
   char* const line = buffer.Line();
   length = std::min(length, kMaxPreparedLine);
   if (length == 0 || !IsDigit(line[0])) return;
@@ -164,14 +175,15 @@ void ConvertPreparedLine(RunState& state, PreparedLineBuffer& buffer, std::size_
     at = std::min(at + static_cast<std::size_t>(std::countr_zero(~blanks)), length);
   }
 #endif
-  while (at < length && line[at] >= 1 && line[at] <= 32) ++at;
+  at = line_rules::BlanksEnd(std::string_view(line, length), at);
   auto* const stored = reinterpret_cast<std::uint8_t*>(line + at);
   const std::size_t size = length - at;
   if (size == 0) return;
 
   // The text ends in front of a Ctrl-Z, so the record stays consistent:
   // found in the same pass that finds the tabs, which become blanks, in
-  // place; most lines hold neither, as their preparation found.
+  // place (line_rules::StoreText); most lines hold neither, as their
+  // preparation found.
   std::size_t textLength = size;
   bool endsAtCtrlZ = false;
 #if defined(__SSE2__)
@@ -183,7 +195,7 @@ void ConvertPreparedLine(RunState& state, PreparedLineBuffer& buffer, std::size_
     const __m128i tabMask = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\t'));
     unsigned tabs = static_cast<unsigned>(_mm_movemask_epi8(tabMask)) & own;
     const auto ends = static_cast<unsigned>(
-                          _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(kEndOfFile)))) &
+                          _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(line_rules::kCtrlZ)))) &
                       own;
     if (ends != 0) tabs &= (1u << std::countr_zero(ends)) - 1;
     if (tabs != 0) {
@@ -191,6 +203,8 @@ void ConvertPreparedLine(RunState& state, PreparedLineBuffer& buffer, std::size_
       _mm_storeu_si128(chunk, _mm_or_si128(_mm_andnot_si128(tabMask, bytes),
                                            _mm_and_si128(tabMask, _mm_set1_epi8(' '))));
       state.TabsAsBlanks = true;
+      state.TabsInStrings += static_cast<std::size_t>(
+          std::popcount(tabs & SixteenBitsAt(buffer.strings, at + from)));
     }
     if (ends != 0) {
       textLength = from + static_cast<std::size_t>(std::countr_zero(ends));
@@ -199,16 +213,15 @@ void ConvertPreparedLine(RunState& state, PreparedLineBuffer& buffer, std::size_
     }
   }
 #else
-  for (std::size_t i = 0; buffer.mayHoldTabOrEnd && i < size; ++i) {
-    if (stored[i] == kEndOfFile) {
-      textLength = i;
-      endsAtCtrlZ = true;
-      break;
-    }
-    if (stored[i] == '\t') {
-      stored[i] = ' ';
-      state.TabsAsBlanks = true;
-    }
+  if (buffer.mayHoldTabOrEnd) {
+    const line_rules::StoredText text =
+        line_rules::StoreText(reinterpret_cast<char*>(stored), size, [&](std::size_t i) {
+          return line_rules::InString(buffer.strings, at + i);
+        });
+    textLength = text.length;
+    endsAtCtrlZ = text.endsAtCtrlZ;
+    state.TabsAsBlanks = text.tabs != 0;
+    state.TabsInStrings = text.tabsInStrings;
   }
 #endif
   if (textLength == 0) return;
@@ -217,7 +230,7 @@ void ConvertPreparedLine(RunState& state, PreparedLineBuffer& buffer, std::size_
 }
 
 #if defined(__SSE2__)
-bool ConvertShortLine(RunState& state, std::string_view line) {
+bool TryConvertShortLine(RunState& state, std::string_view line) {
   const std::size_t size = line.size();
   if (size == 0 || size > kShortLineBytes) return false;
   const char* const bytes = line.data();
@@ -258,7 +271,7 @@ bool ConvertShortLine(RunState& state, std::string_view line) {
     highs |= bitsOf(chunk) << shift;
     smalls |= bitsOf(between(chunk, 'a', 'z')) << shift;
     tabsOrEnds |= bitsOf(_mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('\t')),
-                                      _mm_cmpeq_epi8(chunk, _mm_set1_epi8(kEndOfFile))))
+                                      _mm_cmpeq_epi8(chunk, _mm_set1_epi8(line_rules::kCtrlZ))))
                   << shift;
   }
   const std::uint64_t strings = detail::PrefixParity(quotes & own);
@@ -275,7 +288,7 @@ bool ConvertShortLine(RunState& state, std::string_view line) {
   // Tabs are stored as blanks; a Ctrl-Z, which ends the text, is left to
   // the line-by-line path, and so are tabs in front of a comment.
   const bool textTabs = (tabsOrEnds & text) != 0;
-  if (textTabs && (cut < size || std::string_view(bytes + at, cut - at).find(kEndOfFile) !=
+  if (textTabs && (cut < size || std::string_view(bytes + at, cut - at).find(line_rules::kCtrlZ) !=
                                      std::string_view::npos)) {
     return false;
   }
@@ -333,11 +346,14 @@ bool ConvertShortLine(RunState& state, std::string_view line) {
   state.Place.lineNumber = number;
   state.LineStored = true;
   state.TabsAsBlanks = textTabs;
+  // A taken line's text holds no Ctrl-Z: its tabs are those bits.
+  state.TabsInStrings =
+      textTabs ? static_cast<std::size_t>(std::popcount(tabsOrEnds & text & strings)) : 0;
   state.ShortLine = {starts & text & ~strings, strings, highs & beforeCut, cut, at};
   return true;
 }
 #else
-bool ConvertShortLine(RunState&, std::string_view) { return false; }
+bool TryConvertShortLine(RunState&, std::string_view) { return false; }
 #endif
 
 void ConvertLine(RunState& state, std::string_view text, bool final) {
@@ -345,6 +361,7 @@ void ConvertLine(RunState& state, std::string_view text, bool final) {
   if (final) {
     // The end record: line 0, a stored text of one NUL.
     state.LineStored = state.TabsAsBlanks = false;
+    state.TabsInStrings = 0;
     WriteLineRecordOf(state, reinterpret_cast<std::uint8_t*>(buffer.Line()), 0, LineNumber{});
     WriteTermination(state);
     return;

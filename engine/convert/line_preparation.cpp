@@ -5,8 +5,6 @@
 #include <cstdint>
 #include <cstring>
 
-#include "engine/text/byte_search.h"
-
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -14,41 +12,6 @@
 namespace tobrin {
 
 namespace {
-
-#if !defined(__SSE2__)
-char RaisedLetter(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-// Copies count characters with small letters raised, eight at a time where
-// the byte order allows; a byte of 128 or more (Shift_JIS) is never one.
-void CopyRaised(const char* from, char* to, std::size_t count) {
-  std::size_t i = 0;
-  if constexpr (std::endian::native == std::endian::little) {
-    constexpr std::uint64_t kOnes = 0x0101010101010101u;
-    constexpr std::uint64_t kHighs = 0x8080808080808080u;
-    const auto raiseEight = [&](std::size_t at) {
-      std::uint64_t word;
-      std::memcpy(&word, from + at, 8);
-      // The low seven bits of each byte plus a constant reach 128 exactly
-      // when they are at least 'a' (or beyond 'z'); no sum carries into the
-      // next byte.
-      const std::uint64_t low7 = word & ~kHighs;
-      const std::uint64_t fromA = low7 + kOnes * (0x80 - 'a');
-      const std::uint64_t pastZ = low7 + kOnes * (0x80 - 'z' - 1);
-      const std::uint64_t small = fromA & ~pastZ & ~word & kHighs;
-      word ^= small >> 2;  // 0x20 in each small letter
-      std::memcpy(to + at, &word, 8);
-    };
-    if (count >= 8) {
-      for (; i + 8 <= count; i += 8) raiseEight(i);
-      // The last eight again, from the original characters: no byte is raised twice.
-      if (i < count) raiseEight(count - 8);
-      return;
-    }
-  }
-  for (; i < count; ++i) to[i] = RaisedLetter(from[i]);
-}
-
-#endif
 
 #if defined(__SSE2__)
 // Copies size (at most 32) bytes inline: on the short lines of a program a
@@ -70,36 +33,13 @@ void CopyShortLine(char* to, const char* from, std::size_t size) {
 }
 #endif
 
-bool IsShiftJisLead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
-bool IsShiftJisTrail(unsigned char c) { return (c >= 0x40 && c <= 0x7E) || (c >= 0x80 && c <= 0xFC); }
-
-#if !defined(__SSE2__)
-// Puts back the second byte of every Shift_JIS double-byte character in
-// from[0, count): it may look like a small letter, but is half of a Japanese
-// character, which raising would turn into another one.
-void KeepDoubleByteCharacters(const char* from, char* to, std::size_t count) {
-  std::size_t j = 0;
-  while (j < count && static_cast<unsigned char>(from[j]) < 0x81) ++j;  // most lines: ASCII only
-  while (j < count) {
-    if (IsShiftJisLead(static_cast<unsigned char>(from[j])) && j + 1 < count &&
-        IsShiftJisTrail(static_cast<unsigned char>(from[j + 1]))) {
-      to[j + 1] = from[j + 1];
-      j += 2;
-    } else {
-      ++j;
-    }
-  }
-}
-
-#endif
-
 }  // namespace
 
 void detail::MarkTrailBytes(const char* text, std::size_t from, std::size_t cut,
                             std::uint64_t* kept) {
+  const std::string_view characters(text, cut);
   for (std::size_t j = from; j + 1 < cut;) {
-    if (IsShiftJisLead(static_cast<unsigned char>(text[j])) &&
-        IsShiftJisTrail(static_cast<unsigned char>(text[j + 1]))) {
+    if (line_rules::DoubleByteAt(characters, j)) {
       kept[(j + 1) / 64] |= std::uint64_t{1} << ((j + 1) % 64);
       j += 2;
     } else {
@@ -108,31 +48,21 @@ void detail::MarkTrailBytes(const char* text, std::size_t from, std::size_t cut,
   }
 }
 
-std::size_t LongLinePreparedLimit(std::string_view line) {
-  // Characters from the start: a trail byte may look like a lead byte, so only
-  // a pass from the first lead byte on finds where the characters begin.
-  // Before it every byte is one character: most long lines are ASCII alone.
-  std::size_t i = 0;
-  while (i < kMaxPreparedLine - 1 && static_cast<unsigned char>(line[i]) < 0x81) ++i;
-  while (i < kMaxPreparedLine - 1) {
-    const bool pair = IsShiftJisLead(static_cast<unsigned char>(line[i])) &&
-                      IsShiftJisTrail(static_cast<unsigned char>(line[i + 1]));
-    i += pair ? 2 : 1;
-  }
-  const bool split = i == kMaxPreparedLine - 1 &&
-                     IsShiftJisLead(static_cast<unsigned char>(line[i])) &&
-                     IsShiftJisTrail(static_cast<unsigned char>(line[i + 1]));
-  return split ? kMaxPreparedLine - 1 : kMaxPreparedLine;
-}
-
 std::string_view NormalizeLine(std::string_view line, PreparedLineBuffer& buffer) {
-  line = line.substr(0, PreparedLimit(line));
+  char* const prepared = buffer.Line();
+#if !defined(__SSE2__)
+  const line_rules::Prepared plain = line_rules::Prepare(line, prepared);
+  buffer.mayHoldTabOrEnd = true;
+  buffer.limit = plain.limit;
+  buffer.strings = plain.strings;
+  return std::string_view(prepared, plain.length);
+#else
+  buffer.limit = PreparedLimit(line);
+  line = line.substr(0, buffer.limit);
   // Nothing is left out before the cut, so each character keeps its place:
   // the line is copied whole, then its small letters outside strings raised
   // in place.
-  char* const prepared = buffer.Line();
   const std::size_t size = std::min(line.size(), kMaxPreparedLine);  // as PreparedLimit keeps
-#if defined(__SSE2__)
   // Sixteen bytes at a time, on the short lines of a program a few passes of
   // a few instructions: the bytes behind the line are zeros, which are none
   // of the characters sought.
@@ -195,6 +125,7 @@ std::string_view NormalizeLine(std::string_view line, PreparedLineBuffer& buffer
       tabsOrEnds &= (std::uint64_t{1} << cut) - 1;
     }
     buffer.mayHoldTabOrEnd = tabsOrEnds != 0;
+    buffer.strings[0] = strings;
     // Most lines: no byte that looks like a small letter outside the
     // strings, so nothing to raise, and no trail byte to keep from it.
     if ((smalls & ~strings) == 0) return std::string_view(prepared, cut);
@@ -235,29 +166,12 @@ std::string_view NormalizeLine(std::string_view line, PreparedLineBuffer& buffer
       firstHigh = 64 * word + static_cast<std::size_t>(std::countr_zero(highs));
     }
   }
+  buffer.strings = inString;
   detail::MarkTrailBytes(prepared, firstHigh, cut, kept.data());
   for (std::size_t c = 0; 16 * c < cut; ++c) {
     raise(prepared + 16 * c, (inString[c / 4] | kept[c / 4]) >> (16 * (c % 4)));
   }
   return std::string_view(prepared, cut);
-#else
-  buffer.mayHoldTabOrEnd = true;
-  std::size_t i = 0;
-  while (i < size) {
-    // Outside a string letters are raised, up to the next quote or apostrophe:
-    // both are sought in one pass, since most lines hold neither.
-    const std::size_t end = FindEither(line, i, '"', '\'');
-    CopyRaised(line.data() + i, prepared + i, end - i);
-    KeepDoubleByteCharacters(line.data() + i, prepared + i, end - i);
-    i = end;
-    if (i == size || line[i] == '\'') break;  // a comment: nothing of it reaches the image
-    // A string literal is kept as written, up to and with its closing quote.
-    const std::size_t close = line.find('"', i + 1);
-    const std::size_t stringEnd = close == std::string_view::npos ? size : close + 1;
-    std::copy(line.begin() + i, line.begin() + stringEnd, prepared + i);
-    i = stringEnd;
-  }
-  return std::string_view(prepared, i);
 #endif
 }
 

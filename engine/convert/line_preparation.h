@@ -11,43 +11,28 @@
 #include <emmintrin.h>
 #endif
 
+#include "engine/convert/line_rules.h"
 #include "engine/prepared_line.h"
 
 // Turning a line of the program text into the prepared line that is encoded.
 namespace tobrin {
 
-// The line without characters of code 0 to 32 at either end. Inline: it
-// runs for every line, and does little.
-inline std::string_view TrimLine(std::string_view line) {
-  const auto blankOrControl = [](char c) { return static_cast<unsigned char>(c) <= 32; };
-  std::size_t begin = 0;
-  std::size_t end = line.size();
-  while (begin < end && blankOrControl(line[begin])) ++begin;
-  while (end > begin && blankOrControl(line[end - 1])) --end;
-  return line.substr(begin, end - begin);
-}
-
-// PreparedLimit of a line of more than 255 bytes.
-std::size_t LongLinePreparedLimit(std::string_view line);
-
-// How many bytes of a trimmed line NormalizeLine reads: all of a line of at
-// most 255, else 255, or 254 where the 255th byte is the lead byte of a
-// Shift_JIS double-byte character, which the cut must not split.
+// How many bytes of a trimmed line NormalizeLine reads (line_rules::Limit):
+// all of a line of at most 255 at once.
 inline std::size_t PreparedLimit(std::string_view line) {
-  return line.size() <= kMaxPreparedLine ? line.size() : LongLinePreparedLimit(line);
+  return line.size() <= kMaxPreparedLine ? line.size() : line_rules::Limit(line);
 }
 
-// The first PreparedLimit(line) bytes of line, small letters raised outside
-// string literals, cut in front of a comment apostrophe. A Shift_JIS double-byte
-// character (a lead byte 0x81-0x9F or 0xE0-0xFC and a trail byte 0x40-0x7E
-// or 0x80-0xFC) is kept as it is: its trail byte is never raised. Formed in a buffer the
-// caller keeps, so that a run needs no allocation per line; the view is into
-// buffer.
-// The line is worked on in whole blocks of sixteen bytes. The buffer keeps
-// room in front of it for a line record's number and length byte, and behind
-// it for the record's NULs and the sixteen bytes its records are read ahead
-// by: the line record is formed in place over the prepared line
-// (ConvertPreparedLine), without another copy.
+// The prepared line of a trimmed line, as line_rules::Prepare states it:
+// its first PreparedLimit(line) bytes, small letters raised outside string
+// literals but never the trail byte of a double-byte character, cut in front
+// of a comment apostrophe. Formed in a buffer the caller keeps, so that a run
+// needs no allocation per line; the view is into buffer.
+// With SSE2 the line is worked on in whole blocks of sixteen bytes. The
+// buffer keeps room in front of it for a line record's number and length
+// byte, and behind it for the record's NULs and the sixteen bytes its
+// records are read ahead by: the line record is formed in place over the
+// prepared line (ConvertPreparedLine), without another copy.
 inline constexpr std::size_t kPreparedChunks = (kMaxPreparedLine + 16) / 16;
 class PreparedLineBuffer {
  public:
@@ -55,18 +40,22 @@ class PreparedLineBuffer {
   static constexpr std::size_t kLineRoom = 16 * kPreparedChunks;
   char* Line() { return bytes_.data() + kHeadroom; }
 
+  // What NormalizeLine found of the line, for the encoder and the line's
+  // checks, which need not look again. Whoever else fills the buffer leaves
+  // them as they start.
   // Whether the prepared line may hold a tab or a Ctrl-Z, which its line
-  // record does not keep as they are: NormalizeLine finds out in its pass
-  // over a short line; whoever else fills the buffer leaves it true.
+  // record does not keep as they are (found in the pass over a short line).
   bool mayHoldTabOrEnd = true;
+  std::size_t limit = 0;             // PreparedLimit of the trimmed line
+  line_rules::StringBits strings{};  // per byte of the prepared line, inside a string
 
  private:
   alignas(16) std::array<char, kHeadroom + kLineRoom + 32> bytes_;
 };
 std::string_view NormalizeLine(std::string_view line, PreparedLineBuffer& buffer);
 
-// The pieces of NormalizeLine's work that ConvertShortLine does too, where a
-// line lies, in one pass with its encoding.
+// The pieces of NormalizeLine's work that TryConvertShortLine does too,
+// where a line lies, in one pass with its encoding.
 namespace detail {
 
 // Per byte of a stretch of at most 64, a bit: set where the number of bits

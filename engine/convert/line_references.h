@@ -68,7 +68,7 @@ struct ExpressionTarget {
 void ReadReferences(std::string_view line, std::vector<LineReference>& found,
                     std::vector<ExpressionTarget>& expressions);
 
-// What a pass over a short line (ConvertShortLine) finds that reading its
+// What a pass over a short line (TryConvertShortLine) finds that reading its
 // references needs, per byte a bit: a run reads most lines so, in the pass
 // that encodes them.
 struct ShortLineBits {
@@ -125,7 +125,7 @@ class LineReferences {
   // The line at place, which has a line number, was stored: keeps its
   // references, read from line (ReadReferences).
   void Stored(const SourcePlace& place, std::string_view line, bool readableBehind);
-  // The same for a line read by ConvertShortLine, which found bits.
+  // The same for a line read by TryConvertShortLine, which found bits.
   void Stored(const SourcePlace& place, std::string_view line, const ShortLineBits& bits) {
     if (bits.starts != 0) StoredShort(place, line, bits);  // most lines hold no keyword
   }

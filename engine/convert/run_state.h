@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/convert/line_references.h"
@@ -28,7 +29,8 @@ struct RunState {
   // What ConvertLine did with the line it was last given, for the run's checks.
   bool LineStored = false;     // its whole line record was written
   bool TabsAsBlanks = false;   // a tab of its text was stored as a blank
-  ShortLineBits ShortLine;     // what ConvertShortLine found of it, when it converted it
+  std::size_t TabsInStrings = 0;  // of them, those inside a string, where the blank shows
+  ShortLineBits ShortLine;     // what TryConvertShortLine found of it, when it converted it
 
   SourcePlace Place;  // the line being converted, for the messages it brings
 

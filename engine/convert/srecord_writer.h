@@ -160,7 +160,7 @@ inline bool AllRecordsAccepted(const RunState& state, std::size_t size) {
 // when a record could not be written, and none after it was. paddedBy16:
 // sixteen bytes more may be read behind the line record's end.
 inline bool WriteLineRecord(RunState& state, std::span<const std::uint8_t> lineRecord,
-                            bool paddedBy16 = false) {
+                            [[maybe_unused]] bool paddedBy16 = false) {
 #if defined(__SSE2__)
   // Most lines: every record's address is accepted, so none brings a message.
   if (paddedBy16 && detail::AllRecordsAccepted(state, lineRecord.size())) {

@@ -15,8 +15,9 @@
 //   out, with the rest of its line, and A stays: no S2 record carries a
 //   wrapped address, and the run's range is the range the records cover.
 // - The records hold the image a model of the rules predicts, from lines
-//   prepared by an oracle of their own (line_oracle.h), cut into the records
-//   the model predicts; the messages, flags and outcome are the model's.
+//   prepared by the engine's plain statement of the line rules
+//   (line_rules.h; the run takes its SSE2 paths), cut into the records the
+//   model predicts; the messages, flags and outcome are the model's.
 // - No address message while every record's A is in the CPU type's range, and
 //   a refused A always makes the result invalid.
 // - A run without any message reads back, from the records alone, as the
@@ -37,6 +38,7 @@
 
 #include "address_oracle.h"
 #include "engine/convert/conversion_run.h"
+#include "engine/convert/line_rules.h"
 #include "engine/messages.h"
 #include "../memory_sink.h"
 #include "../memory_source.h"
@@ -44,11 +46,12 @@
 #include "engine/text/program_text_reader.h"
 #include "engine/convert/run_state.h"
 #include "fuzz_check.h"
-#include "line_oracle.h"
 #include "record_text.h"
 
 namespace tobrin::fuzz {
 namespace {
+
+using line_rules::LineRecordText;
 
 class RecordedMessages : public MessageSink {
  public:
@@ -75,7 +78,7 @@ struct ModelRun {
   std::vector<std::string> messages;
   bool abortRun = false;
   bool resultInvalid = false;
-  std::vector<OracleLine> linesWritten;  // in full, before the end record
+  std::vector<LineRecordText> linesWritten;  // in full, before the end record
   bool stoppedBeforeTheEnd = false;      // a line set AbortRun
   std::size_t leftOut = 0;               // records refused at an address no record can carry
 };
@@ -84,14 +87,14 @@ class Model {
  public:
   Model(CpuProfile profile, std::uint32_t start) : profile_(profile), address_(start) {}
 
-  ModelRun Run(const std::vector<OracleLine>& lines) {
-    for (const OracleLine& line : lines) {
+  ModelRun Run(const std::vector<LineRecordText>& lines) {
+    for (const LineRecordText& line : lines) {
       if (!line.writes) continue;
       WriteLine(line);
       if (run_.abortRun) break;
     }
     run_.stoppedBeforeTheEnd = run_.abortRun;
-    OracleLine end;
+    LineRecordText end;
     end.writes = true;  // line 0 with an empty text: S = 1, one NUL
     WriteLine(end, /*endRecord=*/true);
     return std::move(run_);
@@ -120,7 +123,7 @@ class Model {
     address_ += static_cast<std::uint32_t>(bytes.size());
   }
 
-  void WriteLine(const OracleLine& line, bool endRecord = false) {
+  void WriteLine(const LineRecordText& line, bool endRecord = false) {
     const bool h8 = profile_ == CpuProfile::H8_3664;
     const std::string& text = line.storedText;
     std::string stored = text + std::string(text.size() % 2 == 0 ? 1 : 2, '\0');
@@ -197,7 +200,7 @@ std::uint32_t CheckRecordsAndAddresses(const std::vector<WrittenRecord>& written
 
 // Reads the image back as line records: the lines written, then the end record.
 void CheckImageReadsBack(const std::vector<WrittenRecord>& written, CpuProfile profile,
-                         const std::vector<OracleLine>& lines) {
+                         const std::vector<LineRecordText>& lines) {
   std::string image;
   for (const WrittenRecord& record : written) image += record.data;
   const std::size_t numberBytes = TraitsOf(profile).numberBytes;
@@ -254,12 +257,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // A text the front ends refuse still starts a run, at $10000: the seeds'
   // texts keep their meaning.
   const auto start = static_cast<std::uint32_t>(OracleDestAddr(addressText).value_or(0x10000));
-  const RunResult run = RunConversion(TraitsOf(profile), static_cast<std::int32_t>(start), source,
+  const FinishedRun run = RunConversion(TraitsOf(profile), static_cast<std::int32_t>(start), source,
                                       sink, messages);
   const bool resultInvalid = run.outcome == Outcome::Invalid;
 
-  std::vector<OracleLine> prepared;
-  for (std::string_view line : lines) prepared.push_back(PrepareLine(line));
+  std::vector<LineRecordText> prepared;
+  for (std::string_view line : lines) prepared.push_back(line_rules::LineRecordTextOf(line));
   const ModelRun model = Model(profile, start).Run(prepared);
 
   const std::vector<WrittenRecord> written = ReadRecords(sink.Text());
@@ -304,7 +307,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto runOver = [&](LineSource& lines) {
     MemorySink records;
     RecordedMessages told;
-    const RunResult result =
+    const FinishedRun result =
         RunConversion(TraitsOf(profile), static_cast<std::int32_t>(start), lines, records, told);
     return std::tuple(records.Text(), told.shown, told.warned, result.DestAddr, result.linesStored);
   };
