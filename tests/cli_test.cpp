@@ -296,9 +296,9 @@ TEST_F(CliTest, UsageHelpAndVersion) {
     std::vector<std::string> args;
     std::string fault;
   } usage[] = {
+      // Which fault each is, ParseCommandLine's tables say; here how a run
+      // tells it.
       {{}, "missing command: convert, list or renumber"},
-      {{"convert", "--bogus", "a"}, "unrecognized option '--bogus'"},
-      {{"list", "--strict", "a.mot"}, "option '--strict' is for convert, not list"},
       {{"convert", "--cpu", "z80", "a"}, "invalid argument 'z80' for '--cpu' (h8-3664 or others)"},
   };
   for (const auto& c : usage) {
@@ -360,20 +360,6 @@ TEST_F(CliTest, AnAddressOfZerosWarnsThatAShellMayHaveTakenTheDollar) {
 }
 
 // The CPU type by each of its names, in a process as a shell passes them.
-TEST_F(CliTest, CpuTypesByTheirNames) {
-  WriteFile(dir / "prog.txt", kProgram);
-  for (const std::string name : {"H8/3664", "h8-3664", "H8", "h8"}) {
-    const CliResult result = RunCli({"convert", "--cpu=" + name, "-o", "-", "prog.txt"}, dir);
-    EXPECT_EQ(result.status, 0) << name << result.err;
-    EXPECT_EQ(result.out, kH8Records) << name;
-  }
-  const std::string others = RunCli({"convert", "-o", "-", "prog.txt"}, dir).out;
-  for (const std::string name : {"Others", "others", "OTHERS"}) {
-    const CliResult result = RunCli({"convert", "--cpu", name, "-o", "-", "prog.txt"}, dir);
-    EXPECT_EQ(result.status, 0) << name << result.err;
-    EXPECT_EQ(result.out, others) << name;
-  }
-}
 
 // The options' spellings are ParseCommandLine's table; here the files they name.
 TEST_F(CliTest, OptionsNameTheFilesWritten) {
@@ -927,17 +913,6 @@ TEST_F(CliInputTest, EncodingsByTheirNames) {
             std::string("\xFF\xFE" "1\0" "0\0 \0P\0R\0", 12));
   ASSERT_EQ(Run({"convert", "-o", "back.mot", "prog.lst"}).status, 0);
   EXPECT_EQ(ReadFile(dir / "back.mot"), ReadFile(dir / "sjis.mot"));
-}
-
-TEST_F(CliInputTest, EncodingsOutsideTheListAreUsageErrors) {
-  for (const auto& args : {std::vector<std::string>{"convert", "--encoding", "latin1", "a.txt"},
-                           {"convert", "--encoding", "utf-32", "a.txt"},
-                           {"list", "--encoding=auto", "a.mot"},
-                           {"list", "a.mot", "--encoding"}}) {
-    const CliResult result = Run(args);
-    EXPECT_EQ(result.status, 2) << args[1];
-    EXPECT_NE(result.err.find("'--encoding'"), std::string::npos) << result.err;
-  }
 }
 
 }  // namespace

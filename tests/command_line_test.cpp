@@ -103,6 +103,8 @@ TEST(ParseCommandLine, SpellingsGiveTheCommandTheyMean) {
       // The CPU type as the window shows it and as a shell user types it.
       {{"convert", "--cpu", "H8/3664", "-o", "out.s", "prog.txt"}, h8Out},
       {{"convert", "--cpu=h8", "-o", "out.s", "prog.txt"}, h8Out},
+      {{"convert", "--cpu=H8", "-o", "out.s", "prog.txt"}, h8Out},
+      {{"convert", "--cpu", "others", "prog.txt"}, Convert("prog.txt")},
       {{"convert", "--cpu=H8-3664", "-o", "out.s", "prog.txt"}, h8Out},
       {{"convert", "--cpu", "Others", "prog.txt"}, Convert("prog.txt")},
       {{"convert", "--cpu=OTHERS", "prog.txt"}, Convert("prog.txt")},
@@ -198,6 +200,8 @@ TEST(ParseCommandLine, UsageErrorsSayWhy) {
        "invalid argument 'latin1' for '--encoding' (auto, shift_jis, utf-8 or utf-16)"},
       {{"convert", "--encoding", "utf-8 ", "a.txt"},
        "invalid argument 'utf-8 ' for '--encoding' (auto, shift_jis, utf-8 or utf-16)"},
+      {{"convert", "--encoding", "utf-32", "a.txt"},
+       "invalid argument 'utf-32' for '--encoding' (auto, shift_jis, utf-8 or utf-16)"},
       {{"convert", "--encoding=utf-16le", "a.txt"},
        "invalid argument 'utf-16le' for '--encoding' (auto, shift_jis, utf-8 or utf-16)"},
       {{"list", "--encoding=auto", "a.mot"},

@@ -12,7 +12,7 @@
 namespace tobrin {
 
 // The reader of program text, for files and for text in memory alike (the
-// window's pane gives its rows through PaneLines, which keeps the same rules):
+// window's pane gives its rows through PaneLineSource, which keeps the same rules):
 // every line end (CR LF, CR, LF) ends a line, the text ends at its first
 // NUL, a line is cut to its first 4096 bytes, and an empty last line is no
 // line. From a source only a block and one line are held, however large the
