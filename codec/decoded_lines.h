@@ -36,7 +36,7 @@ class DecodedLines final : public LineSource {
   bool MarginAroundLines() const override { return reader_->MarginAroundLines(); }
   void TellRow(std::size_t row, MessageSink& messages) override {
     // Most texts: no row lacks a character, or none is left to tell.
-    if (next_ < Missing().size()) TellMissing(row, messages);
+    if (decoding_ && next_ < decoding_->Missing().size()) TellMissing(row, messages);
   }
 
   // The encoding the text was read in, once it is read.
@@ -50,11 +50,11 @@ class DecodedLines final : public LineSource {
   }
 
  private:
-  // Complete once the rows they name are read: a decoder finds them when it
+  // Of a decoded text (Shift_JIS read as it is lacks nothing). Complete
+  // once the rows they name are read: a decoder finds them when it
   // meets the text's first character beyond ASCII, before that row is handed on.
   const std::vector<MissingCharacters>& Missing() const {
-    static const std::vector<MissingCharacters> kNone;  // Shift_JIS read as it is
-    return decoding_ ? decoding_->Missing() : kNone;
+    return decoding_->Missing();
   }
   void TellMissing(std::size_t row, MessageSink& messages);
 
