@@ -75,7 +75,10 @@ int CloseStandardStreams(int status) {
     status = kExitError;
   }
   std::cerr.flush();
-  if (std::cerr.fail() || std::fflush(stderr) != 0 || std::ferror(stderr)) status = kExitError;
+  const bool messagesLost = std::cerr.fail() || std::fflush(stderr) != 0 || std::ferror(stderr);
+  // Started without standard error, the messages were thrown away as asked
+  // (as POSIX systems' /dev/null in its place takes them).
+  if (messagesLost && !tobrin::WasClosedAtStart(2)) status = kExitError;
   return status;
 }
 
