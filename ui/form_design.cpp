@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 
 #include "engine/messages.h"
 #include "ui/cpu_choice.h"
@@ -43,16 +44,18 @@ int SideHeight(int wanted, int shared) {
   return std::clamp(wanted, kReportLeastHeight, std::max(kReportLeastHeight, shared - kReportLeastHeight));
 }
 
-constexpr const KeyDesign* KeyOfCommand(Command command) {
+// Whether the table gives command a key: a bool, not the row's address,
+// which a sanitizer's build cannot compare at compile time.
+constexpr bool HasKey(Command command) {
   for (const KeyDesign& key : kKeys) {
-    if (key.command == command) return &key;
+    if (key.command == command) return true;
   }
-  return nullptr;
+  return false;
 }
 
-static_assert(KeyOfCommand(Command::Open) && KeyOfCommand(Command::Convert) && KeyOfCommand(Command::Save) &&
-                  KeyOfCommand(Command::SaveAs) && KeyOfCommand(Command::OtherEncoding) &&
-                  KeyOfCommand(Command::OtherSide) && KeyOfCommand(Command::Renumber),
+static_assert(HasKey(Command::Open) && HasKey(Command::Convert) && HasKey(Command::Save) &&
+                  HasKey(Command::SaveAs) && HasKey(Command::OtherEncoding) &&
+                  HasKey(Command::OtherSide) && HasKey(Command::Renumber),
               "every command has its key");
 
 int AddressLeft(int labelWidth) {
@@ -156,7 +159,11 @@ std::string KeyText(const KeyDesign& key) {
   return text;
 }
 
-const KeyDesign& KeyOf(Command command) { return *KeyOfCommand(command); }
+const KeyDesign& KeyOf(Command command) {
+  // Every command has a row: checked at compile time above.
+  return *std::find_if(std::begin(kKeys), std::end(kKeys),
+                       [command](const KeyDesign& key) { return key.command == command; });
+}
 
 const std::string& ReportRowTip(const ReportLine& line) {
   return line.toolTip.empty() ? line.text : line.toolTip;
