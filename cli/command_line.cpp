@@ -317,6 +317,20 @@ const std::vector<EncodingNames>& EncodingNameTable() {
   return table;
 }
 
+std::optional<codec::TextEncoding> ReadingEncoding(InputEncoding encoding) {
+  switch (encoding) {
+    case InputEncoding::Auto:
+      break;
+    case InputEncoding::ShiftJis:
+      return codec::TextEncoding::ShiftJis;
+    case InputEncoding::Utf8:
+      return codec::TextEncoding::Utf8;
+    case InputEncoding::Utf16:
+      return codec::TextEncoding::Utf16Le;
+  }
+  return std::nullopt;
+}
+
 std::optional<CpuProfile> CpuProfileNamed(std::string_view name) {
   for (const std::string_view h8 : {"h8-3664", "h8/3664", "h8"}) {
     if (SameIgnoringCase(name, h8)) return CpuProfile::H8_3664;

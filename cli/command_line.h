@@ -7,6 +7,7 @@
 #include <variant>
 #include <vector>
 
+#include "codec/text_codec.h"
 #include "engine/cpu_profile.h"
 #include "engine/error.h"
 #include "engine/io/file_source.h"
@@ -22,6 +23,9 @@ inline constexpr std::string_view kStandardInput = "-";
 // byte order mark or is valid UTF-8 with a character beyond ASCII. UTF-16 is
 // read in the order of its byte order mark, little-endian without one.
 enum class InputEncoding { Auto, ShiftJis, Utf8, Utf16 };
+// The encoding a text is read in as --encoding names it; nothing for auto,
+// which the decoding finds (UTF-16 by its mark, else little-endian).
+std::optional<codec::TextEncoding> ReadingEncoding(InputEncoding encoding);
 // How list writes the program text: its encoding and its line ends. UTF-16
 // is written little-endian with a byte order mark, as Notepad writes it.
 enum class OutputEncoding { ShiftJis, Utf8, Utf16 };

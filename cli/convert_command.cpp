@@ -84,11 +84,7 @@ int RunConvertCommand(const ConvertOptions& options, std::ostream& err) {
     // Read as the run goes: a large file is never held whole, unless it is
     // UTF-8, which is encoded whole.
     FileSource file = OpenInput(options.input);
-    std::optional<codec::TextEncoding> encoding;
-    if (options.encoding == InputEncoding::ShiftJis) encoding = codec::TextEncoding::ShiftJis;
-    if (options.encoding == InputEncoding::Utf8) encoding = codec::TextEncoding::Utf8;
-    if (options.encoding == InputEncoding::Utf16) encoding = codec::TextEncoding::Utf16Le;
-    codec::DecodedLines program(file, encoding);
+    codec::DecodedLines program(file, ReadingEncoding(options.encoding));
     const std::string destination = options.output.value_or(OutputPathFor(options.input));
     OutputFile output = OutputFile::Open(destination, file, NonRegularFiles::Allow);
     FinishedRun result;

@@ -1,6 +1,5 @@
 #include "cli/renumber_command.h"
 
-#include <memory>
 #include <optional>
 #include <string>
 
@@ -25,13 +24,6 @@ class Quoting : public MessageSink {
   }
 };
 
-std::string ReadAll(ByteSource& source) {
-  std::string bytes;
-  const auto block = std::make_unique<char[]>(64 * 1024);
-  while (const std::size_t count = source.Read(block.get(), 64 * 1024)) bytes.append(block.get(), count);
-  return bytes;
-}
-
 }  // namespace
 
 int RunRenumberCommand(const RenumberOptions& options, std::ostream& err) {
@@ -39,13 +31,9 @@ int RunRenumberCommand(const RenumberOptions& options, std::ostream& err) {
   try {
     // Read whole: nothing is written unless all of it can be renumbered.
     FileSource source = OpenInput(options.input);
-    const std::string bytes = ReadAll(source);
-    std::optional<codec::TextEncoding> encoding;
-    if (options.encoding == InputEncoding::ShiftJis) encoding = codec::TextEncoding::ShiftJis;
-    if (options.encoding == InputEncoding::Utf8) encoding = codec::TextEncoding::Utf8;
-    if (options.encoding == InputEncoding::Utf16) encoding = codec::TextEncoding::Utf16Le;
+    const std::string bytes = ReadToEnd(source);
     const codec::RenumberedText text =
-        codec::RenumberText(bytes, encoding, {options.start, options.step, options.profile}, Quoting());
+        codec::RenumberText(bytes, ReadingEncoding(options.encoding), {options.start, options.step, options.profile}, Quoting());
     const Renumbering& renumbering = text.renumbering;
     if (renumbering.refused) {
       const RenumberFinding& refusal = renumbering.findings.front();

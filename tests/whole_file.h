@@ -12,10 +12,7 @@ namespace tobrin {
 inline std::string ReadWholeFile(const std::string& path, std::size_t maxBytes,
                                  NonRegularFiles nonRegular = NonRegularFiles::Allow) {
   FileSource file(path, maxBytes, nonRegular);
-  std::string bytes;
-  char block[4096];
-  while (const std::size_t count = file.Read(block, sizeof block)) bytes.append(block, count);
-  return bytes;
+  return ReadToEnd(file);
 }
 
 }  // namespace tobrin

@@ -221,24 +221,13 @@ void TForm1::ConnectKeys() {
 }
 
 void TForm1::RunCommand(design::Command command) {
+  if (logic_.RunKeyCommand(command)) return;
   switch (command) {
     case design::Command::Open:
       Button2->click();
       break;
     case design::Command::Convert:
       if (Button1->isEnabled()) Button1->click();
-      break;
-    case design::Command::Save:
-      logic_.Save();
-      break;
-    case design::Command::SaveAs:
-      logic_.SaveAs();
-      break;
-    case design::Command::Renumber:
-      logic_.Renumber();
-      break;
-    case design::Command::OtherEncoding:
-      logic_.ReopenInOtherEncoding();
       break;
     case design::Command::OtherSide:
       // Between the pane and the report, whose rows Enter then opens.
@@ -249,6 +238,8 @@ void TForm1::RunCommand(design::Command command) {
       ReportList->setFocus();
       if (!ReportList->currentItem() && ReportList->count() > 0) ReportList->setCurrentRow(0);
       break;
+    default:
+      break;  // the logic's own, run above
   }
 }
 

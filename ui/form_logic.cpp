@@ -660,6 +660,28 @@ void FormLogic::Save() {
   });
 }
 
+bool FormLogic::RunKeyCommand(design::Command command) {
+  switch (command) {
+    case design::Command::Save:
+      Save();
+      return true;
+    case design::Command::SaveAs:
+      SaveAs();
+      return true;
+    case design::Command::Renumber:
+      Renumber();
+      return true;
+    case design::Command::OtherEncoding:
+      ReopenInOtherEncoding();
+      return true;
+    case design::Command::Open:
+    case design::Command::Convert:
+    case design::Command::OtherSide:
+      break;
+  }
+  return false;
+}
+
 void FormLogic::SaveAs() {
   Run([&] {
     if (PaneHoldsSource() || PaneHoldsUnfiledText()) SaveSourceAs();

@@ -9,6 +9,7 @@
 
 #include "codec/text_codec.h"
 #include "engine/io/file_stamp.h"
+#include "ui/form_design.h"
 #include "ui/form_view.h"
 #include "ui/open_dialog.h"
 #include "ui/pane_text.h"
@@ -80,6 +81,11 @@ class FormLogic {
   // pane's lines, every reference following its line, as one edit; the
   // report lists what was refused or left as written.
   void Renumber();
+
+  // A key's command that needs none of the view's controls (save, save as,
+  // renumber, the other encoding): run, and true; false for the others
+  // (open, convert, the other side), which the view runs itself.
+  bool RunKeyCommand(design::Command command);
 
   // The encoding the open file was read in.
   codec::TextEncoding Encoding() const { return read_.encoding; }

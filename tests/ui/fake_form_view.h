@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "renumber_answers.h"
 #include "ui/form_view.h"
 #include "ui/open_dialog.h"
 #include "ui/settings_store.h"
@@ -47,7 +48,7 @@ class FakeView : public ui::FormView {
   Texts proposedNames;
   // The renumber dialog's answers, start and step; nothing for Cancel. What
   // it was shown with, each time.
-  std::deque<std::optional<std::pair<std::string, std::string>>> renumberAnswers;
+  testing::RenumberAnswers renumberAnswers;
   std::vector<std::pair<std::string, std::string>> renumberShown;
   std::vector<std::u16string> undo;  // the pane's text before each edit
 
@@ -109,15 +110,7 @@ class FakeView : public ui::FormView {
   }
   bool AskRenumbering(std::string& start, std::string& step) override {
     renumberShown.emplace_back(start, step);
-    std::optional<std::pair<std::string, std::string>> answer;
-    if (!renumberAnswers.empty()) {
-      answer = renumberAnswers.front();
-      renumberAnswers.pop_front();
-    }
-    if (!answer) return false;
-    start = answer->first;
-    step = answer->second;
-    return true;
+    return testing::TakeRenumberAnswer(renumberAnswers, start, step);
   }
   void EditPane(std::u16string text) override {
     undo.push_back(std::move(pane));

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "renumber_answers.h"
 #include "ui/file_names.h"
 #include "ui/open_dialog.h"
 #include "ui/qt_dialogs.h"
@@ -81,17 +82,9 @@ class ScriptedDialogs : public ui::Dialogs {
   }
 
   // The renumber dialog's answers, start and step; nothing for Cancel.
-  std::deque<std::optional<std::pair<std::string, std::string>>> renumberAnswers;
+  RenumberAnswers renumberAnswers;
   bool AskRenumbering(QWidget*, std::string& start, std::string& step) override {
-    std::optional<std::pair<std::string, std::string>> answer;
-    if (!renumberAnswers.empty()) {
-      answer = renumberAnswers.front();
-      renumberAnswers.pop_front();
-    }
-    if (!answer) return false;
-    start = answer->first;
-    step = answer->second;
-    return true;
+    return TakeRenumberAnswer(renumberAnswers, start, step);
   }
 
   std::vector<QString> MessageTexts() const {

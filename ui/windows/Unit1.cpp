@@ -610,24 +610,13 @@ bool TForm1::TakeKey(const MSG& msg) {
 }
 
 void TForm1::RunCommand(design::Command command) {
+  if (logic_.RunKeyCommand(command)) return;
   switch (command) {
     case design::Command::Open:
       Button2Click(Button2);
       break;
     case design::Command::Convert:
       if (IsWindowEnabled(Button1)) Button1Click(Button1);
-      break;
-    case design::Command::Save:
-      logic_.Save();
-      break;
-    case design::Command::SaveAs:
-      logic_.SaveAs();
-      break;
-    case design::Command::Renumber:
-      logic_.Renumber();
-      break;
-    case design::Command::OtherEncoding:
-      logic_.ReopenInOtherEncoding();
       break;
     case design::Command::OtherSide:
       // Between the pane and the report, whose rows Enter then opens.
@@ -641,6 +630,8 @@ void TForm1::RunCommand(design::Command command) {
         SetFocus(ReportList);
       }
       break;
+    default:
+      break;  // the logic's own, run above
   }
 }
 
