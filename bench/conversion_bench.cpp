@@ -86,7 +86,7 @@ void LineRoutines(benchmark::State& state, LineKind kind, CpuProfile profile) {
     run.DestAddr = TraitsOf(profile).defaultAddress;
     before = sink.Count();
     for (std::string_view line : lines) {
-      ConvertLine(run, NormalizeLine(TrimLine(line), prepared), false);
+      ConvertLine(run, NormalizeLine(basic::TrimLine(line), prepared), false);
     }
     out.Flush();
   }

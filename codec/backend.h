@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "codec/text_codec.h"
+#include "engine/basic/characters.h"
 
 namespace tobrin::codec {
 
@@ -43,10 +44,8 @@ inline constexpr Twin kTwins[] = {
 };
 inline constexpr std::size_t kTwinCount = std::size(kTwins);
 
-inline bool IsLeadByte(unsigned byte) {
-  return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
-}
-inline bool IsTrailByte(unsigned byte) { return byte >= 0x40 && byte <= 0xFC && byte != 0x7F; }
+inline bool IsLeadByte(unsigned byte) { return basic::IsShiftJisLead(static_cast<unsigned char>(byte)); }
+inline bool IsTrailByte(unsigned byte) { return basic::IsShiftJisTrail(static_cast<unsigned char>(byte)); }
 
 // Code page 932 as the converter has it, before the codec's rules.
 struct Cp932Mapping {
@@ -80,6 +79,8 @@ class Cp932Tables {
 
   std::size_t Decode(std::string_view bytes, char16_t* out) const;
   std::string Encode(std::u16string_view text) const;
+  // The same, and for each byte the unit of text its character began at.
+  std::string Encode(std::u16string_view text, std::vector<std::uint32_t>& unitOf) const;
   EncodedShiftJis EncodeNotingMissing(std::u16string_view text, std::size_t firstRow) const;
   // Whether Encode writes character as itself or its twin, not as "?".
   bool Has(char32_t character) const { return BytesOf(character).has_value(); }
@@ -90,7 +91,8 @@ class Cp932Tables {
   std::optional<unsigned> BytesOf(char32_t character) const;
   // The one pass of both: notes, when noting, gets each character written as "?".
   template <bool kNoting>
-  std::string Encode(std::u16string_view text, MissingNotes* notes) const;
+  std::string Encode(std::u16string_view text, MissingNotes* notes,
+                     std::vector<std::uint32_t>* unitOf = nullptr) const;
 
   // The character of each byte standing alone.
   std::array<char32_t, 0x100> single_{};

@@ -214,31 +214,32 @@ std::string EncodeUtf8(std::u16string_view text) {
   return bytes;
 }
 
-std::u16string DecodeUtf16(std::string_view bytes, TextEncoding encoding, std::size_t* replaced) {
+std::u16string Utf16Units(std::string_view bytes, TextEncoding encoding) {
   const bool bigEndian = encoding == TextEncoding::Utf16Be;
   const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
-  const std::size_t count = bytes.size() / 2;
-  std::u16string text(count + bytes.size() % 2, u'\0');
-  const auto unitAt = [&](std::size_t i) {
-    return static_cast<char16_t>(bigEndian ? data[2 * i] << 8 | data[2 * i + 1]
-                                           : data[2 * i + 1] << 8 | data[2 * i]);
-  };
+  std::u16string units(bytes.size() / 2, u'\0');
+  for (std::size_t i = 0; i < units.size(); ++i) {
+    units[i] = static_cast<char16_t>(bigEndian ? data[2 * i] << 8 | data[2 * i + 1]
+                                               : data[2 * i + 1] << 8 | data[2 * i]);
+  }
+  return units;
+}
+
+std::u16string DecodeUtf16(std::string_view bytes, TextEncoding encoding, std::size_t* replaced) {
+  std::u16string text = Utf16Units(bytes, encoding);
+  const std::size_t count = text.size();
   std::size_t lone = 0;
-  std::size_t i = 0;
-  while (i < count) {
-    const char16_t unit = unitAt(i);
-    if (IsHigh(unit) && i + 1 < count && IsLow(unitAt(i + 1))) {
-      text[i] = unit;
-      text[i + 1] = unitAt(i + 1);
+  for (std::size_t i = 0; i < count;) {
+    if (IsHigh(text[i]) && i + 1 < count && IsLow(text[i + 1])) {
       i += 2;
-    } else if (IsHigh(unit) || IsLow(unit)) {
+    } else if (IsHigh(text[i]) || IsLow(text[i])) {
       text[i++] = u'\uFFFD';
       ++lone;
     } else {
-      text[i++] = unit;
+      ++i;
     }
   }
-  if (bytes.size() % 2 != 0) text[count] = u'\uFFFD';  // half a unit
+  if (bytes.size() % 2 != 0) text.push_back(u'\uFFFD');  // half a unit
   if (replaced != nullptr) *replaced = lone + bytes.size() % 2;
   return text;
 }
@@ -383,7 +384,8 @@ class MissingNotes {
 };
 
 template <bool kNoting>
-std::string Cp932Tables::Encode(std::u16string_view text, MissingNotes* notes) const {
+std::string Cp932Tables::Encode(std::u16string_view text, MissingNotes* notes,
+                                std::vector<std::uint32_t>* unitOf) const {
   // No character gives more than two bytes.
   std::string bytes(text.size() * 2, '\0');
   char* out = bytes.data();
@@ -391,6 +393,12 @@ std::string Cp932Tables::Encode(std::u16string_view text, MissingNotes* notes) c
   const char16_t asciiEnd = asciiIsItself_ ? 0x80 : 0;
   while (i < text.size()) {
     const char16_t unit = text[i];
+    if (unitOf != nullptr) {
+      // The bytes this character gives: one or two.
+      unitOf->resize(static_cast<std::size_t>(out - bytes.data()));
+      unitOf->push_back(static_cast<std::uint32_t>(i));
+      unitOf->push_back(static_cast<std::uint32_t>(i));
+    }
     if (unit < asciiEnd) {
       *out++ = static_cast<char>(unit);
       ++i;
@@ -424,11 +432,17 @@ std::string Cp932Tables::Encode(std::u16string_view text, MissingNotes* notes) c
     }
   }
   bytes.resize(static_cast<std::size_t>(out - bytes.data()));
+  if (unitOf != nullptr) unitOf->resize(bytes.size());
   return bytes;
 }
 
 std::string Cp932Tables::Encode(std::u16string_view text) const {
   return Encode<false>(text, nullptr);
+}
+
+std::string Cp932Tables::Encode(std::u16string_view text, std::vector<std::uint32_t>& unitOf) const {
+  unitOf.clear();
+  return Encode<false>(text, nullptr, &unitOf);
 }
 
 EncodedShiftJis Cp932Tables::EncodeNotingMissing(std::u16string_view text,
@@ -454,6 +468,10 @@ std::u16string DecodeShiftJis(std::string_view bytes) {
 }
 
 std::string EncodeShiftJis(std::u16string_view text) { return GetTables().Encode(text); }
+
+std::string EncodeShiftJis(std::u16string_view text, std::vector<std::uint32_t>& unitOf) {
+  return GetTables().Encode(text, unitOf);
+}
 
 EncodedShiftJis EncodeShiftJisNotingMissing(std::u16string_view text, std::size_t firstRow) {
   return GetTables().EncodeNotingMissing(text, firstRow);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -65,6 +66,11 @@ std::u16string DecodeUtf8(std::string_view bytes, bool dropBom = true,
                           std::size_t* replaced = nullptr);
 std::string EncodeUtf8(std::u16string_view text);
 
+// The UTF-16 units of bytes in the byte order of encoding (Utf16Le or
+// Utf16Be), as they are, surrogates alone included; an odd last byte is
+// left out.
+std::u16string Utf16Units(std::string_view bytes, TextEncoding encoding);
+
 // Reads UTF-16 in the byte order of encoding (Utf16Le or Utf16Be), bytes
 // behind its byte order mark: a surrogate without its other half, and an odd
 // last byte, become U+FFFD, which code page 932 lacks; replaced, if given,
@@ -92,6 +98,10 @@ std::string QuotedProgramText(std::string_view bytes);
 // any other character it lacks becomes "?": so do U+2028 and U+2029, which
 // are characters, not line breaks.
 std::string EncodeShiftJis(std::u16string_view text);
+// The same, and for each byte written the unit of text where the character
+// that gave it begins: where a reader of the bytes finds something, the
+// text has it there.
+std::string EncodeShiftJis(std::u16string_view text, std::vector<std::uint32_t>& unitOf);
 
 // The characters of one row that EncodeShiftJis writes as "?".
 struct MissingCharacters {

@@ -94,6 +94,11 @@ INSTANTIATE_TEST_SUITE_P(
                     "10 rem dealer's hand\n20 a=1:REM it's here\n30 print \"it's\"\n40 a=1 'note\n",
                     {{At(1, 10), WarningKind::CommentInRem, CommentInRemWarning("'s hand")},
                      {At(2, 20), WarningKind::CommentInRem, CommentInRemWarning("'s here")}}},
+        // A statement begins behind THEN and ELSE too, as the references read it.
+        WarningCase{"RemAfterThenOrElse",
+                    "10 IF A THEN REM it's done\n20 IF A THEN 10 ELSE rem it's not\n30 a=1:xrem=2 'note\n",
+                    {{At(1, 10), WarningKind::CommentInRem, CommentInRemWarning("'s done")},
+                     {At(2, 20), WarningKind::CommentInRem, CommentInRemWarning("'s not")}}},
         WarningCase{"RemInsideAStringIsNoStatement",
                     "10 print \"a:rem\" 'note\n", {}},
         // The cut never splits a double-byte character (テ, 83 65): where one

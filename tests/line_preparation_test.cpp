@@ -134,7 +134,7 @@ void PrintTo(const TrimCase& c, std::ostream* os) { *os << '"' << testing::Escap
 class TrimLineTest : public ::testing::TestWithParam<TrimCase> {};
 
 TEST_P(TrimLineTest, DropsCodes0To32AtBothEnds) {
-  EXPECT_EQ(TrimLine(GetParam().input), GetParam().expected);
+  EXPECT_EQ(basic::TrimLine(GetParam().input), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/basic/line_scan.h"
 #include "engine/convert/line_preparation.h"
 #include "engine_support.h"
 
@@ -29,22 +30,25 @@ Texts Named(std::string_view line, const std::vector<LineReference>& found) {
   return named;
 }
 
-// A line read where it lies, with bytes behind it that would make keywords
-// and numbers of it, as copied, and as prepared: all must read alike.
+// A line read as a whole (scanned by basic::ScanLine), and as the run reads
+// it: prepared, with the bits its preparation found, where it lies with
+// bytes behind it that would make keywords and numbers of it. All must read
+// alike.
 Texts ReferencesIn(std::string_view line) {
   std::vector<LineReference> found;
-  ReadReferences(line, false, found);
-  const Texts copied = Named(line, found);
-
-  const std::string margin = std::string(line) + "OTO 99 OSUB 1,2 HEN 7 OTO 9";
-  ReadReferences(std::string_view(margin).substr(0, line.size()), true, found);
-  EXPECT_EQ(Named(line, found), copied) << "read where it lies";
+  ReadReferences(line, found);
+  const Texts whole = Named(line, found);
 
   PreparedLineBuffer buffer;
   const std::string_view prepared = NormalizeLine(line, buffer);
-  ReadReferences(prepared, true, found);
-  EXPECT_EQ(Named(line, found), copied) << "read as prepared: \"" << testing::Escaped(prepared) << '"';
-  return copied;
+  const std::size_t textStart = basic::TextStart(prepared);
+  const std::size_t end = textStart + basic::StoredLength(prepared.data() + textStart, prepared.size() - textStart);
+  const std::string margin = std::string(line.substr(0, end)) + "OTO 99 OSUB 1,2 HEN 7 OTO 9";
+  ReadReferences(ScannedLine{std::string_view(margin).substr(0, end), buffer.strings.data(), buffer.highs.data(),
+                             buffer.starts.data(), textStart},
+                 found);
+  EXPECT_EQ(Named(line, found), whole) << "read as prepared: \"" << testing::Escaped(prepared) << '"';
+  return whole;
 }
 
 struct ReadingCase {
@@ -106,6 +110,15 @@ INSTANTIATE_TEST_SUITE_P(
         ReadingCase{"NoTarget", "10 RESTORE:RUN:RESUME NEXT:GOTO", {}},
         ReadingCase{"ForTo", "10 FOR I=1 TO 10:NEXT", {}},
         ReadingCase{"OtherWords", "10 GOAL=THE+ELF+RETURN+RE", {}},
+        // GO and TO apart at the end of a name are no keyword; glued, or
+        // behind the line number, a trail byte or THEN, they are.
+        ReadingCase{"GoToEndsAName", "10 FOR I=ALGO TO 100", {}},
+        ReadingCase{"GoSubEndsAName", "10 X=CARGO SUB 5:GOTO 20", {"GOTO 20"}},
+        ReadingCase{"GoToBehindANumberInAName", "10 X=A1GO TO 5", {}},
+        ReadingCase{"GoToBehindTheLineNumber", "10GO TO 5", {"GO TO 5"}},
+        ReadingCase{"GoToBehindATrailByte", "10 \x83\x41GO TO 5", {"GO TO 5"}},
+        ReadingCase{"GoToBehindThen", "10 IF A THENGO TO 5", {"GO TO 5"}},
+        ReadingCase{"GoToBehindAnOperator", "10 IF A=1 THEN X=2:GO TO 5", {"GO TO 5"}},
         ReadingCase{"EndsBeforeTheBytesBehindIt", "10 A=G", {}},
         // ON lists: every number.
         ReadingCase{"OnGoto", "10 ON X GOTO 100, 200 ,300", {"GOTO 100", "GOTO 200", "GOTO 300"}},
@@ -149,12 +162,17 @@ INSTANTIATE_TEST_SUITE_P(
         ReadingCase{"Long", "10 A$=\"" + kLong + "\":GOTO 20:PRINT \"GOTO 5\"", {"GOTO 20"}},
         ReadingCase{"LongStringAcross", "10 PRINT \"" + kLong + " GOTO 5\":ON X GOSUB 7,8",
                     {"GOSUB 7", "GOSUB 8"}},
-        ReadingCase{"LongComment", "10 A=" + kLong + "'GOTO 5", {}}),
+        ReadingCase{"LongComment", "10 A=" + kLong + "'GOTO 5", {}},
+        // Only the bytes the conversion keeps (255) are read: a target cut
+        // behind its digits is a number, one past the cut is not read.
+        ReadingCase{"CutBehindTheTarget", "100 A=" + std::string(240, 'Z') + ":GOTO 110+X", {"GOTO 110"}},
+        ReadingCase{"PastTheCut", "100 A=" + std::string(250, 'Z') + ":GOTO 110", {}},
+        ReadingCase{"CutInAString", "100 A$=\"" + std::string(250, 'Z') + "\":GOTO 110", {}}),
     [](const auto& info) { return info.param.name; });
 
 TEST(ReadReferences, GivesTheTargetsNumber) {
   std::vector<LineReference> found;
-  ReadReferences("10 GOTO 0100:GOSUB 4294967295:RUN 4294967296", false, found);
+  ReadReferences("10 GOTO 0100:GOSUB 4294967295:RUN 4294967296", found);
   ASSERT_EQ(found.size(), 3u);
   EXPECT_EQ(found[0].target, 100u);
   EXPECT_FALSE(found[0].beyond32Bits);

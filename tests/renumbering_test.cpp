@@ -46,7 +46,7 @@ Renumbered RenumberRows(const std::string& text, RenumberSettings settings = {})
   }
   // From the last change back, so that the places before it hold.
   for (auto change = renumbering.changes.rbegin(); change != renumbering.changes.rend(); ++change) {
-    rows[change->row - 1].replace(change->at, change->length, change->digits);
+    rows[change->row - 1].replace(change->at, change->length, change->Digits());
   }
   for (std::size_t i = 0; i < rows.size(); ++i) result.text += (i > 0 ? "\n" : "") + rows[i];
   return result;
@@ -78,6 +78,8 @@ INSTANTIATE_TEST_SUITE_P(
                      "10 goto 20\n20 GO TO 30\n30 gosub 10:GO SUB 20\n40 IF A THEN 10 ELSE 20\n"
                      "50 RESTORE 30:RESUME 40:RUN 50"},
         RenumberCase{"GluedAndSpaced", "1 GOTO1\n2 IFA=1THEN1\n3 GO  TO   2", "10 GOTO10\n20 IFA=1THEN10\n30 GO  TO   20"},
+        RenumberCase{"GoToEndingAName", "1 FOR I=ALGO TO 3:X=CARGO TO 2\n2 NEXT\n3 GO TO 2",
+                     "10 FOR I=ALGO TO 3:X=CARGO TO 2\n20 NEXT\n30 GO TO 20"},
         RenumberCase{"OnLists", "1 ON X GOTO 1, 2 ,3\n2 ON Y GOSUB 3,1\n3 ON ERROR GOTO 0:RESUME 0",
                      "10 ON X GOTO 10, 20 ,30\n20 ON Y GOSUB 30,10\n30 ON ERROR GOTO 0:RESUME 0"},
         RenumberCase{"StringsAndComments",
@@ -122,16 +124,27 @@ TEST(Renumber, TwiceIsOnce) {
 
 TEST(Renumber, ReferencesPastTheCutAreLeft) {
   // The conversion keeps 255 bytes: a reference there or beyond is not
-  // the board's, and its digits would be cut.
-  const std::string line = "1 PRINT \"" + std::string(239, 'x') + "\":GOTO 1:GOTO 1";
+  // the board's, and its digits would be cut. Read with the line, the
+  // strings and statements going on across the cut.
+  const std::string line = "10 PRINT \"" + std::string(238, 'x') + "\":GOTO 10:GOTO 10";
   const Renumbered result = RenumberRows(line);
-  EXPECT_EQ(result.text, "10 PRINT \"" + std::string(239, 'x') + "\":GOTO 1:GOTO 1");
+  EXPECT_FALSE(result.refused);
+  EXPECT_EQ(result.text, line);
   EXPECT_EQ(result.findings,
-            (Texts{"1: GOTO 1: past the 255 bytes the conversion keeps of the line, so left as written",
-                   "1: GOTO 1: past the 255 bytes the conversion keeps of the line, so left as written"}));
-  // One whole before the cut follows its line.
+            (Texts{"1: GOTO 10: past the 255 bytes the conversion keeps of the line, so left as written",
+                   "1: GOTO 10: past the 255 bytes the conversion keeps of the line, so left as written"}));
+  // A string open at the cut goes on behind it.
+  const std::string inAString = "10 PRINT \"" + std::string(250, 'x') + " GOTO 10\":GOTO 10";
+  EXPECT_EQ(RenumberRows(inAString).findings,
+            (Texts{"1: GOTO 10: past the 255 bytes the conversion keeps of the line, so left as written"}));
+  // One whole before the cut follows its line, where the cut stays.
   const std::string before = "1 GOTO 1:PRINT \"" + std::string(300, 'x') + "\"";
-  EXPECT_EQ(RenumberRows(before).text, "10 GOTO 10:PRINT \"" + std::string(300, 'x') + "\"");
+  EXPECT_EQ(RenumberRows(before, {7, 1}).text, "7 GOTO 7:PRINT \"" + std::string(300, 'x') + "\"");
+  // One cut behind its digits is a number to the board, and follows its line.
+  const std::string cutBehind = "100 A=" + std::string(240, 'Z') + ":GOTO 110+X\n110 END";
+  const Renumbered followed = RenumberRows(cutBehind, {200, 10});
+  EXPECT_EQ(followed.text, "200 A=" + std::string(240, 'Z') + ":GOTO 210+X\n210 END");
+  EXPECT_EQ(followed.findings, Texts{});
 }
 
 struct RefusalCase {
@@ -158,6 +171,17 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"OutOfOrder", "10 GOTO 20\n30 END\n20 GOTO 10\n5 END", {},
                     "3! line 20 follows line 30 (row 2): renumbering would change which line a reference "
                     "means; nothing renumbered"},
+        // A number grown wider pushes text past the cut, one grown
+        // narrower pulls text in: the board would store another line.
+        RefusalCase{"PushesAReferencePastTheCut", "1 A=" + std::string(241, 'Z') + ":GOTO 2\n2 END", {100000, 1},
+                    "1! line 1 would become 100000, and the conversion, which keeps 255 bytes of a line, would "
+                    "then store other text of it: nothing renumbered"},
+        RefusalCase{"CutsAReferenceShorter", "1 A=" + std::string(241, 'Z') + ":GOTO 2\n2 END", {100, 1},
+                    "1! line 1 would become 100, and the conversion, which keeps 255 bytes of a line, would "
+                    "then store other text of it: nothing renumbered"},
+        RefusalCase{"PullsTextIn", "100 A=" + std::string(240, 'Z') + ":GOTO 110+X\n110 END", {10, 10},
+                    "1! line 100 would become 10, and the conversion, which keeps 255 bytes of a line, would "
+                    "then store other text of it: nothing renumbered"},
         RefusalCase{"Repeated", "10 A=1\n10 GOTO 10", {},
                     "2! line 10 repeats line 10 (row 1): renumbering would change which line a reference "
                     "means; nothing renumbered"},

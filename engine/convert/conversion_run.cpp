@@ -1,5 +1,8 @@
 #include "engine/convert/conversion_run.h"
 
+#include <array>
+#include <cstring>
+
 #include "engine/convert/line_checks.h"
 #include "engine/convert/line_encoder.h"
 #include "engine/convert/line_preparation.h"
@@ -35,7 +38,7 @@ class MeasuredLines : public LineSource {
 
   std::optional<std::string_view> NextLine() override {
     const std::optional<std::string_view> line = lines_.NextLine();
-    if (line) Measure(TrimLine(*line));
+    if (line) Measure(basic::TrimLine(*line));
     return line;
   }
   std::size_t CutBytes() const override { return lines_.CutBytes(); }
@@ -119,13 +122,14 @@ FinishedRun RunConversion(const CpuTraits& cpu, std::int32_t startAddress, LineS
 
   LineChecks checks(messages);
   PreparedLineBuffer prepared;
+  std::array<char, kMaxPreparedLine + 16> storedCopy;
   std::size_t row = 0;
   const bool linesInPlace = lines.MarginAroundLines();
   std::string_view stoppedLine;     // the trimmed line the run stopped at
   std::int32_t stoppedLineAt = 0;   // where its line record began
   while (const std::optional<std::string_view> line = lines.NextLine()) {
     lines.TellRow(++row, messages);
-    const std::string_view trimmed = TrimLine(*line);
+    const std::string_view trimmed = basic::TrimLine(*line);
     const std::size_t cutBytes = lines.CutBytes();
     // Most lines: short, whole, numbered, and nothing to check but their
     // order and their tabs. Converted where they lie.
@@ -144,10 +148,18 @@ FinishedRun RunConversion(const CpuTraits& cpu, std::int32_t startAddress, LineS
     // The line record may have been formed over the prepared line. The
     // checks that follow read only its digits, quotes, and letters in
     // either case, which are the trimmed line's own, in the same places:
-    // they read the trimmed line.
+    // they read the trimmed line, with what its preparation found.
     const std::string_view asPrepared = trimmed.substr(0, text.size());
     if (state.LineStored) {
-      checks.Stored(state.Place, asPrepared, linesInPlace);
+      std::string_view stored = trimmed.substr(0, state.StoredEnd);
+      if (!linesInPlace) {
+        // Its reader reads sixteen bytes behind it.
+        std::memcpy(storedCopy.data(), stored.data(), stored.size());
+        std::memset(storedCopy.data() + stored.size(), 0, 16);
+        stored = std::string_view(storedCopy.data(), stored.size());
+      }
+      checks.Stored(state.Place, ScannedLine{stored, prepared.strings.data(), prepared.highs.data(),
+                                             prepared.starts.data(), state.TextStart});
       if (state.TabsInStrings != 0) [[unlikely]] checks.TabsStored(state.Place, state.TabsInStrings);
     } else if (!state.AbortRun) {
       checks.NotStored(state.Place, trimmed, asPrepared);

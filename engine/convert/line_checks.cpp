@@ -8,37 +8,13 @@ namespace tobrin {
 
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-// The line number at the start of a prepared line as written, when it fits
-// 32 bits, and where the digits end.
-std::optional<std::uint32_t> ReadLineNumber(std::string_view prepared, std::size_t& end) {
-  std::uint64_t number = 0;
-  end = 0;
-  for (; end < prepared.size() && IsDigit(prepared[end]); ++end) {
-    if (number <= 0xFFFFFFFF) number = number * 10 + static_cast<std::uint64_t>(prepared[end] - '0');
-  }
-  if (number > 0xFFFFFFFF) return std::nullopt;
-  return static_cast<std::uint32_t>(number);
-}
-
-// Whether a statement of the prepared line begins with REM: the first after
-// the line number, or one after a ":" outside a string (as its preparation
-// found the strings).
-bool HasRemStatement(std::string_view prepared, std::size_t afterNumber,
-                     const line_rules::StringBits& strings) {
-  if (prepared.find("REM", afterNumber) == std::string_view::npos) return false;  // most lines
-  bool atStatement = true;
-  for (std::size_t i = afterNumber; i < prepared.size(); ++i) {
-    const char c = prepared[i];
-    if (atStatement) {
-      if (c >= 1 && c <= 32) continue;
-      if (prepared.substr(i, 3) == "REM") return true;
-      atStatement = false;
-    }
-    if (c == ':' && !line_rules::InString(strings, i)) atStatement = true;
-  }
-  return false;
+// The line number at the start of a line as written, when it fits 32 bits,
+// and where its digits end.
+std::optional<std::uint32_t> ReadLineNumber(std::string_view line, std::size_t& end) {
+  const basic::NumberDigits number = basic::ReadNumberDigits(line);
+  end = number.length;
+  if (number.Beyond32Bits()) return std::nullopt;
+  return static_cast<std::uint32_t>(number.value);
 }
 
 // A dropped text as a warning quotes it: its first 40 bytes.
@@ -59,7 +35,7 @@ SourcePlace LineChecks::CheckFurther(std::size_t row, std::string_view trimmed, 
     if (cutBytes > 0) Warn(place, WarningKind::ReadCut, ReadCutWarning(cutBytes));
     return place;
   }
-  const bool numbered = IsDigit(prepared.front());
+  const bool numbered = basic::IsDigit(prepared.front());
   const std::size_t limit = preparation.limit;
   const bool cutAtLimit = prepared.size() == limit && trimmed.size() > limit;
   const bool cutAtComment = prepared.size() < limit;
@@ -75,8 +51,10 @@ SourcePlace LineChecks::CheckFurther(std::size_t row, std::string_view trimmed, 
   if (cutAtLimit) {
     // The preparation read up to the limit, and found whether a string was
     // open there.
-    CheckCutLine(place, trimmed, limit, line_rules::InString(preparation.strings, limit - 1));
-  } else if (cutAtComment && numbered && HasRemStatement(prepared, afterNumber, preparation.strings)) {
+    CheckCutLine(place, trimmed, limit, basic::InString(preparation.strings, limit - 1));
+  } else if (cutAtComment && numbered &&
+             RemStatementAt(ScannedLine{prepared, preparation.strings.data(), preparation.highs.data(),
+                                        preparation.starts.data(), basic::TextStart(prepared)})) {
     // Cut in front of an apostrophe, which REM did not protect.
     Warn(place, WarningKind::CommentInRem,
          CommentInRemWarning(messages_.QuoteProgramBytes(QuotedPart(trimmed.substr(prepared.size())))));
@@ -88,10 +66,10 @@ void LineChecks::CheckCutLine(const SourcePlace& place, std::string_view trimmed
                               std::size_t limit, bool inStringAtLimit) {
   // What the cut took: up to where a comment would have begun anyway, without
   // the blanks in front of it.
-  std::size_t end = line_rules::CommentAt(trimmed, limit, inStringAtLimit);
+  std::size_t end = basic::CommentAt(trimmed, limit, inStringAtLimit);
   const bool closedLater =
       inStringAtLimit && trimmed.substr(limit, end - limit).find('"') != std::string_view::npos;
-  while (end > limit && IsBlankOrControl(trimmed[end - 1])) --end;
+  while (end > limit && basic::IsBlankOrControl(trimmed[end - 1])) --end;
   if (end == limit) return;
   Warn(place, WarningKind::LineCut, LineCutWarning(limit, end - limit, closedLater));
 }
@@ -134,13 +112,13 @@ void LineChecks::Stopped(const SourcePlace& place, bool atCtrlZ, LineSource& lin
   std::size_t row = place.row;
   while (const std::optional<std::string_view> line = lines.NextLine()) {
     ++row;
-    const std::string_view trimmed = TrimLine(*line);
+    const std::string_view trimmed = basic::TrimLine(*line);
     if (!trimmed.empty() && trimmed.front() != '\'') ++rowsWithContent;
-    if (wanted.empty() || trimmed.empty() || !IsDigit(trimmed.front())) continue;
+    if (wanted.empty() || trimmed.empty() || !basic::IsDigit(trimmed.front())) continue;
     std::size_t afterNumber = 0;
     const std::optional<std::uint32_t> number = ReadLineNumber(trimmed, afterNumber);
     if (!number || !std::binary_search(wanted.begin(), wanted.end(), *number)) continue;
-    afterNumber = line_rules::BlanksEnd(trimmed, afterNumber);
+    afterNumber = basic::BlanksEnd(trimmed, afterNumber);
     references_.NotConverted(*number, row,
                              afterNumber == trimmed.size()    ? UnstoredLine::NumberOnly
                              : trimmed[afterNumber] == '\'' ? UnstoredLine::CommentOnly

@@ -31,20 +31,19 @@ class LineChecks {
     // Most lines: numbered, whole, without a comment. Inline, as it runs for
     // every line.
     if (cutBytes == 0 && prepared.size() == trimmed.size() && !prepared.empty() &&
-        prepared.front() >= '0' && prepared.front() <= '9') {
+        basic::IsDigit(prepared.front())) {
       return {row, std::nullopt};
     }
     return CheckFurther(row, trimmed, prepared, preparation, cutBytes);
   }
   // The line at place was stored: checks that its number is above every one
-  // stored before, and keeps its references to other lines, read from line
-  // (as trimmed or as prepared; ReadReferences tells readableBehind).
-  void Stored(const SourcePlace& place, std::string_view line, bool readableBehind) {
-    if (StoredNumber(place)) references_.Stored(place, line, readableBehind);
+  // stored before, and keeps its references to other lines.
+  void Stored(const SourcePlace& place, const ScannedLine& line) {
+    if (StoredNumber(place)) references_.Stored(place, line);
   }
   // The same for a line that TryConvertShortLine converted, which found bits.
   void Stored(const SourcePlace& place, std::string_view line, const ShortLineBits& bits) {
-    if (StoredNumber(place)) references_.Stored(place, line, bits);
+    if (StoredNumber(place) && bits.starts != 0) references_.Stored(place, bits.Of(line));
   }
   // The line at place stored tabsInStrings tabs that stood in a string as
   // blanks, where they show (as its encoding counted them): warns.
@@ -53,7 +52,7 @@ class LineChecks {
   // nothing but its line number. Of prepared only the digits and the length
   // are read, as for TabsStored.
   void NotStored(const SourcePlace& place, std::string_view trimmed, std::string_view prepared) {
-    if (!prepared.empty() && prepared.front() >= '0' && prepared.front() <= '9') {
+    if (!prepared.empty() && basic::IsDigit(prepared.front())) {
       CheckNumberOnly(place, trimmed, prepared);
       references_.StoredNothing(place, prepared.size() < trimmed.size() &&
                                            trimmed[prepared.size()] == '\'');
@@ -99,8 +98,6 @@ class LineChecks {
   void Warn(const SourcePlace& place, WarningKind kind, std::string text);
   void CheckCutLine(const SourcePlace& place, std::string_view trimmed, std::size_t limit,
                     bool inStringAtLimit);
-  void CheckRemComment(const SourcePlace& place, std::string_view trimmed,
-                       std::string_view prepared);
   // The row of a stored line numbered number, if any.
   std::optional<std::size_t> RowOf(std::uint32_t number) const;
 

@@ -18,64 +18,18 @@ namespace tobrin {
 
 namespace {
 
-// Above this a line number is refused under every CPU type.
-constexpr std::uint64_t kLargestLineNumber = 2147483647;
+using basic::NumberDigits;
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-struct LineNumber {
-  std::uint32_t lowBits = 0;  // the exact number modulo 2^32
-  bool tooLarge = false;      // above 2147483647
-  bool beyond32Bits = false;  // above 4294967295: lowBits is not the number written
-};
-
-// Reads the digits at the start of text and removes them from it.
-LineNumber TakeLineNumber(std::string_view& text) {
-  LineNumber number;
-  // The common case: at most nine digits, below 10^9, neither too large nor wrapping.
-  std::size_t digits = 0;
-  const std::size_t most = std::min<std::size_t>(text.size(), 9);
-  for (; digits < most; ++digits) {
-    const auto digit = static_cast<std::uint32_t>(static_cast<unsigned char>(text[digits]) - '0');
-    if (digit > 9) break;
-    number.lowBits = number.lowBits * 10u + digit;
-  }
-  if (digits == text.size() || !IsDigit(text[digits])) {
-    text.remove_prefix(digits);
-    return number;
-  }
-  number.lowBits = 0;
-  std::uint64_t value = 0;
-  std::size_t i = 0;
-  for (; i < text.size() && IsDigit(text[i]); ++i) {
-    const auto digit = static_cast<std::uint32_t>(text[i] - '0');
-    number.lowBits = number.lowBits * 10u + digit;
-    if (!number.beyond32Bits) {
-      value = value * 10 + digit;
-      number.tooLarge = value > kLargestLineNumber;
-      number.beyond32Bits = value > 0xFFFFFFFF;
-    }
-  }
-  text.remove_prefix(i);
-  return number;
+bool Refused(const NumberDigits& number, const CpuTraits& cpu) {
+  return number.Beyond31Bits() || number.lowBits > cpu.largestLineNumber;
 }
-
-bool Refused(const LineNumber& number, const CpuTraits& cpu) {
-  return number.tooLarge || number.lowBits > cpu.largestLineNumber;
-}
-
-}  // namespace
-
-namespace {
-
-#if defined(__SSE2__)
-using detail::EightDigitsValue;
 
 // The line number at the start of line, which holds length bytes and is
-// readable sixteen bytes on; at removes the digits. Most numbers have at most
-// eight digits: found in one comparison of sixteen bytes, and read at once
-// from a word of eight.
-LineNumber ReadLineNumberAt(const char* line, std::size_t length, std::size_t& at) {
+// readable sixteen bytes on (basic::ReadNumberDigits). Most numbers have at
+// most eight digits: found in one comparison of sixteen bytes, and read at
+// once from a word of eight.
+NumberDigits ReadLineNumberAt(const char* line, std::size_t length) {
+#if defined(__SSE2__)
   const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line));
   // Signed comparisons: a byte of 128 or more is below '0'.
   const auto digitBits = static_cast<unsigned>(_mm_movemask_epi8(
@@ -83,29 +37,20 @@ LineNumber ReadLineNumberAt(const char* line, std::size_t length, std::size_t& a
                     _mm_cmplt_epi8(chunk, _mm_set1_epi8('9' + 1)))));
   const std::size_t digits =
       std::min<std::size_t>(static_cast<std::size_t>(std::countr_zero(~digitBits)), length);
-  if (digits == 0 || digits > 8) {
-    std::string_view text(line, length);
-    const LineNumber number = TakeLineNumber(text);
-    at = length - text.size();
+  if (digits > 0 && digits <= 8) {
+    NumberDigits number;
+    number.length = digits;
+    number.lowBits = detail::EightDigitsValue(line, digits);
+    number.value = number.lowBits;
     return number;
   }
-  at = digits;
-  LineNumber number;
-  number.lowBits = EightDigitsValue(line, digits);
-  return number;
-}
-#else
-LineNumber ReadLineNumberAt(const char* line, std::size_t length, std::size_t& at) {
-  std::string_view text(line, length);
-  const LineNumber number = TakeLineNumber(text);
-  at = length - text.size();
-  return number;
-}
 #endif
+  return basic::ReadNumberDigits(std::string_view(line, length));
+}
 
 #if defined(__SSE2__)
 // The sixteen bits of bits from bit at on.
-unsigned SixteenBitsAt(const line_rules::StringBits& bits, std::size_t at) {
+unsigned SixteenBitsAt(const basic::StringBits& bits, std::size_t at) {
   const std::size_t word = at / 64;
   const std::size_t shift = at % 64;
   std::uint64_t found = bits[word] >> shift;
@@ -118,7 +63,7 @@ unsigned SixteenBitsAt(const line_rules::StringBits& bits, std::size_t at) {
 // of room in front of it for the number and S, and sixteen readable bytes
 // behind its NULs: its records are formed sixteen bytes at a time.
 void WriteLineRecordOf(RunState& state, std::uint8_t* stored, std::size_t textLength,
-                       const LineNumber& number) {
+                       const NumberDigits& number) {
   const std::size_t numberBytes = state.Cpu.numberBytes;
   const std::size_t storedLength = textLength % 2 == 0 ? textLength + 1 : textLength + 2;
   const bool refused = Refused(number, state.Cpu);
@@ -157,11 +102,11 @@ void ConvertPreparedLine(RunState& state, PreparedLineBuffer& buffer, std::size_
   state.TabsInStrings = 0;
   char* const line = buffer.Line();
   length = std::min(length, kMaxPreparedLine);
-  if (length == 0 || !IsDigit(line[0])) return;
-  std::size_t at = 0;
-  const LineNumber number = ReadLineNumberAt(line, length, at);
+  if (length == 0 || !basic::IsDigit(line[0])) return;
+  const NumberDigits number = ReadLineNumberAt(line, length);
+  std::size_t at = number.length;
   // For the messages, and the run's checks: the number as written, when it fits.
-  if (number.beyond32Bits) {
+  if (number.Beyond32Bits()) {
     state.Place.lineNumber.reset();
   } else {
     state.Place.lineNumber = number.lowBits;
@@ -175,14 +120,14 @@ void ConvertPreparedLine(RunState& state, PreparedLineBuffer& buffer, std::size_
     at = std::min(at + static_cast<std::size_t>(std::countr_zero(~blanks)), length);
   }
 #endif
-  at = line_rules::BlanksEnd(std::string_view(line, length), at);
+  at = basic::BlanksEnd(std::string_view(line, length), at);
   auto* const stored = reinterpret_cast<std::uint8_t*>(line + at);
   const std::size_t size = length - at;
   if (size == 0) return;
 
   // The text ends in front of a Ctrl-Z, so the record stays consistent:
   // found in the same pass that finds the tabs, which become blanks, in
-  // place (line_rules::StoreText); most lines hold neither, as their
+  // place (basic::StoreText); most lines hold neither, as their
   // preparation found.
   std::size_t textLength = size;
   bool endsAtCtrlZ = false;
@@ -195,7 +140,7 @@ void ConvertPreparedLine(RunState& state, PreparedLineBuffer& buffer, std::size_
     const __m128i tabMask = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\t'));
     unsigned tabs = static_cast<unsigned>(_mm_movemask_epi8(tabMask)) & own;
     const auto ends = static_cast<unsigned>(
-                          _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(line_rules::kCtrlZ)))) &
+                          _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(basic::kCtrlZ)))) &
                       own;
     if (ends != 0) tabs &= (1u << std::countr_zero(ends)) - 1;
     if (tabs != 0) {
@@ -214,9 +159,9 @@ void ConvertPreparedLine(RunState& state, PreparedLineBuffer& buffer, std::size_
   }
 #else
   if (buffer.mayHoldTabOrEnd) {
-    const line_rules::StoredText text =
-        line_rules::StoreText(reinterpret_cast<char*>(stored), size, [&](std::size_t i) {
-          return line_rules::InString(buffer.strings, at + i);
+    const basic::StoredText text =
+        basic::StoreText(reinterpret_cast<char*>(stored), size, [&](std::size_t i) {
+          return basic::InString(buffer.strings, at + i);
         });
     textLength = text.length;
     endsAtCtrlZ = text.endsAtCtrlZ;
@@ -224,6 +169,8 @@ void ConvertPreparedLine(RunState& state, PreparedLineBuffer& buffer, std::size_
     state.TabsInStrings = text.tabsInStrings;
   }
 #endif
+  state.TextStart = at;
+  state.StoredEnd = at + textLength;
   if (textLength == 0) return;
   WriteLineRecordOf(state, stored, textLength, number);
   if (endsAtCtrlZ) state.AbortRun = state.TextEnded = true;
@@ -271,7 +218,7 @@ bool TryConvertShortLine(RunState& state, std::string_view line) {
     highs |= bitsOf(chunk) << shift;
     smalls |= bitsOf(between(chunk, 'a', 'z')) << shift;
     tabsOrEnds |= bitsOf(_mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('\t')),
-                                      _mm_cmpeq_epi8(chunk, _mm_set1_epi8(line_rules::kCtrlZ))))
+                                      _mm_cmpeq_epi8(chunk, _mm_set1_epi8(basic::kCtrlZ))))
                   << shift;
   }
   const std::uint64_t strings = detail::PrefixParity(quotes & own);
@@ -288,11 +235,11 @@ bool TryConvertShortLine(RunState& state, std::string_view line) {
   // Tabs are stored as blanks; a Ctrl-Z, which ends the text, is left to
   // the line-by-line path, and so are tabs in front of a comment.
   const bool textTabs = (tabsOrEnds & text) != 0;
-  if (textTabs && (cut < size || std::string_view(bytes + at, cut - at).find(line_rules::kCtrlZ) !=
+  if (textTabs && (cut < size || std::string_view(bytes + at, cut - at).find(basic::kCtrlZ) !=
                                      std::string_view::npos)) {
     return false;
   }
-  const std::uint32_t number = EightDigitsValue(bytes, numberDigits);
+  const std::uint32_t number = detail::EightDigitsValue(bytes, numberDigits);
   if (number > state.Cpu.largestLineNumber) return false;
   const std::size_t textLength = cut - at;
   const std::size_t storedLength = textLength % 2 == 0 ? textLength + 1 : textLength + 2;
@@ -349,6 +296,8 @@ bool TryConvertShortLine(RunState& state, std::string_view line) {
   // A taken line's text holds no Ctrl-Z: its tabs are those bits.
   state.TabsInStrings =
       textTabs ? static_cast<std::size_t>(std::popcount(tabsOrEnds & text & strings)) : 0;
+  state.TextStart = at;
+  state.StoredEnd = cut;
   state.ShortLine = {starts & text & ~strings, strings, highs & beforeCut, cut, at};
   return true;
 }
@@ -362,7 +311,7 @@ void ConvertLine(RunState& state, std::string_view text, bool final) {
     // The end record: line 0, a stored text of one NUL.
     state.LineStored = state.TabsAsBlanks = false;
     state.TabsInStrings = 0;
-    WriteLineRecordOf(state, reinterpret_cast<std::uint8_t*>(buffer.Line()), 0, LineNumber{});
+    WriteLineRecordOf(state, reinterpret_cast<std::uint8_t*>(buffer.Line()), 0, NumberDigits{});
     WriteTermination(state);
     return;
   }

@@ -14,6 +14,11 @@ namespace tobrin {
 namespace {
 
 #if defined(__SSE2__)
+// The bits of the first count bytes of a word (count at most 64).
+constexpr std::uint64_t OwnBits(std::size_t count) {
+  return count >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << count) - 1;
+}
+
 // Copies size (at most 32) bytes inline: on the short lines of a program a
 // call of memcpy costs as much as the copy. Two moves each, that overlap
 // where size is less than twice theirs.
@@ -39,7 +44,7 @@ void detail::MarkTrailBytes(const char* text, std::size_t from, std::size_t cut,
                             std::uint64_t* kept) {
   const std::string_view characters(text, cut);
   for (std::size_t j = from; j + 1 < cut;) {
-    if (line_rules::DoubleByteAt(characters, j)) {
+    if (basic::DoubleByteAt(characters, j)) {
       kept[(j + 1) / 64] |= std::uint64_t{1} << ((j + 1) % 64);
       j += 2;
     } else {
@@ -51,10 +56,12 @@ void detail::MarkTrailBytes(const char* text, std::size_t from, std::size_t cut,
 std::string_view NormalizeLine(std::string_view line, PreparedLineBuffer& buffer) {
   char* const prepared = buffer.Line();
 #if !defined(__SSE2__)
-  const line_rules::Prepared plain = line_rules::Prepare(line, prepared);
+  const basic::Prepared plain = basic::Prepare(line, prepared);
   buffer.mayHoldTabOrEnd = true;
   buffer.limit = plain.limit;
   buffer.strings = plain.strings;
+  buffer.highs = plain.highs;
+  buffer.starts = plain.starts;
   return std::string_view(prepared, plain.length);
 #else
   buffer.limit = PreparedLimit(line);
@@ -81,12 +88,14 @@ std::string_view NormalizeLine(std::string_view line, PreparedLineBuffer& buffer
                                         _mm_cmplt_epi8(bytes, _mm_set1_epi8('z' + 1)));
     const __m128i tabOrEnd = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\t')),
                                           _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\x1A')));
-    return std::array<std::uint64_t, 5>{
+    const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 1));
+    return std::array<std::uint64_t, 6>{
         static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')))),
         static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\'')))),
         static_cast<unsigned>(_mm_movemask_epi8(bytes)),
         static_cast<unsigned>(_mm_movemask_epi8(small)),
-        static_cast<unsigned>(_mm_movemask_epi8(tabOrEnd))};
+        static_cast<unsigned>(_mm_movemask_epi8(tabOrEnd)),
+        detail::KeywordStarts(bytes, next)};
   };
   using detail::PrefixParity;
   // Raises the small letters of sixteen bytes but those whose bit is in keep.
@@ -107,7 +116,7 @@ std::string_view NormalizeLine(std::string_view line, PreparedLineBuffer& buffer
   // with one from the stretch's start.
   if (size <= 64) {
     // Most lines: one word of bits.
-    std::uint64_t quotes = 0, apostrophes = 0, highs = 0, smalls = 0, tabsOrEnds = 0;
+    std::uint64_t quotes = 0, apostrophes = 0, highs = 0, smalls = 0, tabsOrEnds = 0, starts = 0;
     for (std::size_t c = 0; c < chunks; ++c) {
       const auto masks = masksOf(prepared + 16 * c);
       quotes |= masks[0] << (16 * c);
@@ -115,6 +124,7 @@ std::string_view NormalizeLine(std::string_view line, PreparedLineBuffer& buffer
       highs |= masks[2] << (16 * c);
       smalls |= masks[3] << (16 * c);
       tabsOrEnds |= masks[4] << (16 * c);
+      starts |= masks[5] << (16 * c);
     }
     const std::uint64_t strings = PrefixParity(quotes);
     std::size_t cut = size;
@@ -125,7 +135,10 @@ std::string_view NormalizeLine(std::string_view line, PreparedLineBuffer& buffer
       tabsOrEnds &= (std::uint64_t{1} << cut) - 1;
     }
     buffer.mayHoldTabOrEnd = tabsOrEnds != 0;
-    buffer.strings[0] = strings;
+    buffer.strings[0] = strings & OwnBits(cut);
+    buffer.highs[0] = highs & OwnBits(cut);
+    // A keyword's first byte has a second behind it in the line.
+    buffer.starts[0] = starts & OwnBits(cut == 0 ? 0 : cut - 1);
     // Most lines: no byte that looks like a small letter outside the
     // strings, so nothing to raise, and no trail byte to keep from it.
     if ((smalls & ~strings) == 0) return std::string_view(prepared, cut);
@@ -143,12 +156,13 @@ std::string_view NormalizeLine(std::string_view line, PreparedLineBuffer& buffer
   bool parity = false;  // an odd number of quotes so far
   std::size_t firstHigh = size;
   for (std::size_t word = 0; word * 64 < size && cut == size; ++word) {
-    std::uint64_t quotes = 0, apostrophes = 0, highs = 0;
+    std::uint64_t quotes = 0, apostrophes = 0, highs = 0, starts = 0;
     for (std::size_t c = 0; c < 4 && (4 * word + c) < chunks; ++c) {
       const auto masks = masksOf(prepared + 64 * word + 16 * c);
       quotes |= masks[0] << (16 * c);
       apostrophes |= masks[1] << (16 * c);
       highs |= masks[2] << (16 * c);
+      starts |= masks[5] << (16 * c);
     }
     // Inside a string: an odd number of quotes up to here (a quote itself
     // is no letter, so counting it in does no harm).
@@ -161,12 +175,22 @@ std::string_view NormalizeLine(std::string_view line, PreparedLineBuffer& buffer
       cut = 64 * word + static_cast<std::size_t>(std::countr_zero(comments));
       highs &= (std::uint64_t{1} << (cut - 64 * word)) - 1;
     }
+    buffer.highs[word] = highs;
+    buffer.starts[word] = starts;
     highs &= ~strings;
     if (highs != 0 && firstHigh == size) {
       firstHigh = 64 * word + static_cast<std::size_t>(std::countr_zero(highs));
     }
   }
-  buffer.strings = inString;
+  // The bits of the line's own bytes, up to the comment; a keyword's first
+  // byte has a second behind it in the line.
+  for (std::size_t word = 0; word < basic::kLineWords; ++word) {
+    const std::size_t from = 64 * word;
+    const auto own = [from](std::size_t end) { return end <= from ? 0 : OwnBits(std::min<std::size_t>(end - from, 64)); };
+    buffer.strings[word] = inString[word] & own(cut);
+    buffer.highs[word] &= own(cut);
+    buffer.starts[word] &= own(cut == 0 ? 0 : cut - 1);
+  }
   detail::MarkTrailBytes(prepared, firstHigh, cut, kept.data());
   for (std::size_t c = 0; 16 * c < cut; ++c) {
     raise(prepared + 16 * c, (inString[c / 4] | kept[c / 4]) >> (16 * (c % 4)));

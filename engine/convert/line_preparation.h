@@ -11,19 +11,19 @@
 #include <emmintrin.h>
 #endif
 
-#include "engine/convert/line_rules.h"
+#include "engine/basic/line_scan.h"
 #include "engine/prepared_line.h"
 
 // Turning a line of the program text into the prepared line that is encoded.
 namespace tobrin {
 
-// How many bytes of a trimmed line NormalizeLine reads (line_rules::Limit):
+// How many bytes of a trimmed line NormalizeLine reads (basic::Limit):
 // all of a line of at most 255 at once.
 inline std::size_t PreparedLimit(std::string_view line) {
-  return line.size() <= kMaxPreparedLine ? line.size() : line_rules::Limit(line);
+  return line.size() <= kMaxPreparedLine ? line.size() : basic::Limit(line);
 }
 
-// The prepared line of a trimmed line, as line_rules::Prepare states it:
+// The prepared line of a trimmed line, as basic::Prepare states it:
 // its first PreparedLimit(line) bytes, small letters raised outside string
 // literals but never the trail byte of a double-byte character, cut in front
 // of a comment apostrophe. Formed in a buffer the caller keeps, so that a run
@@ -46,8 +46,12 @@ class PreparedLineBuffer {
   // Whether the prepared line may hold a tab or a Ctrl-Z, which its line
   // record does not keep as they are (found in the pass over a short line).
   bool mayHoldTabOrEnd = true;
-  std::size_t limit = 0;             // PreparedLimit of the trimmed line
-  line_rules::StringBits strings{};  // per byte of the prepared line, inside a string
+  std::size_t limit = 0;  // PreparedLimit of the trimmed line
+  // Per byte of the prepared line, as basic::MarkBytes sets them: inside a
+  // string, 128 or more, where a keyword may begin.
+  basic::LineBits strings{};
+  basic::LineBits highs{};
+  basic::LineBits starts{};
 
  private:
   alignas(16) std::array<char, kHeadroom + kLineRoom + 32> bytes_;
@@ -91,6 +95,23 @@ inline std::uint32_t EightDigitsValue(const char* line, std::size_t digits) {
   word = (((word & 0x000000FF000000FFu) * (100 + (1000000ull << 32))) +
           (((word >> 16) & 0x000000FF000000FFu) * (1 + (10000ull << 32)))) >> 32;
   return static_cast<std::uint32_t>(word);
+}
+
+// Per byte of sixteen, a bit where a keyword may begin (basic::MayBeginKeyword):
+// GO, TH, EL, RE or RU, in either case. next holds the bytes one further on.
+inline unsigned KeywordStarts(__m128i bytes, __m128i next) {
+  const auto is = [](__m128i v, char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); };
+  // Letters as small ones: 0x20 set turns a capital into its small letter
+  // and makes no other byte one.
+  const __m128i small = _mm_or_si128(bytes, _mm_set1_epi8(0x20));
+  const __m128i after = _mm_or_si128(next, _mm_set1_epi8(0x20));
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
+      _mm_or_si128(_mm_and_si128(is(small, 'g'), is(after, 'o')),
+                   _mm_and_si128(is(small, 't'), is(after, 'h'))),
+      _mm_or_si128(_mm_and_si128(is(small, 'e'), is(after, 'l')),
+                   // E or U: 0x10 set turns e into u, and makes no other letter one.
+                   _mm_and_si128(is(small, 'r'),
+                                 is(_mm_or_si128(after, _mm_set1_epi8(0x10)), 'u'))))));
 }
 
 // 0xFF in each of sixteen bytes whose bit is set in bits, 0 in the others.

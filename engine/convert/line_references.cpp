@@ -30,101 +30,11 @@ std::string_view KeywordName(ReferenceKeyword keyword) {
 
 namespace {
 
-constexpr std::size_t kReadBytes = 256;  // a stored text is never longer
-constexpr char kEndOfFile = 26;
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
-// What the reading of a line's references needs to know of it, per byte a
-// bit, 64 to a word, over Words words.
-template <std::size_t Words>
-struct KnownBits {
-  std::uint64_t starts[Words];   // KeywordStarts
-  std::uint64_t strings[Words];  // inside a string
-  std::uint64_t highs[Words];    // a byte of 128 or more
-  std::size_t cut;               // where the text ends: a comment, a Ctrl-Z, or the line's end
-  std::size_t textStart;         // behind the line number and its blanks
-};
-
-#if defined(__SSE2__)
-std::uint64_t BitsOf(__m128i found) { return static_cast<unsigned>(_mm_movemask_epi8(found)); }
-#endif
-
-// The bits of a line of size bytes (at most 64 * Words), of which sixteen
-// more are readable, in one pass; false, with the rest not found, where no
-// keyword may begin (most lines).
-template <std::size_t Words>
-bool FindBits(const char* line, std::size_t size, KnownBits<Words>& bits) {
-  std::uint64_t quotes[Words], apostrophes[Words], ends[Words];
-  std::uint64_t any = 0;
-  for (std::size_t w = 0; w < Words; ++w) {
-    // Gathered in registers, then kept.
-    std::uint64_t starts = 0, quote = 0, apostrophe = 0, end = 0, high = 0;
-    const std::size_t from = 64 * w;
-    const std::size_t to = std::min(size, from + 64);
-#if defined(__SSE2__)
-    for (std::size_t at = from; at < to; at += 16) {
-      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + at));
-      const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + at + 1));
-      const unsigned shift = static_cast<unsigned>(at - from);
-      starts |= std::uint64_t{detail::KeywordStarts(bytes, next)} << shift;
-      quote |= BitsOf(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('"'))) << shift;
-      apostrophe |= BitsOf(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\''))) << shift;
-      end |= BitsOf(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(kEndOfFile))) << shift;
-      high |= BitsOf(bytes) << shift;
-    }
-#else
-    for (std::size_t i = from; i < to; ++i) {
-      const std::uint64_t bit = std::uint64_t{1} << (i - from);
-      const char c = static_cast<char>(line[i] | 0x20);
-      const char next = static_cast<char>(line[i + 1] | 0x20);
-      if ((c == 'g' && next == 'o') || (c == 't' && next == 'h') || (c == 'e' && next == 'l') ||
-          (c == 'r' && (next == 'e' || next == 'u'))) {
-        starts |= bit;
-      }
-      if (line[i] == '"') quote |= bit;
-      if (line[i] == '\'') apostrophe |= bit;
-      if (line[i] == kEndOfFile) end |= bit;
-      if (static_cast<unsigned char>(line[i]) >= 0x80) high |= bit;
-    }
-#endif
-    // The bytes behind the line are not its own.
-    const std::uint64_t own =
-        to >= from + 64 ? ~std::uint64_t{0} : (to <= from ? 0 : (std::uint64_t{1} << (to - from)) - 1);
-    bits.starts[w] = starts & own;
-    quotes[w] = quote & own;
-    apostrophes[w] = apostrophe & own;
-    ends[w] = end & own;
-    bits.highs[w] = high & own;
-    any |= bits.starts[w];
-  }
-  if (any == 0) return false;
-
-  bits.textStart = 0;
-  while (bits.textStart < size && IsDigit(line[bits.textStart])) ++bits.textStart;
-  while (bits.textStart < size && line[bits.textStart] >= 1 && line[bits.textStart] <= 32) {
-    ++bits.textStart;
-  }
-  // Inside a string: an odd number of quotes up to here. The text ends at
-  // the first apostrophe outside a string, and at the first Ctrl-Z behind
-  // the number's blanks, in a string or not.
-  bits.cut = size;
-  std::uint64_t carry = 0;  // inside a string where the word begins
-  for (std::size_t w = 0; w < Words; ++w) {
-    bits.strings[w] = detail::PrefixParity(quotes[w]) ^ carry;
-    carry = (bits.strings[w] >> 63) != 0 ? ~std::uint64_t{0} : 0;
-    const std::size_t from = 64 * w;
-    if (bits.textStart > from) {
-      ends[w] &= bits.textStart - from >= 64 ? 0 : ~((std::uint64_t{1} << (bits.textStart - from)) - 1);
-    }
-    if (const std::uint64_t cuts = (apostrophes[w] & ~bits.strings[w]) | ends[w];
-        cuts != 0 && bits.cut == size) {
-      bits.cut = from + static_cast<std::size_t>(std::countr_zero(cuts));
-    }
-  }
-  return true;
-}
+// A line longer than a stored text is read by renumbering alone, up to the
+// bytes of a row that a run reads.
+constexpr std::size_t kMostWords = 4096 / 64 + 1;
 
 // The eight bytes at at as one number, the first in its low byte.
 std::uint64_t EightBytes(const char* at) {
@@ -147,29 +57,27 @@ constexpr std::uint64_t Packed(const char (&word)[N]) {
   return packed;
 }
 
-// Reads the references of one line of at most 64 * Words bytes, readable
-// sixteen bytes behind its end, that may hold a keyword, and hands each to
-// found.
-template <std::size_t Words, class Found>
+// Reads the references of one scanned line, and hands each to found.
+template <class Found>
 class Reader {
  public:
-  Reader(std::string_view line, const KnownBits<Words>& bits, Found& found)
-      : found_(found), text_(line.substr(0, bits.cut)), strings_(bits.strings) {
+  Reader(const ScannedLine& line, Found& found)
+      : found_(found), text_(line.text.substr(0, kMostWords * 64 - 64)), strings_(line.strings) {
+    const std::size_t words = (text_.size() + 63) / 64;
     // A trail byte of a double-byte character begins nothing: the
     // characters are counted from the first byte of 128 or more outside a
     // string, as the preparation counts them.
-    std::uint64_t trails[Words + 1] = {};
-    for (std::size_t w = 0; w < Words; ++w) {
-      if (const std::uint64_t highs = bits.highs[w] & ~strings_[w]) {
+    for (std::size_t w = 0; w < words; ++w) {
+      if (const std::uint64_t highs = line.highs[w] & ~strings_[w]) {
         const std::size_t first = 64 * w + static_cast<std::size_t>(std::countr_zero(highs));
-        if (first < text_.size()) detail::MarkTrailBytes(text_.data(), first, text_.size(), trails);
+        if (first < text_.size()) detail::MarkTrailBytes(text_.data(), first, text_.size(), trails_.data());
         break;
       }
     }
-    statementFloor_ = std::min(bits.textStart, text_.size());
+    statementFloor_ = std::min(line.textStart, text_.size());
     std::size_t resume = statementFloor_;
-    for (std::size_t w = 0; w < Words && 64 * w < text_.size(); ++w) {
-      for (std::uint64_t starts = bits.starts[w] & ~strings_[w] & ~trails[w]; starts != 0;
+    for (std::size_t w = 0; w < words; ++w) {
+      for (std::uint64_t starts = line.starts[w] & ~strings_[w] & ~trails_[w]; starts != 0;
            starts &= starts - 1) {
         const std::size_t at = 64 * w + static_cast<std::size_t>(std::countr_zero(starts));
         if (at >= text_.size()) return;
@@ -208,6 +116,11 @@ class Reader {
     while (at > statementFloor_ && IsBlank(text_[at - 1])) --at;
     return at == statementFloor_ || text_[at - 1] == ':';
   }
+  // Whether the byte in front of at is part of a name: a letter or digit of
+  // the text, not a trail byte.
+  bool FollowsName(std::size_t at) const {
+    return at > statementFloor_ && basic::IsNameCharacter(text_[at - 1]) && !basic::BitAt(trails_.data(), at - 1);
+  }
   // Where the statement that holds at begins: behind the last colon before
   // it outside a string, or at the floor.
   std::size_t StatementOf(std::size_t at) const {
@@ -226,17 +139,9 @@ class Reader {
     const std::size_t from = 64 * w;
     const std::size_t to = std::min(text_.size(), from + 64);
     std::uint64_t colons = 0;
-#if defined(__SSE2__)
-    for (std::size_t at = from; at < to; at += 16) {
-      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text_.data() + at));
-      colons |= BitsOf(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(':'))) << (at - from);
-    }
-#else
     for (std::size_t i = from; i < to; ++i) {
       if (text_[i] == ':') colons |= std::uint64_t{1} << (i - from);
     }
-#endif
-    if (to < from + 64) colons &= to <= from ? 0 : (std::uint64_t{1} << (to - from)) - 1;
     return colons & ~strings_[w];
   }
 
@@ -255,7 +160,9 @@ class Reader {
       if (is(Packed("GOTO"), 4)) return Targets(ReferenceKeyword::Goto, at + 4, at);
       if (is(Packed("GOSUB"), 5)) return Targets(ReferenceKeyword::Gosub, at + 5, at);
       const std::size_t behindBlanks = SkipBlanks(at + 2);
-      if (behindBlanks == at + 2) return at + 1;
+      // GO and TO apart are a keyword only where GO is no name's end:
+      // ALGO TO 5 is a FOR loop's bound.
+      if (behindBlanks == at + 2 || FollowsName(at)) return at + 1;
       if (Is(behindBlanks, "TO")) return Targets(ReferenceKeyword::GoTo, behindBlanks + 2, at);
       if (Is(behindBlanks, "SUB")) return Targets(ReferenceKeyword::GoSub, behindBlanks + 3, at);
       return at + 1;
@@ -268,7 +175,11 @@ class Reader {
       statementFloor_ = at + 4;
       return Targets(ReferenceKeyword::Else, at + 4);
     }
-    if (is(Packed("REM"), 3)) return StatementBeginsAt(at) ? kCommentBegins : at + 3;
+    if (is(Packed("REM"), 3)) {
+      if (!StatementBeginsAt(at)) return at + 3;
+      Rem(at);
+      return kCommentBegins;
+    }
     if (is(Packed("RESTORE"), 7)) return Targets(ReferenceKeyword::Restore, at + 7);
     if (is(Packed("RESUME"), 6)) return Targets(ReferenceKeyword::Resume, at + 6);
     if (is(Packed("RUN"), 3)) return Targets(ReferenceKeyword::Run, at + 3);
@@ -297,13 +208,13 @@ class Reader {
     bool listed = false;  // behind a comma of an ON list
     for (;;) {
       const std::size_t digits = SkipBlanks(at);
-      if (digits == text_.size() || !IsDigit(text_[digits])) {
+      if (digits == text_.size() || !basic::IsDigit(text_[digits])) {
         // THEN and the others may stand without a number; GOTO and GOSUB not.
         if (keywordAt != kNoGo || listed) Expression(keyword, digits);
         return at;
       }
-      std::uint64_t value = 0;
-      const std::size_t end = NumberEnd(digits, value);
+      const basic::NumberDigits number = basic::ReadNumberDigits(text_, digits);
+      const std::size_t end = digits + number.length;
       // The statement ends behind it (or a REM comment begins), or the list
       // goes on; anything else makes it part of an expression, which is not
       // read.
@@ -319,13 +230,16 @@ class Reader {
       }
       const bool more = behind < text_.size() && text_[behind] == ',';
       const bool namesNone =
-          value == 0 && (keyword == ReferenceKeyword::Resume || kind() == Statement::OnError);
+          number.value == 0 && (keyword == ReferenceKeyword::Resume || kind() == Statement::OnError);
       if (!namesNone) {
-        found_(LineReference{keyword, digits, end - digits,
-                             static_cast<std::uint32_t>(std::min<std::uint64_t>(value, 0xFFFFFFFF)),
-                             value > 0xFFFFFFFF});
+        found_(LineReference{keyword, digits, number.length,
+                             static_cast<std::uint32_t>(std::min<std::uint64_t>(number.value, 0xFFFFFFFF)),
+                             number.Beyond32Bits()});
       }
-      if (comment) return kCommentBegins;
+      if (comment) {
+        Rem(behind);
+        return kCommentBegins;
+      }
       if (!more) return end;
       at = behind + 1;
       listed = true;
@@ -342,71 +256,38 @@ class Reader {
     }
   }
 
-  // Where the digits from at on end, and the number they write (above
-  // 0xFFFFFFFF where it is).
-  std::size_t NumberEnd(std::size_t at, std::uint64_t& value) const {
-#if defined(__SSE2__)
-    // Most numbers: at most seven digits, found at once in the eight bytes
-    // at at, which are readable.
-    std::uint64_t word;
-    std::memcpy(&word, text_.data() + at, 8);
-    const std::uint64_t offset = word ^ 0x3030303030303030u;  // a digit's value, below 10
-    constexpr std::uint64_t kHighs = 0x8080808080808080u;
-    const std::uint64_t others = (((offset & ~kHighs) + 0x7676767676767676u) | offset) & kHighs;
-    const std::size_t count =
-        std::min(static_cast<std::size_t>(std::countr_zero(others)) / 8, text_.size() - at);
-    if (count < 8) {
-      value = detail::EightDigitsValue(text_.data() + at, count);
-      return at + count;
-    }
-#endif
-    std::size_t end = at;
-    value = 0;
-    for (; end < text_.size() && IsDigit(text_[end]); ++end) {
-      if (value <= 0xFFFFFFFF) value = value * 10 + static_cast<std::uint64_t>(text_[end] - '0');
-    }
-    return end;
+  // A REM statement at at: the rest of the line is a comment.
+  void Rem(std::size_t at) {
+    if constexpr (std::is_invocable_v<Found&, const RemStatement&>) found_(RemStatement{at});
   }
 
   Found& found_;
   std::string_view text_;
   const std::uint64_t* strings_;  // per word
+  std::array<std::uint64_t, kMostWords + 1> trails_{};
   // Where the statement being read begins at the earliest: behind the line
   // number, or behind the last THEN or ELSE.
   std::size_t statementFloor_ = 0;
 };
 
-// Reads a line of at most 64 * Words bytes, readable sixteen bytes behind
-// its end.
-template <std::size_t Words, class Found>
-void ReadWords(std::string_view line, Found& found) {
-  KnownBits<Words> bits;
-  if (FindBits(line.data(), line.size(), bits)) Reader<Words, Found>(line, bits, found);
+template <class Found>
+void Read(const ScannedLine& line, Found& found) {
+  Reader<Found>(line, found);
 }
 
-// ReadReferences, each reference handed to found.
+// A line as a whole, scanned first, read up to where its stored text ends
+// (a copy, readable behind its end).
 template <class Found>
-void Read(std::string_view line, bool readableBehind, Found& found) {
-  line = line.substr(0, kReadBytes);
-  std::array<char, kReadBytes + 32> copy;
-  if (!readableBehind) {
-    std::memcpy(copy.data(), line.data(), line.size());
-    std::memset(copy.data() + line.size(), 0, 32);
-    line = std::string_view(copy.data(), line.size());
-  }
-  switch ((line.size() + 63) / 64) {
-    case 0:
-    case 1: return ReadWords<1>(line, found);
-    case 2: return ReadWords<2>(line, found);
-    case 3: return ReadWords<3>(line, found);
-    default: return ReadWords<4>(line, found);
-  }
-}
-
-template <class Found>
-void Read(std::string_view line, const ShortLineBits& bits, Found& found) {
-  const KnownBits<1> known{{bits.starts}, {bits.strings}, {bits.highs}, bits.cut, bits.textStart};
-  Reader<1, Found>(line, known, found);
+void ReadWholeLine(std::string_view line, Found& found) {
+  basic::LineScan scan;
+  const std::string_view trimmed = basic::TrimLine(line);
+  basic::ScanLine(trimmed, scan);
+  std::string copy(trimmed.substr(0, scan.storedEnd));
+  const std::size_t size = copy.size();
+  copy.resize(size + 16, '\0');
+  Read(ScannedLine{std::string_view(copy.data(), size), scan.strings.data(), scan.highs.data(),
+                   scan.starts.data(), scan.textStart},
+       found);
 }
 
 void PutVarint(std::vector<std::uint8_t>& bytes, std::uint64_t value) {
@@ -445,30 +326,56 @@ constexpr std::uint8_t kWritten = 0x80;       // the place of its digits in writ
 
 }  // namespace
 
-void ReadReferences(std::string_view line, bool readableBehind, std::vector<LineReference>& found) {
+void ReadReferences(const ScannedLine& line, std::vector<LineReference>& found) {
   found.clear();
   auto add = [&found](const LineReference& reference) { found.push_back(reference); };
-  Read(line, readableBehind, add);
+  Read(line, add);
 }
 
-void ReadReferences(std::string_view line, const ShortLineBits& bits,
-                    std::vector<LineReference>& found) {
+namespace {
+
+// Gathers what a reading finds.
+struct Gathered {
+  std::vector<LineReference>& found;
+  std::vector<ExpressionTarget>& expressions;
+  std::optional<std::size_t> rem;
+  void operator()(const LineReference& reference) { found.push_back(reference); }
+  void operator()(const ExpressionTarget& target) { expressions.push_back(target); }
+  void operator()(const RemStatement& statement) { rem = statement.at; }
+};
+
+}  // namespace
+
+std::optional<std::size_t> ReadReferences(const ScannedLine& line, std::vector<LineReference>& found,
+                                          std::vector<ExpressionTarget>& expressions) {
+  found.clear();
+  expressions.clear();
+  Gathered gathered{found, expressions, std::nullopt};
+  Read(line, gathered);
+  return gathered.rem;
+}
+
+std::optional<std::size_t> RemStatementAt(const ScannedLine& line) {
+  std::optional<std::size_t> at;
+  auto rem = [&at](const auto& found) {
+    if constexpr (std::is_same_v<std::decay_t<decltype(found)>, RemStatement>) at = found.at;
+  };
+  Read(line, rem);
+  return at;
+}
+
+void ReadReferences(std::string_view line, std::vector<LineReference>& found) {
   found.clear();
   auto add = [&found](const LineReference& reference) { found.push_back(reference); };
-  if (bits.starts != 0) Read(line, bits, add);
+  ReadWholeLine(line, add);
 }
 
 void ReadReferences(std::string_view line, std::vector<LineReference>& found,
                     std::vector<ExpressionTarget>& expressions) {
   found.clear();
   expressions.clear();
-  struct Both {
-    std::vector<LineReference>& found;
-    std::vector<ExpressionTarget>& expressions;
-    void operator()(const LineReference& reference) { found.push_back(reference); }
-    void operator()(const ExpressionTarget& target) { expressions.push_back(target); }
-  } both{found, expressions};
-  Read(line, false, both);
+  Gathered gathered{found, expressions, std::nullopt};
+  ReadWholeLine(line, gathered);
 }
 
 bool LineReferences::IsStored(std::uint32_t number) {
@@ -482,19 +389,11 @@ bool LineReferences::IsStored(std::uint32_t number) {
   return stored;
 }
 
-void LineReferences::Stored(const SourcePlace& place, std::string_view line, bool readableBehind) {
+void LineReferences::StoredRead(const SourcePlace& place, const ScannedLine& line) {
   auto keep = [&](const LineReference& reference) {
-    if (!KnownStored(reference)) Keep(place, reference, line);
+    if (!KnownStored(reference)) Keep(place, reference, line.text);
   };
-  Read(line, readableBehind, keep);
-}
-
-void LineReferences::StoredShort(const SourcePlace& place, std::string_view line,
-                                 const ShortLineBits& bits) {
-  auto keep = [&](const LineReference& reference) {
-    if (!KnownStored(reference)) Keep(place, reference, line);
-  };
-  Read(line, bits, keep);
+  Read(line, keep);
 }
 
 void LineReferences::Keep(const SourcePlace& place, const LineReference& reference,

@@ -4,14 +4,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
+#include "engine/basic/line_scan.h"
 #include "engine/convert/ascending_lines.h"
 #include "engine/messages.h"
 
@@ -37,22 +35,35 @@ struct LineReference {
   bool operator==(const LineReference&) const = default;
 };
 
+// A stored line as the reader of its references takes it: the line, from
+// its number up to where its stored text ends (a comment, a Ctrl-Z, the cut
+// at 255 bytes), readable sixteen bytes behind that end, and the bits its
+// scan found (basic::MarkBytes), 64 to a word, for its bytes.
+struct ScannedLine {
+  std::string_view text;
+  const std::uint64_t* strings;  // inside a string
+  const std::uint64_t* highs;    // a byte of 128 or more
+  const std::uint64_t* starts;   // where a keyword may begin
+  std::size_t textStart;         // behind the line number and its blanks
+};
+
+// A REM statement, where it begins: the rest of the line is a comment.
+struct RemStatement {
+  std::size_t at;
+};
+
 // Clears found and puts there the references of a stored line as the board
-// reads them, in their order. line is the line as trimmed or as prepared
-// (from its number on; only its first 256 bytes are read): small letters are
-// taken as capitals outside strings, and the text ends at a comment (an
-// apostrophe outside a string, or a REM statement) or a Ctrl-Z. A
-// Shift_JIS double-byte character is one character: its trail byte never
-// begins a keyword. A keyword may stand anywhere outside strings, with or
-// without blanks around it; its target is a number that the statement's end
-// (a colon, ELSE, a comment, the text's end) follows, or a comma in an ON
-// list. A
-// target that is an expression is none (GOTO A, GOTO 100+X), nor is the 0
-// of ON ERROR GOTO 0 or RESUME 0, which name no line.
-// With readableBehind, the sixteen bytes behind line are read (never used):
-// the line is looked at sixteen bytes at a time where it lies; without,
-// it is copied first.
-void ReadReferences(std::string_view line, bool readableBehind, std::vector<LineReference>& found);
+// reads them, in their order: small letters are taken as capitals outside
+// strings, and the text ends at a REM statement. A Shift_JIS double-byte
+// character is one character: its trail byte never begins a keyword. A
+// keyword may stand anywhere outside strings, with or without blanks around
+// it (GO TO and GO SUB not behind a letter or digit of a name); its target
+// is a number that the statement's end (a colon, ELSE, a comment, the
+// text's end) follows, or a comma in an ON list. A target that is an
+// expression is none (GOTO A, GOTO 100+X), nor is the 0 of ON ERROR GOTO 0
+// or RESUME 0, which name no line. A statement begins behind the line
+// number, a colon, THEN or ELSE.
+void ReadReferences(const ScannedLine& line, std::vector<LineReference>& found);
 
 // A target that is an expression (GOTO A, GOTO 100+X, a name in an ON
 // list): its keyword, and where the target begins in the line.
@@ -63,8 +74,19 @@ struct ExpressionTarget {
   bool operator==(const ExpressionTarget&) const = default;
 };
 
-// ReadReferences of a line copied first, and the targets that are
-// expressions too, for a reader that must tell what it leaves alone.
+// The same, and the targets that are expressions too, for a reader that
+// must tell what it leaves alone; returns where a REM statement begins, if
+// one does.
+std::optional<std::size_t> ReadReferences(const ScannedLine& line, std::vector<LineReference>& found,
+                                          std::vector<ExpressionTarget>& expressions);
+
+// Where a REM statement of the line begins, if one does, by the statements
+// ReadReferences reads.
+std::optional<std::size_t> RemStatementAt(const ScannedLine& line);
+
+// The references of a line of program text as a whole (trimmed first, then
+// scanned by basic::ScanLine and read up to where its stored text ends).
+void ReadReferences(std::string_view line, std::vector<LineReference>& found);
 void ReadReferences(std::string_view line, std::vector<LineReference>& found,
                     std::vector<ExpressionTarget>& expressions);
 
@@ -77,36 +99,11 @@ struct ShortLineBits {
   std::uint64_t highs = 0;    // a byte of 128 or more
   std::size_t cut = 0;        // where the text ends: at a comment, or the line's end
   std::size_t textStart = 0;  // behind the line number and its blanks
+
+  ScannedLine Of(std::string_view line) const {
+    return {line.substr(0, cut), &strings, &highs, &starts, textStart};
+  }
 };
-
-// ReadReferences of a line of at most 64 bytes, readable sixteen bytes
-// behind its end, that holds no Ctrl-Z before cut.
-void ReadReferences(std::string_view line, const ShortLineBits& bits,
-                    std::vector<LineReference>& found);
-
-namespace detail {
-
-#if defined(__SSE2__)
-// Per byte of sixteen, a bit where a keyword may begin, for a fast look at a
-// line: GO, TH, EL, RE or RU, in either case. next holds the bytes one
-// further on.
-inline unsigned KeywordStarts(__m128i bytes, __m128i next) {
-  const auto is = [](__m128i v, char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); };
-  // Letters as small ones: 0x20 set turns a capital into its small letter
-  // and makes no other byte one.
-  const __m128i small = _mm_or_si128(bytes, _mm_set1_epi8(0x20));
-  const __m128i after = _mm_or_si128(next, _mm_set1_epi8(0x20));
-  return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
-      _mm_or_si128(_mm_and_si128(is(small, 'g'), is(after, 'o')),
-                   _mm_and_si128(is(small, 't'), is(after, 'h'))),
-      _mm_or_si128(_mm_and_si128(is(small, 'e'), is(after, 'l')),
-                   // E or U: 0x10 set turns e into u, and makes no other letter one.
-                   _mm_and_si128(is(small, 'r'),
-                                 is(_mm_or_si128(after, _mm_set1_epi8(0x10)), 'u'))))));
-}
-#endif
-
-}  // namespace detail
 
 // The references of the stored lines of a run, and the lines that stored
 // nothing, kept in a few bytes each until the run has ended: then every
@@ -123,11 +120,9 @@ class LineReferences {
   }
 
   // The line at place, which has a line number, was stored: keeps its
-  // references, read from line (ReadReferences).
-  void Stored(const SourcePlace& place, std::string_view line, bool readableBehind);
-  // The same for a line read by TryConvertShortLine, which found bits.
-  void Stored(const SourcePlace& place, std::string_view line, const ShortLineBits& bits) {
-    if (bits.starts != 0) StoredShort(place, line, bits);  // most lines hold no keyword
+  // references.
+  void Stored(const SourcePlace& place, const ScannedLine& line) {
+    if (line.starts[0] != 0 || line.text.size() > 64) StoredRead(place, line);  // most lines hold no keyword
   }
   // The line at place, numbered, stored nothing: it holds only a comment
   // (comment) or nothing behind its number.
@@ -159,7 +154,7 @@ class LineReferences {
     return !reference.beyond32Bits && reference.target != kNoNumber &&
            KnownSlot(reference.target) == reference.target;
   }
-  void StoredShort(const SourcePlace& place, std::string_view line, const ShortLineBits& bits);
+  void StoredRead(const SourcePlace& place, const ScannedLine& line);
   // Keeps a reference of the stored line at place, unless its line is
   // stored already.
   void Keep(const SourcePlace& place, const LineReference& reference, std::string_view line);

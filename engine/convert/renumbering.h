@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -40,13 +41,14 @@ struct RenumberFinding {
 };
 
 // The digits at [at, at + length) of a row's line (counted from 1) become
-// digits.
+// those of number.
 struct DigitsChange {
   std::size_t row;
-  std::size_t at;
-  std::size_t length;
-  std::string digits;
+  std::uint32_t at;
+  std::uint32_t length;
+  std::uint32_t number;
 
+  std::string Digits() const { return std::to_string(number); }
   bool operator==(const DigitsChange&) const = default;
 };
 
@@ -61,14 +63,27 @@ struct Renumbering {
   std::size_t referencesChanged = 0;
 };
 
-// Renumbers the program whose rows are lines, each as the conversion reads
-// it (code page 932 bytes, without its line break). Refused, with the row
-// named: a line number the CPU type does not store, lines not in ascending
-// order (renumbering would change which line a reference means), a new
-// number above what the CPU type stores. Left as written, with a finding: a
-// reference to a line that does not exist, a target that is an expression, a
-// reference at or past where the conversion cuts the line (255 bytes).
+// The rows of a program, each as the conversion reads it (code page 932
+// bytes, without its line break, at most the bytes of a row a run reads).
+// Renumbering reads them twice, and keeps none.
+class RenumberRows {
+ public:
+  virtual ~RenumberRows() = default;
+  // Calls row with each row in turn, from the first.
+  virtual void ForEachRow(const std::function<void(std::string_view)>& row) const = 0;
+};
+
+// Renumbers the program of rows. Refused, with the row named: a line number
+// the CPU type does not store, lines not in ascending order (renumbering
+// would change which line a reference means), a new number above what the
+// CPU type stores, and a line whose new numbers would change what the
+// conversion stores of it beyond the digits (text or a reference moved
+// across the cut at 255 bytes). Left as written, with a finding: a reference
+// to a line that does not exist, a target that is an expression, a
+// reference past the cut. Each line is read as the conversion reads it
+// (basic::ScanLine, ReadReferences): only what it stores names a line.
 // quoting quotes the program's bytes in a finding (MessageSink::QuoteProgramBytes).
+Renumbering Renumber(const RenumberRows& rows, const RenumberSettings& settings, const MessageSink& quoting);
 Renumbering Renumber(const std::vector<std::string_view>& lines, const RenumberSettings& settings,
                      const MessageSink& quoting);
 

@@ -30,6 +30,8 @@ struct RunState {
   bool LineStored = false;     // its whole line record was written
   bool TabsAsBlanks = false;   // a tab of its text was stored as a blank
   std::size_t TabsInStrings = 0;  // of them, those inside a string, where the blank shows
+  std::size_t TextStart = 0;   // where its text began in the prepared line, behind the number and blanks
+  std::size_t StoredEnd = 0;   // where its stored text ended in the prepared line
   ShortLineBits ShortLine;     // what TryConvertShortLine found of it, when it converted it
 
   SourcePlace Place;  // the line being converted, for the messages it brings

@@ -38,7 +38,7 @@
 
 #include "address_oracle.h"
 #include "engine/convert/conversion_run.h"
-#include "engine/convert/line_rules.h"
+#include "engine/basic/line_scan.h"
 #include "engine/messages.h"
 #include "../memory_sink.h"
 #include "../memory_source.h"
@@ -51,7 +51,7 @@
 namespace tobrin::fuzz {
 namespace {
 
-using line_rules::LineRecordText;
+using basic::LineRecordText;
 
 class RecordedMessages : public MessageSink {
  public:
@@ -262,7 +262,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool resultInvalid = run.outcome == Outcome::Invalid;
 
   std::vector<LineRecordText> prepared;
-  for (std::string_view line : lines) prepared.push_back(line_rules::LineRecordTextOf(line));
+  for (std::string_view line : lines) prepared.push_back(basic::LineRecordTextOf(line));
   const ModelRun model = Model(profile, start).Run(prepared);
 
   const std::vector<WrittenRecord> written = ReadRecords(sink.Text());

@@ -1,10 +1,10 @@
-// The engine's fast paths held to the plain statement of the line rules
-// (line_rules.h): every line of the fuzzers' seeds and a few thousand
+// The engine's fast paths held to the plain statement of the line scan
+// (engine/basic/line_scan.h): every line of the fuzzers' seeds and a few thousand
 // generated ones, prepared by NormalizeLine and encoded by
 // ConvertPreparedLine, and converted where they lie by TryConvertShortLine,
 // give what the plain statement gives.
 
-#include "engine/convert/line_rules.h"
+#include "engine/basic/line_scan.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +18,7 @@
 
 #include "engine/convert/line_encoder.h"
 #include "engine/convert/line_preparation.h"
+#include "engine/convert/line_references.h"
 #include "engine_support.h"
 
 namespace tobrin {
@@ -59,7 +60,7 @@ Encoded EncodedBy(Convert convert) {
 }
 
 // The line record the plain statement gives a line, under "Others".
-Encoded ByTheRules(const line_rules::LineRecordText& line) {
+Encoded ByTheRules(const basic::LineRecordText& line) {
   Encoded expected;
   if (!line.writes) return expected;
   if (line.numberBeyond31Bits) {
@@ -81,22 +82,29 @@ Encoded ByTheRules(const line_rules::LineRecordText& line) {
 // Holds the engine's paths for one line, as read, to the plain statement.
 void ExpectAgrees(const std::string& line) {
   SCOPED_TRACE(::testing::PrintToString(line));
-  const std::string_view trimmed = TrimLine(line);
+  const std::string_view trimmed = basic::TrimLine(line);
 
   // The preparation: the same bytes, limit and strings.
   std::string plainBytes(kMaxPreparedLine, '\0');
-  const line_rules::Prepared plain = line_rules::Prepare(trimmed, plainBytes.data());
+  const basic::Prepared plain = basic::Prepare(trimmed, plainBytes.data());
   plainBytes.resize(plain.length);
   PreparedLineBuffer buffer;
   const std::string_view prepared = NormalizeLine(trimmed, buffer);
   EXPECT_EQ(prepared, plainBytes);
   EXPECT_EQ(buffer.limit, plain.limit);
   for (std::size_t i = 0; i < plain.length; ++i) {
-    EXPECT_EQ(line_rules::InString(buffer.strings, i), line_rules::InString(plain.strings, i)) << i;
+    EXPECT_EQ(basic::InString(buffer.strings, i), basic::InString(plain.strings, i)) << i;
+    EXPECT_EQ(basic::BitAt(buffer.highs.data(), i), basic::BitAt(plain.highs.data(), i)) << i;
+    EXPECT_EQ(basic::BitAt(buffer.starts.data(), i), basic::BitAt(plain.starts.data(), i)) << i;
   }
+  // The scan of the whole line agrees with the preparation.
+  basic::LineScan scan;
+  basic::ScanLine(trimmed, scan);
+  EXPECT_EQ(scan.limit, plain.limit);
+  EXPECT_EQ(std::min(scan.commentAt, scan.limit), plain.length);
 
   // The line record, from the prepared line.
-  const Encoded expected = ByTheRules(line_rules::LineRecordTextOf(line));
+  const Encoded expected = ByTheRules(basic::LineRecordTextOf(line));
   const Encoded encoded = EncodedBy([&](RunState& state) {
     ConvertPreparedLine(state, buffer, prepared.size());
     return true;
@@ -117,6 +125,17 @@ void ExpectAgrees(const std::string& line) {
   const Encoded onePass = EncodedBy([&](RunState& state) { return TryConvertShortLine(state, inPlace); });
   if (onePass != Encoded{}) {
     EXPECT_EQ(onePass, expected) << "in one pass";
+    // Its references, read with what the one pass found.
+    MemorySink sink;
+    OutputStream out(sink);
+    RecordedMessages messages;
+    RunState state(out, messages, TraitsOf(CpuProfile::Others));
+    state.DestAddr = kAddress;
+    ASSERT_TRUE(TryConvertShortLine(state, inPlace));
+    std::vector<LineReference> whole, onePassReferences;
+    ReadReferences(line, whole);
+    ReadReferences(state.ShortLine.Of(inPlace), onePassReferences);
+    EXPECT_EQ(onePassReferences, whole) << "references in one pass";
   }
 }
 
@@ -138,7 +157,7 @@ std::string_view ProgramTextOfSeed(std::string_view target, std::string_view see
   return seed.substr(std::min(seed.size(), 2 + addressLength));
 }
 
-TEST(LineRules, HoldTheFastPathsOnEverySeedOfTheFuzzers) {
+TEST(LineScan, HoldTheFastPathsOnEverySeedOfTheFuzzers) {
   std::size_t seeds = 0;
   for (const std::string_view target : {"run_fuzzer", "program_text_fuzzer", "shift_jis_fuzzer"}) {
     const std::filesystem::path folder = std::filesystem::path(TOBRIN_FUZZ_CORPUS) / target;
@@ -206,13 +225,13 @@ std::string GeneratedLine(std::mt19937& random) {
   return line;
 }
 
-TEST(LineRules, HoldTheFastPathsOnGeneratedLines) {
+TEST(LineScan, HoldTheFastPathsOnGeneratedLines) {
   std::mt19937 random(20261218);
   for (int i = 0; i < 5000 && !HasFailure(); ++i) ExpectAgrees(GeneratedLine(random));
 }
 
 // The plain statement itself, on the cases that decide it.
-TEST(LineRules, StateWhatALineRecordHolds) {
+TEST(LineScan, StateWhatALineRecordHolds) {
   const struct {
     std::string line;
     std::string stored;
@@ -227,15 +246,15 @@ TEST(LineRules, StateWhatALineRecordHolds) {
       {"50 " + std::string(251, 'x') + "\x83\x65y", std::string(251, 'X'), false, 0},
   };
   for (const auto& c : cases) {
-    const line_rules::LineRecordText record = line_rules::LineRecordTextOf(c.line);
+    const basic::LineRecordText record = basic::LineRecordTextOf(c.line);
     EXPECT_TRUE(record.writes) << c.line;
     EXPECT_EQ(record.storedText, c.stored) << c.line;
     EXPECT_EQ(record.endsAtCtrlZ, c.endsAtCtrlZ) << c.line;
     EXPECT_EQ(record.tabsInStrings, c.tabsInStrings) << c.line;
   }
-  EXPECT_FALSE(line_rules::LineRecordTextOf("60").writes);
-  EXPECT_FALSE(line_rules::LineRecordTextOf("60 'note").writes);
-  EXPECT_FALSE(line_rules::LineRecordTextOf("print").writes);
+  EXPECT_FALSE(basic::LineRecordTextOf("60").writes);
+  EXPECT_FALSE(basic::LineRecordTextOf("60 'note").writes);
+  EXPECT_FALSE(basic::LineRecordTextOf("print").writes);
 }
 
 }  // namespace
