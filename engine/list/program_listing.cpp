@@ -5,6 +5,7 @@
 #include <optional>
 #include <string_view>
 
+#include "engine/basic/characters.h"
 #include "engine/output_stream.h"
 #include "engine/prepared_line.h"
 #include "engine/messages.h"
@@ -19,7 +20,7 @@ bool EndsInBlankOrControl(std::string_view text) {
 }
 
 bool StartsWithDigit(std::string_view text) {
-  return !text.empty() && text.front() >= '0' && text.front() <= '9';
+  return !text.empty() && basic::IsDigit(text.front());
 }
 
 // Whether a string literal is still open at the end of text, the way

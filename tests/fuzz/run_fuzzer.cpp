@@ -15,8 +15,8 @@
 //   out, with the rest of its line, and A stays: no S2 record carries a
 //   wrapped address, and the run's range is the range the records cover.
 // - The records hold the image a model of the rules predicts, from lines
-//   prepared by the engine's plain statement of the line rules
-//   (line_rules.h; the run takes its SSE2 paths), cut into the records the
+//   prepared by the engine's plain statement of the line scan
+//   (engine/basic/line_scan.h; the run takes its SSE2 paths), cut into the records the
 //   model predicts; the messages, flags and outcome are the model's.
 // - No address message while every record's A is in the CPU type's range, and
 //   a refused A always makes the result invalid.
