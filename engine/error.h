@@ -17,7 +17,6 @@ enum class ErrorKind {
   OutputFailed, // a sink refused a write; becomes a File error naming the output
   BadRecord,    // an S-record file's record the reader refuses
   BadProgram,   // a line record the listing walk cannot read
-  Usage,        // command-line arguments that name no command (cli's UsageError)
 };
 
 class Error : public std::runtime_error {
