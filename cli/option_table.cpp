@@ -1,7 +1,8 @@
 #include "cli/option_table.h"
 
 #include <algorithm>
-#include <cstdint>
+#include <iterator>
+#include <utility>
 
 #include "cli/command_line.h"
 #include "engine/cpu_profile.h"
@@ -71,11 +72,12 @@ constexpr OptionSpec kOptions[] = {
      N_("show the version"), 10},
 };
 
-constexpr bool EveryOptionInItsPlace() {
+// Each option is named "--name", each row of the option list has its help
+// once, and a joined option shares the row of the one before it.
+constexpr bool EveryRowWhole() {
   for (std::size_t i = 0; i < std::size(kOptions); ++i) {
     const OptionSpec& option = kOptions[i];
-    if (static_cast<std::size_t>(option.id) != i || !option.longName.starts_with("--")) return false;
-    // A joined option shares the row, and so the help, of the one before it.
+    if (!option.longName.starts_with("--")) return false;
     const bool joined = option.joined != Joined::No;
     if (joined != (*option.help == '\0') || (joined && (i == 0 || kOptions[i - 1].helpRank != option.helpRank))) {
       return false;
@@ -83,7 +85,7 @@ constexpr bool EveryOptionInItsPlace() {
   }
   return true;
 }
-static_assert(EveryOptionInItsPlace());
+static_assert(EveryRowWhole());
 
 // Where --help's option list puts the text beside the options.
 constexpr std::size_t kHelpColumn = 24;
@@ -213,8 +215,6 @@ std::string OptionList(std::string_view quotedAddress) {
 }  // namespace
 
 const std::span<const OptionSpec> kOptionTable(kOptions);
-
-const OptionSpec& OptionOf(OptionId id) { return kOptions[static_cast<std::size_t>(id)]; }
 
 std::optional<CommandBit> CommandNamed(std::string_view name) {
   for (const CommandName& command : kCommandNames) {

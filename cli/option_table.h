@@ -42,8 +42,9 @@ struct OptionSpec {
   std::string_view longName;  // with its "--"
   char shortName;             // "-o"'s 'o'; '\0' for none
   bool takesValue;
-  // What --help calls the value; empty where it lists the values the option
-  // takes (OptionChoices) in its place.
+  // What --help's option list calls the value; empty where it lists the
+  // values the option takes (OptionChoices) there. The usage lines list
+  // those values wherever there are any.
   std::string_view valueName;
   unsigned commands;  // the CommandBits that take it
   Joined joined;
@@ -58,8 +59,6 @@ struct OptionSpec {
 };
 
 extern const std::span<const OptionSpec> kOptionTable;
-
-const OptionSpec& OptionOf(OptionId id);
 
 // The values an option takes under command, as the usage lines name them:
 // the CPU types' keys for --cpu, the encodings' first names for --encoding;

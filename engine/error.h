@@ -5,8 +5,9 @@
 #include <stdexcept>
 #include <string>
 
-// Every failure the programs report is an Error: one catch takes them all,
-// and each front end turns them into its own text in one place. what() is
+// Every failure the engine reports is an Error: one catch takes them all,
+// and each front end turns them into its own text in one place (with its
+// own failures, such as the command line's usage errors). what() is
 // the text the user sees (without the full stop the window's error box adds).
 namespace tobrin {
 
