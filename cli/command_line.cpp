@@ -1,10 +1,10 @@
 #include "cli/command_line.h"
 
-#include <span>
 #include <string_view>
 #include <type_traits>
 #include <vector>
 
+#include "cli/option_table.h"
 #include "engine/convert/renumbering.h"
 #include "engine/messages.h"
 #include "i18n/translate.h"
@@ -17,44 +17,6 @@ std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"
 
 std::string MissingValue(std::string_view name) {
   return Format(i18n::Translate("option %s requires an argument"), {Quoted(name)});
-}
-
-// "--name VALUE" or "--name=VALUE". The value is taken as it stands, even
-// when it is empty or starts with "-".
-bool TakeValue(std::string_view name, const std::vector<std::string>& args, std::size_t& i,
-               std::optional<std::string>& value, std::string& error) {
-  const std::string& arg = args[i];
-  if (arg == name) {
-    if (i + 1 >= args.size()) {
-      error = MissingValue(name);
-      return true;
-    }
-    value = args[++i];
-    return true;
-  }
-  if (arg.size() > name.size() && arg.compare(0, name.size(), name) == 0 &&
-      arg[name.size()] == '=') {
-    value = arg.substr(name.size() + 1);
-    return true;
-  }
-  return false;
-}
-
-// "-o VALUE" or "-oVALUE", as getopt takes a short option's value.
-bool TakeShortValue(std::string_view name, const std::vector<std::string>& args, std::size_t& i,
-                    std::optional<std::string>& value, std::string& error) {
-  const std::string& arg = args[i];
-  if (arg.compare(0, name.size(), name) != 0) return false;
-  if (arg.size() > name.size()) {
-    value = arg.substr(name.size());
-    return true;
-  }
-  if (i + 1 >= args.size()) {
-    error = MissingValue(name);
-    return true;
-  }
-  value = args[++i];
-  return true;
 }
 
 std::string InvalidValue(std::string_view value, std::string_view option,
@@ -103,65 +65,32 @@ bool ReadEncoding(const std::string& name, std::optional<OutputEncoding>& encodi
   return true;
 }
 
-// The options that only one command takes, so that the other can say where
-// they belong.
-constexpr std::string_view kConvertOnly[] = {"--strict", "--quiet", "--keep-invalid"};
-constexpr std::string_view kListOnly[] = {"--crlf", "--lf"};
-constexpr std::string_view kFlags[] = {"--strict", "--quiet", "--keep-invalid", "--crlf", "--lf",
-                                       "--help", "--version"};
-
-// Every long option a command takes, for their abbreviations.
-constexpr std::string_view kConvertOptions[] = {"--cpu", "--address", "--output", "--encoding",
-                                                "--strict", "--quiet", "--keep-invalid",
-                                                "--help", "--version"};
-constexpr std::string_view kProgramOptions[] = {"--help", "--version"};
-constexpr std::string_view kListOptions[] = {"--cpu", "--address", "--output", "--encoding",
-                                             "--crlf", "--lf", "--help", "--version"};
-constexpr std::string_view kRenumberOptions[] = {"--start", "--step", "--cpu", "--output",
-                                                 "--encoding", "--strict", "--quiet",
-                                                 "--help", "--version"};
-
-template <typename Options>
-std::span<const std::string_view> LongOptionsOf() {
-  if constexpr (std::is_same_v<Options, ConvertOptions>) return kConvertOptions;
-  if constexpr (std::is_same_v<Options, ListOptions>) return kListOptions;
-  return kRenumberOptions;
-}
-
 // The option's name without "=VALUE".
 std::string_view OptionName(std::string_view arg) {
   return arg.starts_with("--") ? arg.substr(0, arg.find('=')) : arg;
 }
 
-constexpr std::string_view kRenumberOnly[] = {"--start", "--step"};
-// What renumber does not take of convert's options.
-constexpr std::string_view kConvertNotRenumber[] = {"--address", "--keep-invalid"};
+// The option of those taken where command is that longName or shortName
+// names exactly.
+const OptionSpec* FindOption(unsigned command, std::string_view longName, char shortName = '\0') {
+  for (const OptionSpec& option : kOptionTable) {
+    if (!(option.commands & command)) continue;
+    if (shortName != '\0' ? option.shortName == shortName : option.longName == longName) return &option;
+  }
+  return nullptr;
+}
 
 // Why arg is not an option of command.
-std::string UnknownOption(std::string_view arg, std::string_view command) {
+std::string UnknownOption(std::string_view arg, CommandBit command) {
   const std::string_view name = OptionName(arg);
-  const auto isFor = [&](std::string_view other) {
-    return Format(i18n::Translate("option %s is for %s, not %s"), {Quoted(name), other, command});
-  };
-  if (command == "renumber") {
-    for (const std::string_view option : kConvertNotRenumber) {
-      if (name == option) return isFor("convert");
+  if (const OptionSpec* option = FindOption(kFileCommands, name)) {
+    // Another command's option: the first command that takes it is named.
+    for (const CommandName& other : kCommandNames) {
+      if (!(option->commands & command) && option->commands & other.bit) {
+        return Format(i18n::Translate("option %s is for %s, not %s"), {Quoted(name), other.name, NameOf(command)});
+      }
     }
-    for (const std::string_view option : kListOnly) {
-      if (name == option) return isFor("list");
-    }
-  } else {
-    const std::string_view other = command == "convert" ? "list" : "convert";
-    for (const std::string_view option : command == "convert" ? std::span<const std::string_view>(kListOnly)
-                                                                  : std::span<const std::string_view>(kConvertOnly)) {
-      if (name == option) return isFor(other);
-    }
-    for (const std::string_view option : kRenumberOnly) {
-      if (name == option) return isFor("renumber");
-    }
-  }
-  for (const std::string_view flag : kFlags) {
-    if (name == flag && name.size() < arg.size()) {
+    if (!option->takesValue && name.size() < arg.size()) {
       return Format(i18n::Translate("option %s doesn't allow an argument"), {Quoted(name)});
     }
   }
@@ -169,16 +98,17 @@ std::string UnknownOption(std::string_view arg, std::string_view command) {
 }
 
 // arg with the long option it abbreviates spelled out, as getopt_long takes
-// them ("--out=x" is "--output=x"); an exact name or no match leaves it as
-// it is. A prefix of more than one option is an error.
-std::string Unabbreviated(const std::string& arg, std::span<const std::string_view> options,
-                          std::string& error) {
+// them ("--out=x" is "--output=x"): a prefix of one of the options taken
+// where command is. An exact name or no match leaves it as it is. A prefix
+// of more than one option is an error.
+std::string Unabbreviated(const std::string& arg, unsigned command, std::string& error) {
   const std::string_view name = OptionName(arg);
   if (name.size() <= 2 || !name.starts_with("--")) return arg;
   std::vector<std::string_view> matches;
-  for (const std::string_view option : options) {
-    if (option == name) return arg;
-    if (option.starts_with(name)) matches.push_back(option);
+  for (const OptionSpec& option : kOptionTable) {
+    if (!(option.commands & command)) continue;
+    if (option.longName == name) return arg;
+    if (option.longName.starts_with(name)) matches.push_back(option.longName);
   }
   if (matches.size() == 1) return std::string(matches.front()) + arg.substr(name.size());
   if (matches.size() > 1) {
@@ -191,16 +121,73 @@ std::string Unabbreviated(const std::string& arg, std::span<const std::string_vi
   return arg;
 }
 
-// The options the commands on a file share; name is the command's for messages.
+// Sets what option says in options; an error when its value is refused.
 template <typename Options>
-Command ParseFileCommand(std::vector<std::string> args, const std::string& name) {
+std::optional<UsageError> Apply(Options& options, const OptionSpec& option, const std::string& value,
+                                CommandBit command) {
+  const auto invalid = [&](std::string_view choices) {
+    return UsageError{InvalidValue(value, option.longName, choices)};
+  };
+  switch (option.id) {
+    case OptionId::Cpu: {
+      const std::optional<CpuProfile> profile = CpuProfileNamed(value);
+      if (!profile) return invalid(ChoicesText(OptionChoices(option.id, command)));
+      options.profile = *profile;
+      break;
+    }
+    case OptionId::Encoding:
+      if (!ReadEncoding(value, options.encoding)) {
+        return invalid(command == kList ? i18n::Translate("shift_jis, utf-8 or utf-16")
+                                        : i18n::Translate("auto, shift_jis, utf-8 or utf-16"));
+      }
+      break;
+    case OptionId::Output:
+      options.output = value;
+      break;
+    case OptionId::Address:
+      if constexpr (requires { options.address; }) options.address = value;
+      break;
+    case OptionId::Start:
+    case OptionId::Step:
+      if constexpr (requires { options.start; }) {
+        const std::optional<std::uint32_t> number = ReadRenumberValue(value);
+        if (!number) return invalid(i18n::Translate("a whole number from 1 to 2147483647"));
+        (option.id == OptionId::Start ? options.start : options.step) = *number;
+      }
+      break;
+    case OptionId::Strict:
+    case OptionId::Quiet:
+      if constexpr (requires { options.strict; }) {
+        (option.id == OptionId::Strict ? options.strict : options.quiet) = true;
+      }
+      break;
+    case OptionId::KeepInvalid:
+      if constexpr (requires { options.keepInvalid; }) options.keepInvalid = true;
+      break;
+    case OptionId::Crlf:
+    case OptionId::Lf:
+      if constexpr (requires { options.lineEnds; }) {
+        options.lineEnds = option.id == OptionId::Crlf ? LineEnds::CrLf : LineEnds::Lf;
+      }
+      break;
+    case OptionId::Help:
+    case OptionId::Version:
+      break;  // the caller's
+  }
+  return std::nullopt;
+}
+
+// A command on a file: its options as the table gives them, then its INPUT.
+template <typename Options>
+Command ParseFileCommand(std::vector<std::string> args, CommandBit command) {
+  const std::string name(NameOf(command));
   Options options;
   std::vector<std::string> inputs;
   bool onlyInputs = false;
   for (std::size_t i = 1; i < args.size(); ++i) {
     if (!onlyInputs) {
       std::string error;
-      args[i] = Unabbreviated(args[i], LongOptionsOf<Options>(), error);
+      args[i] = Unabbreviated(args[i], command, error);
       if (!error.empty()) return UsageError{error};
     }
     const std::string& arg = args[i];
@@ -216,72 +203,37 @@ Command ParseFileCommand(std::vector<std::string> args, const std::string& name)
       onlyInputs = true;
       continue;
     }
-    if (arg == "--help" || arg == "-h") return ShowHelp{};
-    if (arg == "--version" || arg == "-V") return ShowVersion{};
-    if constexpr (!std::is_same_v<Options, ListOptions>) {
-      if (arg == "--strict" || arg == "--quiet") {
-        (arg == "--strict" ? options.strict : options.quiet) = true;
-        continue;
-      }
-    }
-    if constexpr (std::is_same_v<Options, ConvertOptions>) {
-      if (arg == "--keep-invalid") {
-        options.keepInvalid = true;
-        continue;
-      }
-    } else if constexpr (std::is_same_v<Options, RenumberOptions>) {
-      std::string error;
-      std::optional<std::string> start;
-      std::optional<std::string> step;
-      if (TakeValue("--start", args, i, start, error) || TakeValue("--step", args, i, step, error)) {
-        if (!error.empty()) return UsageError{error};
-        const std::string& text = start ? *start : *step;
-        const std::optional<std::uint32_t> value = ReadRenumberValue(text);
-        if (!value) {
-          return UsageError{InvalidValue(text, start ? "--start" : "--step",
-                                         i18n::Translate("a whole number from 1 to 2147483647"))};
-        }
-        (start ? options.start : options.step) = *value;
-        continue;
+    // "--name", "--name=VALUE" or "--name VALUE"; "-x", "-xVALUE" or
+    // "-x VALUE", as getopt takes a short option's value. A value is taken
+    // as it stands, even when it is empty or starts with "-".
+    const OptionSpec* option = nullptr;
+    std::string_view spelled;  // the option as messages name it
+    std::optional<std::string> value;
+    if (arg.starts_with("--")) {
+      spelled = OptionName(arg);
+      option = FindOption(command, spelled);
+      if (option && spelled.size() < arg.size()) {
+        if (!option->takesValue) return UsageError{UnknownOption(arg, command)};
+        value = arg.substr(spelled.size() + 1);
       }
     } else {
-      if (arg == "--crlf" || arg == "--lf") {
-        options.lineEnds = arg == "--crlf" ? LineEnds::CrLf : LineEnds::Lf;
-        continue;
+      spelled = std::string_view(arg).substr(0, 2);
+      option = FindOption(command, {}, arg[1]);
+      if (option && arg.size() > 2) {
+        if (!option->takesValue) option = nullptr;
+        value = arg.substr(2);
       }
     }
-    std::string error;
-    std::optional<std::string> cpu;
-    if (TakeValue("--cpu", args, i, cpu, error)) {
-      if (!error.empty()) return UsageError{error};
-      const std::optional<CpuProfile> profile = CpuProfileNamed(*cpu);
-      if (!profile) return UsageError{InvalidValue(*cpu, "--cpu", i18n::Translate("h8-3664 or others"))};
-      options.profile = *profile;
-      continue;
-    }
-    std::optional<std::string> encoding;
-    if (TakeValue("--encoding", args, i, encoding, error)) {
-      if (!error.empty()) return UsageError{error};
-      if (!ReadEncoding(*encoding, options.encoding)) {
-        return UsageError{InvalidValue(*encoding, "--encoding",
-                                       !std::is_same_v<Options, ListOptions>
-                                           ? i18n::Translate("auto, shift_jis, utf-8 or utf-16")
-                                           : i18n::Translate("shift_jis, utf-8 or utf-16"))};
+    if (!option) return UsageError{UnknownOption(arg, command)};
+    if (option->id == OptionId::Help) return ShowHelp{};
+    if (option->id == OptionId::Version) return ShowVersion{};
+    if (option->takesValue && !value) {
+      if (i + 1 >= args.size()) {
+        return UsageError{MissingValue(spelled)};
       }
-      continue;
+      value = args[++i];
     }
-    if constexpr (!std::is_same_v<Options, RenumberOptions>) {
-      if (TakeValue("--address", args, i, options.address, error)) {
-        if (!error.empty()) return UsageError{error};
-        continue;
-      }
-    }
-    if (TakeValue("--output", args, i, options.output, error) ||
-        TakeShortValue("-o", args, i, options.output, error)) {
-      if (!error.empty()) return UsageError{error};
-      continue;
-    }
-    return UsageError{UnknownOption(arg, name)};
+    if (std::optional<UsageError> error = Apply(options, *option, value.value_or(""), command)) return *error;
   }
   // An empty name (a script's unset variable) names no file: it must not
   // stand for the default, nor lose the output.
@@ -332,10 +284,11 @@ std::optional<codec::TextEncoding> ReadingEncoding(InputEncoding encoding) {
 }
 
 std::optional<CpuProfile> CpuProfileNamed(std::string_view name) {
-  for (const std::string_view h8 : {"h8-3664", "h8/3664", "h8"}) {
-    if (SameIgnoringCase(name, h8)) return CpuProfile::H8_3664;
+  for (const CpuTraits& cpu : kCpuTraits) {
+    for (const std::string_view known : {cpu.key, cpu.alias, cpu.name}) {
+      if (!known.empty() && SameIgnoringCase(name, known)) return cpu.profile;
+    }
   }
-  if (SameIgnoringCase(name, "others")) return CpuProfile::Others;
   return std::nullopt;
 }
 
@@ -349,16 +302,24 @@ ListingForm ListingFormForCodeset(std::string_view codeset) {
 Command ParseCommandLine(const std::vector<std::string>& args) {
   if (args.empty()) return UsageError{i18n::Translate("missing command: convert, list or renumber")};
   std::string error;
-  const std::string command = Unabbreviated(args.front(), kProgramOptions, error);
+  const std::string command = Unabbreviated(args.front(), kProgram, error);
   if (!error.empty()) return UsageError{error};
   // "/?" as Windows programs take it; it names no command anywhere.
-  if (command == "--help" || command == "-h" || command == "help" || command == "/?") {
-    return ShowHelp{};
+  if (command == "help" || command == "/?") return ShowHelp{};
+  for (const OptionSpec& option : kOptionTable) {
+    if (!(option.commands & kProgram)) continue;
+    if (command == option.longName || (command.size() == 2 && command[0] == '-' && command[1] == option.shortName)) {
+      if (option.id == OptionId::Help) return ShowHelp{};
+      if (option.id == OptionId::Version) return ShowVersion{};
+    }
   }
-  if (command == "--version" || command == "-V") return ShowVersion{};
-  if (command == "convert") return ParseFileCommand<ConvertOptions>(args, command);
-  if (command == "list") return ParseFileCommand<ListOptions>(args, command);
-  if (command == "renumber") return ParseFileCommand<RenumberOptions>(args, command);
+  if (const std::optional<CommandBit> file = CommandNamed(command)) {
+    switch (*file) {
+      case kConvert: return ParseFileCommand<ConvertOptions>(args, *file);
+      case kList: return ParseFileCommand<ListOptions>(args, *file);
+      default: return ParseFileCommand<RenumberOptions>(args, *file);
+    }
+  }
   if (command.size() > 1 && command[0] == '-') {
     return UsageError{Format(i18n::Translate("unrecognized option %s"), {Quoted(command)})};
   }
@@ -366,8 +327,7 @@ Command ParseCommandLine(const std::vector<std::string>& args) {
 }
 
 std::string UsageText() {
-  // One text of the catalogs, translated whole; %s is the quoted address. A
-  // POSIX shell (and PowerShell) takes "$4" of an unquoted $4000 for a
+  // The help's example address, quoted: a POSIX shell (and PowerShell) takes "$4" of an unquoted $4000 for a
   // variable, so the example is quoted; cmd passes single quotes on as part
   // of the value, and takes double quotes away.
 #if defined(_WIN32)
@@ -375,64 +335,7 @@ std::string UsageText() {
 #else
   constexpr std::string_view kQuotedAddress = "'$4000'";
 #endif
-  return Format(i18n::Translate(i18n::N_(
-         "Usage: tobrin-cli convert [--cpu h8-3664|others] [--address ADDR]\n"
-         "                          [--output FILE] [--strict] [--quiet] [--keep-invalid]\n"
-         "                          [--encoding auto|shift_jis|utf-8|utf-16] INPUT\n"
-         "       tobrin-cli list [--cpu h8-3664|others] [--address ADDR] [--output FILE]\n"
-         "                       [--encoding shift_jis|utf-8|utf-16] [--crlf|--lf]\n"
-         "                       INPUT.mot\n"
-         "       tobrin-cli renumber [--start N] [--step N] [--cpu h8-3664|others]\n"
-         "                           [--output FILE] [--strict] [--quiet]\n"
-         "                           [--encoding auto|shift_jis|utf-8|utf-16] INPUT\n"
-         "       tobrin-cli --help | --version\n"
-         "\n"
-         "convert turns a line-numbered BASIC program text into a Motorola S-record file.\n"
-         "list writes out the program text that an S-record file carries.\n"
-         "renumber writes the program text with its lines renumbered, each GOTO, GOSUB,\n"
-         "THEN... following its line, and nothing else changed.\n"
-         "An INPUT of - reads standard input; convert then needs --output.\n"
-         "\n"
-         "  --cpu h8-3664|others  the target's CPU type (default: others);\n"
-         "                        case-insensitive; H8/3664 and h8 also mean h8-3664\n"
-         "  --address ADDR        load address: hexadecimal after $ or 0x (%s,\n"
-         "                        0x4000), or decimal (16384); blanks around it are\n"
-         "                        ignored, any other text is refused. Default: for\n"
-         "                        convert, 0x4000 for h8-3664 and 0x10000 for others;\n"
-         "                        for list, the lowest address in the file\n"
-         "  --start N, --step N   renumber: the first new line number, and the step from\n"
-         "                        one to the next (default: 10 and 10)\n"
-         "  -o, --output FILE     convert: the S-record file (default: INPUT with the\n"
-         "                        extension .mot); list, renumber: the program text\n"
-         "                        (default: standard output); - writes to standard\n"
-         "                        output\n"
-         "  --strict              convert, renumber: exit status 1 when there is any\n"
-         "                        warning\n"
-         "  --quiet               convert, renumber: show only the outcome and errors\n"
-         "  --keep-invalid        convert: write the S-record file even when the result\n"
-         "                        is invalid (by default the previous file stays)\n"
-         "  --encoding NAME       convert, renumber: how INPUT is read, auto (default:\n"
-         "                        UTF-16 or UTF-8 by its byte order mark; else UTF-8\n"
-         "                        when it is valid UTF-8 beyond ASCII and not\n"
-         "                        half-width katakana alone; else Shift_JIS),\n"
-         "                        shift_jis, utf-8 or utf-16 (by its byte order mark,\n"
-         "                        else little-endian); list: how the text is written,\n"
-         "                        shift_jis, utf-8 or utf-16 (little-endian with a\n"
-         "                        byte order mark; default: utf-8 under a UTF-8\n"
-         "                        locale, else shift_jis). In any letter case; sjis,\n"
-         "                        shift-jis, cp932 and windows-31j also name\n"
-         "                        shift_jis, utf8 utf-8, utf16 utf-16\n"
-         "  --crlf, --lf          list: the line endings to write (default: LF under a\n"
-         "                        UTF-8 locale, else CR LF); convert accepts both\n"
-         "  -h, --help            show this text\n"
-         "  -V, --version         show the version\n"
-         "\n"
-         "Warnings (FILE:ROW: warning: ...), notes, a summary and the outcome go to\n"
-         "standard error. Exit status: 0 on success (convert done, listed, or\n"
-         "renumbered), 1 if the convert result is invalid (or, with --strict, on any\n"
-         "warning), 2 on error (renumber writes nothing when it refuses).\n"
-         "See tobrin-cli(1) for more (on Windows, manual\\tobrin-cli.txt).\n")),
-                {kQuotedAddress});
+  return HelpText(kQuotedAddress);
 }
 
 std::string UsageLines() {

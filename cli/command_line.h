@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -9,7 +10,6 @@
 
 #include "codec/text_codec.h"
 #include "engine/cpu_profile.h"
-#include "engine/error.h"
 #include "engine/io/file_source.h"
 #include "i18n/translate.h"
 
@@ -94,10 +94,11 @@ struct RenumberOptions {
 
 struct ShowHelp {};
 struct ShowVersion {};
-// Arguments that name no command; what() says why.
-class UsageError : public Error {
+// Arguments that name no command; what() says why. The command line's own
+// failure: the engine's Error knows nothing of arguments.
+class UsageError : public std::runtime_error {
  public:
-  explicit UsageError(const std::string& message) : Error(ErrorKind::Usage, message) {}
+  explicit UsageError(const std::string& message) : std::runtime_error(message) {}
 };
 
 using Command = std::variant<ConvertOptions, ListOptions, RenumberOptions, ShowHelp, ShowVersion, UsageError>;
@@ -105,8 +106,8 @@ using Command = std::variant<ConvertOptions, ListOptions, RenumberOptions, ShowH
 // Reads the arguments after the program name.
 Command ParseCommandLine(const std::vector<std::string>& args);
 
-// The CPU type a --cpu value names, in any letter case: "h8-3664",
-// "H8/3664" (as the window shows it) or "h8"; "others".
+// The CPU type a --cpu value names, in any letter case: its key, its alias
+// or its name as the window shows it (CpuTraits).
 std::optional<CpuProfile> CpuProfileNamed(std::string_view name);
 
 // The lines that show how each command is called.

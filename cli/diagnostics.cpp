@@ -35,6 +35,11 @@ void ShowError(std::ostream& err, const std::exception& error, std::string_view 
   if (dynamic_cast<const std::bad_alloc*>(&error)) {
     return ShowErrorLine(err, i18n::Translate("not enough memory"));
   }
+  if (dynamic_cast<const UsageError*>(&error)) {
+    err << kProgramName << ": " << i18n::ErrorTag() << VisibleText(error.what()) << '\n'
+        << i18n::Translate(std::string(kTryHelp).c_str()) << std::endl;
+    return;
+  }
   const auto* known = dynamic_cast<const Error*>(&error);
   if (!known) return ShowErrorLine(err, error.what());
   switch (known->Kind()) {
@@ -56,10 +61,6 @@ void ShowError(std::ostream& err, const std::exception& error, std::string_view 
                     std::string(i18n::ErrorTag()) +
                         Format(i18n::Translate("at %s: %s"), {HexAddress(bad.address), bad.reason}));
     }
-    case ErrorKind::Usage:
-      err << kProgramName << ": " << i18n::ErrorTag() << VisibleText(known->what()) << '\n'
-          << i18n::Translate(std::string(kTryHelp).c_str()) << std::endl;
-      return;
     case ErrorKind::OutputFailed:
       break;
   }

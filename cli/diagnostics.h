@@ -24,8 +24,8 @@ void ShowAt(std::ostream& err, std::string_view file, std::size_t row, std::stri
             std::string_view text);
 
 // Any failure as the command line shows it; file names the input (for the
-// errors that are about a place in it). Errors of the engine's hierarchy get
-// their own form; anything else shows its what().
+// errors that are about a place in it). A usage error and the errors of the
+// engine's hierarchy get their own form; anything else shows its what().
 void ShowError(std::ostream& err, const std::exception& error, std::string_view file = {});
 
 }  // namespace tobrin::cli

@@ -62,10 +62,7 @@ std::string OtherCpuHint(const MemoryImage& image, CpuProfile profile, std::uint
     } catch (const BadProgram&) {
       continue;
     }
-    switch (other.profile) {
-      case CpuProfile::H8_3664: return i18n::Translate("; try --cpu h8-3664");
-      case CpuProfile::Others: return i18n::Translate("; try --cpu others");
-    }
+    return Format(i18n::Translate("; try --cpu %s"), {other.key});
   }
   return {};
 }

@@ -2,18 +2,24 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <string_view>
 
 namespace tobrin {
 
-// The target's stored-program layout. "H8/3664" keeps 16-bit line numbers
-// and a 16-bit address space; "Others" keeps 32-bit line numbers.
+// The target's stored-program layout: H8_3664 keeps 16-bit line numbers and
+// a 16-bit address space; Others keeps 32-bit line numbers.
 enum class CpuProfile { H8_3664, Others };
 
 // Everything that differs between the CPU types, in one table: every
 // decision that depends on the type reads it here.
 struct CpuTraits {
   CpuProfile profile;
-  const char* name;                   // as the window's selector shows it
+  // The type's name where it is typed or stored: the command line's --cpu
+  // value, the window's settings.
+  const char* key;
+  const char* alias;                  // a short key --cpu takes too; empty for none
+  const char* name;                   // as the window's selector and the messages show it
   std::size_t numberBytes;            // a line number's bytes in a line record, big-endian
   std::uint32_t addressLimit;         // the first address a record may not start at
   std::uint32_t largestLineNumber;    // the largest line number stored
@@ -26,8 +32,8 @@ struct CpuTraits {
 };
 
 inline constexpr CpuTraits kCpuTraits[] = {
-    {CpuProfile::H8_3664, "H8/3664", 2, 0x10000, 65534, 0x4000, "$4000", true},
-    {CpuProfile::Others, "Others", 4, 0x1000000, 2147483647, 0x10000, "$10000", false},
+    {CpuProfile::H8_3664, "h8-3664", "h8", "H8/3664", 2, 0x10000, 65534, 0x4000, "$4000", true},
+    {CpuProfile::Others, "others", "", "Others", 4, 0x1000000, 2147483647, 0x10000, "$10000", false},
 };
 
 constexpr const CpuTraits& TraitsOf(CpuProfile profile) {
@@ -36,5 +42,13 @@ constexpr const CpuTraits& TraitsOf(CpuProfile profile) {
 
 static_assert(TraitsOf(CpuProfile::H8_3664).profile == CpuProfile::H8_3664 &&
               TraitsOf(CpuProfile::Others).profile == CpuProfile::Others);
+
+// The CPU type whose key is key, as written (a setting stores it so).
+constexpr std::optional<CpuProfile> ProfileKeyed(std::string_view key) {
+  for (const CpuTraits& cpu : kCpuTraits) {
+    if (key == cpu.key) return cpu.profile;
+  }
+  return std::nullopt;
+}
 
 }  // namespace tobrin

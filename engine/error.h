@@ -5,8 +5,9 @@
 #include <stdexcept>
 #include <string>
 
-// Every failure the programs report is an Error: one catch takes them all,
-// and each front end turns them into its own text in one place. what() is
+// Every failure the engine reports is an Error: one catch takes them all,
+// and each front end turns them into its own text in one place (with its
+// own failures, such as the command line's usage errors). what() is
 // the text the user sees (without the full stop the window's error box adds).
 namespace tobrin {
 
@@ -17,7 +18,6 @@ enum class ErrorKind {
   OutputFailed, // a sink refused a write; becomes a File error naming the output
   BadRecord,    // an S-record file's record the reader refuses
   BadProgram,   // a line record the listing walk cannot read
-  Usage,        // command-line arguments that name no command (cli's UsageError)
 };
 
 class Error : public std::runtime_error {

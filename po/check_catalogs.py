@@ -7,8 +7,9 @@ given to ShowAt) and in the desktop entry, the MIME package and the
 AppStream metainfo (ui/), which msgfmt merges from po/ja.po; each English text must have a Japanese translation in
 po/ja.po, each of the design's Japanese texts an English one in po/en.po,
 with the same plural form, and neither catalog may keep a text no source
-uses. The whole --help texts keep every line within 80 columns in each
-language. With po4a installed, the manual pages' translations (po/man/ja.po)
+uses. The window's whole --help text keeps every line within 80 columns in
+each language (tobrin-cli's, put together from its option table, is held to
+the same in cli_tests). With po4a installed, the manual pages' translations (po/man/ja.po)
 must cover every paragraph of doc/*.1.
 
 Usage: check_catalogs.py SOURCE_DIR
@@ -144,7 +145,7 @@ def main():
                 if (msgid, plural) not in used:
                     failures.append(f"po/{language}.po holds a text no source uses: {msgid!r}")
 
-        # --help, whole, in both languages.
+        # The window's --help, whole, in both languages.
         for (msgid, plural), (strs, _) in catalogs["ja"].items():
             if not msgid.startswith("Usage:"):
                 continue

@@ -17,10 +17,12 @@
 #include <filesystem>
 #include <optional>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "cli/command_line.h"
+#include "cli/option_table.h"
 #include "cli_process.h"
 #include "tobrin/version.h"
 #include "engine_support.h"
@@ -1184,8 +1186,20 @@ TEST(CliLanguageTest, EveryLineInTheLocalesLanguage) {
   EXPECT_NE(ReadFile(dir / "out").find("S レコードファイルに入っているプログラム"), std::string::npos)
       << "po/ja.po lacks the --help of today: " << ReadFile(dir / "out");
   EXPECT_TRUE(ReadFile(dir / "out").starts_with("使い方: tobrin-cli convert ")) << ReadFile(dir / "out");
+  // Put together from the table and the catalogs' pieces: within 80
+  // columns, the usage lines under the command one column further in than
+  // under "Usage:".
+  const auto expectWithin80Columns = [](const std::string& help) {
+    std::istringstream lines(help);
+    for (std::string line; std::getline(lines, line);) {
+      EXPECT_LE(cli::Columns(line), 80u) << line;
+    }
+  };
+  expectWithin80Columns(ReadFile(dir / "out"));
+  EXPECT_NE(ReadFile(dir / "out").find("\n" + std::string(27, ' ') + "[--output FILE]"), std::string::npos);
   EXPECT_EQ(run(en, "--help").first, 0);
   EXPECT_EQ(ReadFile(dir / "out"), cli::UsageText());
+  expectWithin80Columns(ReadFile(dir / "out"));
   // English errors carry GNU's tag; warnings and notes their own.
   EXPECT_EQ(run(en, "convert --cpu h8 w.txt").second,
             "tobrin-cli: w.txt:2: warning: no line number: the line is not stored\n"

@@ -13,6 +13,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "cli/convert_command.h"
 #include "cli/diagnostics.h"
 #include "cli/list_command.h"
+#include "cli/option_table.h"
 #include "codec/text_codec.h"
 #include "engine/error.h"
 #include "engine_support.h"
@@ -236,7 +238,94 @@ TEST(ParseCommandLine, UsageErrorsSayWhy) {
   }
 }
 
-// Every error the programs throw is one Error, and each kind has its line.
+// Each option of the table does something in each command it is listed
+// for, and every other command says where it belongs: the table and what
+// the commands take do not part.
+TEST(OptionTable, EachOptionWorksWhereItIsListedAndIsSentOnElsewhere) {
+  const auto valueOf = [](OptionId id) -> std::string {
+    switch (id) {
+      case OptionId::Cpu: return "h8";
+      case OptionId::Address: return "$4000";
+      case OptionId::Output: return "x";
+      case OptionId::Encoding: return "utf-8";
+      case OptionId::Start:
+      case OptionId::Step: return "7";
+      default: return {};
+    }
+  };
+  for (const OptionSpec& option : kOptionTable) {
+    for (const CommandName& command : kCommandNames) {
+      Args args = {std::string(command.name), std::string(option.longName)};
+      if (option.takesValue) args.push_back(valueOf(option.id));
+      args.push_back("a");
+      SCOPED_TRACE(Joined(args));
+      const Command parsed = ParseCommandLine(args);
+      if (!(option.commands & command.bit)) {
+        ASSERT_TRUE(std::holds_alternative<UsageError>(parsed));
+        EXPECT_TRUE(std::string(std::get<UsageError>(parsed).what())
+                        .starts_with("option '" + std::string(option.longName) + "' is for "));
+        continue;
+      }
+      if (option.id == OptionId::Help || option.id == OptionId::Version) {
+        EXPECT_TRUE(option.id == OptionId::Help ? std::holds_alternative<ShowHelp>(parsed)
+                                                : std::holds_alternative<ShowVersion>(parsed));
+        continue;
+      }
+      ASSERT_FALSE(std::holds_alternative<UsageError>(parsed)) << std::get<UsageError>(parsed).what();
+      // Not the command's defaults: the option was not taken and dropped.
+      const Command plain = ParseCommandLine({std::string(command.name), "a"});
+      ASSERT_EQ(parsed.index(), plain.index());
+      std::visit(
+          [&](const auto& options) {
+            using Options = std::decay_t<decltype(options)>;
+            if constexpr (!std::is_same_v<Options, ShowHelp> && !std::is_same_v<Options, ShowVersion> &&
+                          !std::is_same_v<Options, UsageError>) {
+              EXPECT_FALSE(options == std::get<Options>(plain));
+            }
+          },
+          parsed);
+    }
+  }
+}
+
+// The usage lines and the option list's options, as the table makes them
+// (in English; the prose around them is the catalogs').
+TEST(OptionTable, HelpShowsTheTablesOptions) {
+  EXPECT_EQ(UsageLines(),
+            "Usage: tobrin-cli convert [--cpu h8-3664|others] [--address ADDR]\n"
+            "                          [--output FILE] [--strict] [--quiet] [--keep-invalid]\n"
+            "                          [--encoding auto|shift_jis|utf-8|utf-16] INPUT\n"
+            "       tobrin-cli list [--cpu h8-3664|others] [--address ADDR] [--output FILE]\n"
+            "                       [--encoding shift_jis|utf-8|utf-16] [--crlf|--lf]\n"
+            "                       INPUT.mot\n"
+            "       tobrin-cli renumber [--start N] [--step N] [--cpu h8-3664|others]\n"
+            "                           [--output FILE] [--strict] [--quiet]\n"
+            "                           [--encoding auto|shift_jis|utf-8|utf-16] INPUT\n"
+            "       tobrin-cli --help | --version\n");
+  std::istringstream help(UsageText());
+  std::string rows;
+  for (std::string line; std::getline(help, line);) {
+    if (line.starts_with("  -")) rows += line.substr(0, 24) + "|\n";
+  }
+  EXPECT_EQ(rows,
+            "  --cpu h8-3664|others  |\n"
+            "  --address ADDR        |\n"
+            "  --start N, --step N   |\n"
+            "  -o, --output FILE     |\n"
+            "  --strict              |\n"
+            "  --quiet               |\n"
+            "  --keep-invalid        |\n"
+            "  --encoding NAME       |\n"
+            "  --crlf, --lf          |\n"
+            "  -h, --help            |\n"
+            "  -V, --version         |\n");
+  EXPECT_EQ(ChoicesText({"a"}), "a");
+  EXPECT_EQ(ChoicesText({"a", "b", "c"}), "a, b or c");
+  EXPECT_EQ(Columns("使い方: x"), 9u);
+}
+
+// Every error the engine throws is one Error, and each kind has its line; a
+// usage error, the command line's own, has its two.
 TEST(Diagnostics, EachErrorHasItsLine) {
   const struct {
     std::string name;
@@ -266,7 +355,7 @@ TEST(Diagnostics, EachErrorHasItsLine) {
     try {
       c.fail();
     } catch (const std::exception& error) {
-      if (c.name != "memory" && c.name != "other") {
+      if (c.name != "memory" && c.name != "other" && c.name != "usage") {
         EXPECT_NE(dynamic_cast<const Error*>(&error), nullptr) << c.name;
       }
       ShowError(err, error, "prog.mot");

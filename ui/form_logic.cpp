@@ -475,8 +475,9 @@ void FormLogic::RestoreSettings() {
   Run([&] {
     if (settings_ == nullptr) return;
     const std::optional<std::string> cpu = settings_->Read(kCpuTypeSetting);
-    const int index = cpu == "h8-3664" ? 0 : cpu == "others" ? 1 : -1;
-    if (index >= 0) view_.SetRadioGroup1Index(index);
+    if (const std::optional<CpuProfile> profile = ProfileKeyed(cpu.value_or(""))) {
+      view_.SetRadioGroup1Index(IndexOfProfile(*profile));
+    }
     // An address the field could not have converted with is not restored.
     const std::optional<std::string> address = settings_->Read(kAddressSetting);
     if (address && address->size() <= 32 && ReadDestAddr(*address)) view_.SetEdit2Text(*address);
@@ -832,7 +833,7 @@ void FormLogic::Convert(std::int32_t address, std::vector<ReportLine> report) {
     }
   }
   // The board the user converted for, for the next start.
-  RememberSetting(kCpuTypeSetting, view_.RadioGroup1Index() == 0 ? "h8-3664" : "others");
+  RememberSetting(kCpuTypeSetting, TraitsOf(ProfileFromIndex(view_.RadioGroup1Index())).key);
   RememberSetting(kAddressSetting, view_.Edit2Text());
   ShowReport(std::move(report));
   OutFileName.clear();

@@ -19,7 +19,7 @@ class SettingsStore {
 };
 
 // The keys the window's logic keeps; each view keeps its size and split as well.
-inline constexpr char kCpuTypeSetting[] = "cpuType";        // "h8-3664" or "others"
+inline constexpr char kCpuTypeSetting[] = "cpuType";        // the CPU type's CpuTraits::key
 inline constexpr char kAddressSetting[] = "address";        // the address text last converted with
 inline constexpr char kOpenFolderSetting[] = "openFolder";  // the open dialog's folder
 inline constexpr char kGeometrySetting[] = "geometry";      // the window's size, as the view writes it
