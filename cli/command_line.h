@@ -124,4 +124,9 @@ std::string InputName(const std::string& input);
 // Opens an INPUT to read: standard input for "-".
 FileSource OpenInput(const std::string& input, std::size_t maxBytes = FileSource::kNoLimit);
 
+// The largest input a command reads whole (list's S-records, the program
+// text renumber rewrites); larger ones are refused, a pipe or a device once
+// this many bytes have come.
+inline constexpr std::size_t kMaxWholeInputBytes = std::size_t{256} * 1024 * 1024;
+
 }  // namespace tobrin::cli

@@ -123,7 +123,7 @@ int RunListCommand(const ListOptions& options, std::ostream& err) {
     }
   }
   try {
-    FileSource source = OpenInput(options.input, kMaxListInputBytes);
+    FileSource source = OpenInput(options.input, kMaxWholeInputBytes);
     const SRecordFile file = ReadSRecords(source);
     if (file.image.Empty()) {
       ShowAt(err, input, 0, {}, std::string(i18n::ErrorTag()) + i18n::Translate("no data records"));

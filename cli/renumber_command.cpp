@@ -4,7 +4,6 @@
 #include <string>
 
 #include "cli/diagnostics.h"
-#include "cli/list_command.h"
 #include "codec/renumbered_text.h"
 #include "engine/error.h"
 #include "engine/io/file_source.h"
@@ -30,10 +29,8 @@ class Quoting : public MessageSink {
 int RunRenumberCommand(const RenumberOptions& options, std::ostream& err) {
   const std::string input = InputName(options.input);
   try {
-    // Read whole: nothing is written unless all of it can be renumbered. A
-    // program text is far smaller than a listing's limit; a larger input
-    // (a device that never ends) is refused once that much has come.
-    FileSource source = OpenInput(options.input, kMaxListInputBytes);
+    // Read whole: nothing is written unless all of it can be renumbered.
+    FileSource source = OpenInput(options.input, kMaxWholeInputBytes);
     const std::string bytes = ReadToEnd(source);
     const codec::RenumberedText text =
         codec::RenumberText(bytes, ReadingEncoding(options.encoding), {options.start, options.step, options.profile}, Quoting());

@@ -111,5 +111,16 @@ TEST(CliRenumber, WarningsExit1UnderStrictAndRefusalsWriteNothing) {
   EXPECT_EQ(RunCli({"renumber", "--step", "0", "prog.txt"}, dir).status, 2);
 }
 
+#if !defined(_WIN32)
+TEST(CliRenumber, AnInputThatNeverEndsIsRefused) {
+  // Read whole, as list reads its records: up to 256 MiB, not until memory runs out.
+  TempDir dir;
+  const CliResult endless = RunCli({"renumber", "-o", "out.txt", "/dev/zero"}, dir);
+  EXPECT_EQ(endless.status, 2);
+  EXPECT_NE(endless.err.find("268435456"), std::string::npos) << endless.err;
+  EXPECT_FALSE(std::filesystem::exists(dir / "out.txt"));
+}
+#endif
+
 }  // namespace
 }  // namespace tobrin

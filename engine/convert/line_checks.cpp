@@ -52,7 +52,7 @@ SourcePlace LineChecks::CheckFurther(std::size_t row, std::string_view trimmed, 
     // The preparation read up to the limit, and found whether a string was
     // open there.
     CheckCutLine(place, trimmed, limit, basic::InString(preparation.strings, limit - 1));
-  } else if (cutAtComment && numbered &&
+  } else if (cutAtComment && numbered && prepared.find("REM") != std::string_view::npos &&
              RemStatementAt(ScannedLine{prepared, preparation.strings.data(), preparation.highs.data(),
                                         preparation.starts.data(), basic::TextStart(prepared)})) {
     // Cut in front of an apostrophe, which REM did not protect.

@@ -64,6 +64,8 @@ class Reader {
   Reader(const ScannedLine& line, Found& found)
       : found_(found), text_(line.text.substr(0, kMostWords * 64 - 64)), strings_(line.strings) {
     const std::size_t words = (text_.size() + 63) / 64;
+    // Only the words of the line are used: most lines need one.
+    std::fill_n(trails_.begin(), words + 1, 0);
     // A trail byte of a double-byte character begins nothing: the
     // characters are counted from the first byte of 128 or more outside a
     // string, as the preparation counts them.
@@ -139,9 +141,18 @@ class Reader {
     const std::size_t from = 64 * w;
     const std::size_t to = std::min(text_.size(), from + 64);
     std::uint64_t colons = 0;
+#if defined(__SSE2__)
+    for (std::size_t at = from; at < to; at += 16) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text_.data() + at));
+      colons |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(':'))))}
+                << (at - from);
+    }
+    if (to < from + 64) colons &= to <= from ? 0 : (std::uint64_t{1} << (to - from)) - 1;
+#else
     for (std::size_t i = from; i < to; ++i) {
       if (text_[i] == ':') colons |= std::uint64_t{1} << (i - from);
     }
+#endif
     return colons & ~strings_[w];
   }
 
@@ -213,7 +224,7 @@ class Reader {
         if (keywordAt != kNoGo || listed) Expression(keyword, digits);
         return at;
       }
-      const basic::NumberDigits number = basic::ReadNumberDigits(text_, digits);
+      const basic::NumberDigits number = NumberAt(digits);
       const std::size_t end = digits + number.length;
       // The statement ends behind it (or a REM comment begins), or the list
       // goes on; anything else makes it part of an expression, which is not
@@ -256,6 +267,28 @@ class Reader {
     }
   }
 
+  // The digits at at (basic::ReadNumberDigits). Most targets have at most
+  // seven digits: found at once in the eight bytes at at, which are
+  // readable, and read at once.
+  basic::NumberDigits NumberAt(std::size_t at) const {
+#if defined(__SSE2__)
+    std::uint64_t word;
+    std::memcpy(&word, text_.data() + at, 8);
+    const std::uint64_t offset = word ^ 0x3030303030303030u;  // a digit's value, below 10
+    constexpr std::uint64_t kHighs = 0x8080808080808080u;
+    const std::uint64_t others = (((offset & ~kHighs) + 0x7676767676767676u) | offset) & kHighs;
+    const std::size_t count = std::min(static_cast<std::size_t>(std::countr_zero(others)) / 8, text_.size() - at);
+    if (count < 8) {
+      basic::NumberDigits number;
+      number.length = count;
+      number.lowBits = detail::EightDigitsValue(text_.data() + at, count);
+      number.value = number.lowBits;
+      return number;
+    }
+#endif
+    return basic::ReadNumberDigits(text_, at);
+  }
+
   // A REM statement at at: the rest of the line is a comment.
   void Rem(std::size_t at) {
     if constexpr (std::is_invocable_v<Found&, const RemStatement&>) found_(RemStatement{at});
@@ -264,7 +297,7 @@ class Reader {
   Found& found_;
   std::string_view text_;
   const std::uint64_t* strings_;  // per word
-  std::array<std::uint64_t, kMostWords + 1> trails_{};
+  std::array<std::uint64_t, kMostWords + 1> trails_;  // per word of the line; those behind it unset
   // Where the statement being read begins at the earliest: behind the line
   // number, or behind the last THEN or ELSE.
   std::size_t statementFloor_ = 0;
