@@ -5,6 +5,7 @@
 #include "cli/diagnostics.h"
 #include "codec/decoded_lines.h"
 #include "engine/convert/conversion_run.h"
+#include "engine/convert/run_report.h"
 #include "engine/convert/dest_addr.h"
 #include "engine/error.h"
 #include "engine/io/file_source.h"
@@ -55,18 +56,6 @@ class StderrMessages : public MessageSink {
   std::size_t warnings_ = 0;
 };
 
-// Where the records went.
-std::string WhereWrittenNote(const OutputFile& output, const std::string& destination,
-                             std::size_t written, Outcome outcome) {
-  const bool toStandardOutput = output.WritesInPlace() && destination == "-";
-  if (outcome == Outcome::Invalid) {
-    return InvalidWrittenNote(toStandardOutput ? std::string_view(kStandardOutputName) : destination,
-                              written);
-  }
-  return toStandardOutput ? WrittenToStandardOutputNote(written)
-                          : WrittenNote(destination, written);
-}
-
 }  // namespace
 
 int RunConvertCommand(const ConvertOptions& options, std::ostream& err) {
@@ -88,15 +77,18 @@ int RunConvertCommand(const ConvertOptions& options, std::ostream& err) {
     const std::string destination = options.output.value_or(OutputPathFor(options.input));
     OutputFile output = OutputFile::Open(destination, file, NonRegularFiles::Allow);
     FinishedRun result;
-    std::size_t written = 0;
     // A result known to be wrong does not take the place of the previous
     // file, which may be the last one that worked.
     const bool kept = WriteAndCloseIf(output, [&](ByteSink& sink) {
-      CountingSink counted(sink);
-      result = RunConversion(cpu, *address, program, counted, messages);
-      written = counted.Count();
+      result = RunConversion(cpu, *address, program, sink, messages);
       return result.outcome == Outcome::Done || options.keepInvalid;
     });
+    const bool written = kept || output.WritesInPlace();
+    const RunReport report =
+        ReportRun(result, {.name = destination,
+                           .standardOutput = output.WritesInPlace() && destination == "-",
+                           .written = written,
+                           .previousKept = output.ReplacesFile()});
     const codec::TextEncoding read = program.Encoding();
     // Half-width katakana alone: the rule chose, not the user, and may have
     // chosen wrong.
@@ -107,17 +99,15 @@ int RunConvertCommand(const ConvertOptions& options, std::ostream& err) {
     }
     // TRANSLATORS: the encoding read ("read as UTF-8"), then the summary.
     messages.Note(Format(i18n::Translate("%s; %s"),
-                         {ReadAsNote(codec::EncodingName(read)), SummaryText(result, cpu)}));
-    if (const std::optional<std::string> tooLarge = TooLargeText(result, cpu)) {
-      messages.Note(*tooLarge);
-    }
-    if (kept || output.WritesInPlace()) {
-      messages.Note(WhereWrittenNote(output, destination, written, result.outcome));
+                         {ReadAsNote(codec::EncodingName(read)), report.summary}));
+    if (report.tooLarge) messages.Note(*report.tooLarge);
+    if (written) {
+      messages.Note(report.destination);
     } else {
       // Said under --quiet too: the file the user may look for is not new.
-      ShowLine(err, NotWrittenNote(destination, output.ReplacesFile()));
+      ShowLine(err, report.destination);
     }
-    messages.ShowMessage(OutcomeText(result.outcome));
+    messages.ShowMessage(report.outcome);
     if (result.outcome == Outcome::Invalid) return kExitInvalid;
     if (options.strict && messages.Warnings() > 0) {
       // The last line says why the status is 1, under --quiet too.

@@ -1,10 +1,11 @@
 #pragma once
 
-// Where the codec gets code page 932 and UTF-8 from: tables generated from
-// ICU's converter and a small UTF-8 coder, on every system; ICU itself only
-// for the generator and the tests. The codec's own rules sit on top,
-// in Cp932Tables, so that both back ends give the same texts; the tests hold
-// the tables to ICU.
+// Where the codec gets code page 932 and UTF-8 from: the table back end,
+// tables generated from ICU's converter and a small UTF-8 coder, on every
+// system. The ICU back end reads the same from ICU itself, for the generator
+// and the tests that hold the tables to it; it is built only where ICU is.
+// The codec's own rules sit on top, in Cp932Tables, so that both back ends
+// give the same texts.
 
 #include <array>
 #include <cstddef>
@@ -105,11 +106,11 @@ class Cp932Tables {
   bool asciiIsItself_ = false;
 };
 
-// Each back end gives the mapping, and codes UTF-8 a piece of at most
-// 2^31 - 1 bytes or units at a time: out has room for bytes.size() units, or
-// for 3 * text.size() bytes; the count written is returned. A sequence that
-// is not UTF-8 (up to the longest start of a valid one) becomes U+FFFD, and
-// so does a surrogate without its other half.
+// Each back end gives the mapping, and codes UTF-8: out has room for
+// bytes.size() units, or for 3 * text.size() bytes; the count written is
+// returned. A sequence that is not UTF-8 (up to the longest start of a valid
+// one) becomes U+FFFD, and so does a surrogate without its other half. ICU
+// counts in int32_t: its back end takes at most 2^31 - 1 bytes or units.
 namespace icu_backend {
 Cp932Mapping ReadCp932();
 std::size_t Utf8ToUtf16(std::string_view bytes, char16_t* out);

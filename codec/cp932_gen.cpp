@@ -1,7 +1,8 @@
 // Writes codec/cp932_table.inc, the code page 932 tables of the codec's
-// table back end, from ICU's converter as the Linux build reads it:
+// table back end, from ICU's converter:
 //   cp932_gen codec/cp932_table.inc
-// Run on Linux whenever the back end's mapping or ICU changes;
+// Built where ICU is (libicu-dev). Run whenever the back end's mapping or
+// ICU changes;
 // codec_table_tests fails while the checked-in file differs from this
 // program's output.
 

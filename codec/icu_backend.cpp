@@ -1,5 +1,6 @@
-// The codec's back end where the system has ICU: code page 932 read from
-// ICU's converter, and ICU's UTF-8 functions.
+// The ICU back end: code page 932 read from ICU's converter, and ICU's
+// UTF-8 functions. Only cp932_gen and codec_table_tests use it; the programs
+// stand on the table back end.
 
 #include <unicode/ucnv.h>
 #include <unicode/ustring.h>

@@ -1,6 +1,5 @@
-// The codec's back end where ICU is missing (Windows): code page 932 from
-// tables that cp932_gen wrote from ICU's converter, the one the Linux build
-// reads at run time.
+// The codec's back end on every system: code page 932 from the tables that
+// cp932_gen wrote from ICU's converter.
 
 #include <algorithm>
 #include <cstdint>

@@ -18,9 +18,6 @@ std::string QuotedProgramText(std::string_view bytes) {
 
 namespace {
 
-// Tables generated from ICU's converter, the same on every system.
-namespace backend = table_backend;
-
 // Bytes that have no character of their own (a lone lead byte, a byte the code
 // page leaves out, an unassigned pair, or the second spelling of a character
 // the code page has twice) are decoded as plane 15 private-use characters that
@@ -30,7 +27,8 @@ namespace backend = table_backend;
 constexpr char32_t kRawBase = 0xF0000;
 
 const Cp932Tables& GetTables() {
-  static const Cp932Tables tables(backend::ReadCp932());
+  // The tables cp932_gen wrote (cp932_table.inc), the same on every system.
+  static const Cp932Tables tables(table_backend::ReadCp932());
   return tables;
 }
 
@@ -48,10 +46,6 @@ char32_t NextCharacter(std::u16string_view text, std::size_t& i) {
 
 // U+FFFD in UTF-8.
 constexpr std::string_view kSpelledReplacement = "\xEF\xBF\xBD";
-
-// ICU's string functions count in int32_t: texts are taken in pieces, the
-// same with either back end.
-constexpr std::size_t kPiece = std::size_t{1} << 24;
 
 }  // namespace
 
@@ -184,33 +178,13 @@ std::u16string DecodeUtf8(std::string_view bytes, bool dropBom, std::size_t* rep
     return text;
   }
   std::u16string text(bytes.size(), u'\0');  // never more units than bytes
-  std::size_t length = 0;
-  while (!bytes.empty()) {
-    std::size_t piece = std::min(bytes.size(), kPiece);
-    // Not through a sequence: back to its lead byte.
-    for (int k = 0; k < 3 && piece < bytes.size() && piece > 1 &&
-                    (static_cast<unsigned char>(bytes[piece]) & 0xC0) == 0x80;
-         ++k) {
-      --piece;
-    }
-    length += backend::Utf8ToUtf16(bytes.substr(0, piece), text.data() + length);
-    bytes.remove_prefix(piece);
-  }
-  text.resize(length);
+  text.resize(table_backend::Utf8ToUtf16(bytes, text.data()));
   return text;
 }
 
 std::string EncodeUtf8(std::u16string_view text) {
   std::string bytes(text.size() * 3, '\0');  // a unit gives at most three bytes
-  std::size_t length = 0;
-  while (!text.empty()) {
-    std::size_t piece = std::min(text.size(), kPiece);
-    if (piece < text.size() && IsHigh(text[piece - 1])) --piece;  // a pair stays whole
-    if (piece == 0) piece = 1;
-    length += backend::Utf16ToUtf8(text.substr(0, piece), bytes.data() + length);
-    text.remove_prefix(piece);
-  }
-  bytes.resize(length);
+  bytes.resize(table_backend::Utf16ToUtf8(text, bytes.data()));
   return bytes;
 }
 

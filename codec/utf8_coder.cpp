@@ -1,6 +1,6 @@
-// The UTF-8 coder of the table back end, where ICU is missing. It replaces
-// what is not UTF-8 exactly as ICU's u_strFromUTF8WithSub and
-// u_strToUTF8WithSub do with U+FFFD; the tests compare the two.
+// The UTF-8 coder of the table back end. It replaces what is not UTF-8
+// exactly as ICU's u_strFromUTF8WithSub and u_strToUTF8WithSub do with
+// U+FFFD; codec_table_tests compares the two.
 
 #include "codec/backend.h"
 

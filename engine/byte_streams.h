@@ -38,21 +38,4 @@ class ByteSink {
   virtual bool Write(std::string_view bytes) = 0;
 };
 
-// Passes bytes on to sink and counts those it took: what a front end reports
-// as written.
-class CountingSink final : public ByteSink {
- public:
-  explicit CountingSink(ByteSink& sink) : sink_(sink) {}
-  bool Write(std::string_view bytes) override {
-    if (!sink_.Write(bytes)) return false;
-    count_ += bytes.size();
-    return true;
-  }
-  std::size_t Count() const { return count_; }
-
- private:
-  ByteSink& sink_;
-  std::size_t count_ = 0;
-};
-
 }  // namespace tobrin

@@ -11,6 +11,7 @@ void OutputStream::Put(std::string_view text) {
   if (text.size() > kBlockSize - used_) Flush();
   if (text.size() > kBlockSize) {
     if (!sink_.Write(text)) throw OutputFailed{};
+    written_ += text.size();
     return;
   }
   std::memcpy(buffer_.get() + used_, text.data(), text.size());
@@ -20,6 +21,7 @@ void OutputStream::Put(std::string_view text) {
 void OutputStream::Flush() {
   if (used_ == 0) return;
   const bool written = sink_.Write(std::string_view(buffer_.get(), used_));
+  if (written) written_ += used_;
   used_ = 0;
   if (!written) throw OutputFailed{};
 }

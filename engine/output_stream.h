@@ -36,10 +36,14 @@ class OutputStream {
   // Hands everything collected so far to the sink. Throws OutputFailed.
   void Flush();
 
+  // The bytes the sink has taken so far: once flushed, all that was put.
+  std::size_t Written() const { return written_; }
+
  private:
   ByteSink& sink_;
   std::unique_ptr<char[]> buffer_;  // kBlockSize bytes
   std::size_t used_ = 0;
+  std::size_t written_ = 0;
 };
 
 }  // namespace tobrin

@@ -1,8 +1,8 @@
-// The codec's table back end, which the Windows build stands on, against
-// ICU, which the Linux build stands on: every one- and two-byte sequence,
-// every character both ways, the UTF-8 coder on every short sequence, and
-// random texts, the escapes for invalid bytes included. And the checked-in
-// tables are what the generator writes from ICU now, so they cannot drift.
+// The codec's table back end, which the programs stand on, against ICU:
+// every one- and two-byte sequence, every character both ways, the UTF-8
+// coder on every short sequence, and random texts, the escapes for invalid
+// bytes included. And the checked-in tables are what the generator writes
+// from ICU now, so they cannot drift.
 
 #include <gtest/gtest.h>
 
@@ -21,17 +21,24 @@
 namespace tobrin::codec {
 namespace {
 
-// The codec as the Windows build has it; the public functions are ICU's here.
+// The codec's rules over each back end's mapping.
 const Cp932Tables& TableCodec() {
   static const Cp932Tables tables(table_backend::ReadCp932());
   return tables;
 }
 
-std::u16string TableDecode(std::string_view bytes) {
+const Cp932Tables& IcuCodec() {
+  static const Cp932Tables tables(icu_backend::ReadCp932());
+  return tables;
+}
+
+std::u16string Decode(const Cp932Tables& codec, std::string_view bytes) {
   std::u16string text(bytes.size() * 2, u'\0');
-  text.resize(TableCodec().Decode(bytes, text.data()));
+  text.resize(codec.Decode(bytes, text.data()));
   return text;
 }
+
+std::u16string TableDecode(std::string_view bytes) { return Decode(TableCodec(), bytes); }
 
 std::string Hex(std::string_view bytes) {
   std::ostringstream out;
@@ -62,19 +69,19 @@ struct Mismatches {
   }
 };
 
-// The same texts from the table back end as from ICU (the public functions).
+// The same texts from the table back end as from ICU.
 void CompareDecoding(std::string_view bytes, Mismatches& mismatches) {
   const std::u16string table = TableDecode(bytes);
-  const std::u16string icu = DecodeShiftJis(bytes);
+  const std::u16string icu = Decode(IcuCodec(), bytes);
   if (table != icu) mismatches.Add("decoding" + Hex(bytes) + ":" + Hex(table) + " not" + Hex(icu));
 }
 
 void CompareEncoding(std::u16string_view text, std::size_t firstRow, Mismatches& mismatches) {
   const std::string table = TableCodec().Encode(text);
-  const std::string icu = EncodeShiftJis(text);
+  const std::string icu = IcuCodec().Encode(text);
   if (table != icu) mismatches.Add("encoding" + Hex(text) + ":" + Hex(table) + " not" + Hex(icu));
   const std::vector<MissingCharacters> tableMissing = TableCodec().EncodeNotingMissing(text, firstRow).missing;
-  const std::vector<MissingCharacters> icuMissing = FindMissingCharacters(text, firstRow);
+  const std::vector<MissingCharacters> icuMissing = IcuCodec().EncodeNotingMissing(text, firstRow).missing;
   if (Describe(tableMissing) != Describe(icuMissing)) {
     mismatches.Add("missing in" + Hex(text) + ": " + Describe(tableMissing) + " not " +
                    Describe(icuMissing));
@@ -114,6 +121,12 @@ std::u16string Units(char32_t character) {
   if (character < 0x10000) return std::u16string(1, static_cast<char16_t>(character));
   return {static_cast<char16_t>(0xD800 + ((character - 0x10000) >> 10)),
           static_cast<char16_t>(0xDC00 + ((character - 0x10000) & 0x3FF))};
+}
+
+// What the codec's rules are built from: the tables give ICU's mapping
+// whole, the fallbacks of the twins included.
+TEST(TableBackEnd, GivesIcusMapping) {
+  EXPECT_TRUE(table_backend::ReadCp932() == icu_backend::ReadCp932());
 }
 
 TEST(TableBackEnd, DecodesEveryOneAndTwoByteSequenceAsIcuAndBack) {

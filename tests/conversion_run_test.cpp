@@ -1,4 +1,5 @@
 #include "engine/convert/conversion_run.h"
+#include "engine/convert/run_report.h"
 
 #include <gtest/gtest.h>
 
@@ -90,7 +91,6 @@ TEST(RunConversion, TellsHowMuchTooLargeTheProgramIs) {
 
 // Each count in the summary takes its own plural form: "1 byte free".
 TEST(RunConversion, SummaryCountsInTheirPluralForms) {
-  const CpuTraits& h8 = TraitsOf(kH8);
   const struct {
     std::size_t lines;
     std::int32_t end;
@@ -105,7 +105,39 @@ TEST(RunConversion, SummaryCountsInTheirPluralForms) {
     result.linesStored = c.lines;
     result.firstAddress = 0xFFF0;
     result.DestAddr = c.end;
-    EXPECT_EQ(SummaryText(result, h8), c.expected);
+    result.cpu = TraitsOf(kH8);
+    EXPECT_EQ(ReportRun(result, {}).summary, c.expected);
+  }
+}
+
+// Where the records went, told from the result and what the front end knows
+// of the output: a refused result written all the same says so, one not put
+// in place says what is left.
+TEST(ReportRun, TellsWhereTheRecordsWent) {
+  const struct {
+    Outcome outcome;
+    RunDestination destination;
+    std::string expected;
+  } cases[] = {
+      {Outcome::Done, {.name = "prog.mot", .written = true}, "prog.mot: 1,234 bytes written"},
+      {Outcome::Done, {.name = "-", .standardOutput = true, .written = true},
+       "1,234 bytes written to standard output"},
+      {Outcome::Invalid, {.name = "prog.mot", .written = true},
+       "prog.mot: 1,234 bytes written, though the result is invalid"},
+      {Outcome::Invalid, {.name = "-", .standardOutput = true, .written = true},
+       "(standard output): 1,234 bytes written, though the result is invalid"},
+      {Outcome::Invalid, {.name = "prog.mot", .previousKept = true},
+       "prog.mot not written: the result is invalid; the previous file is kept"},
+      {Outcome::Invalid, {.name = "prog.mot"},
+       "prog.mot not written: the result is invalid; no file was made"},
+  };
+  for (const auto& c : cases) {
+    FinishedRun result;
+    result.outcome = c.outcome;
+    result.bytesWritten = 1234;
+    const RunReport report = ReportRun(result, c.destination);
+    EXPECT_EQ(report.destination, c.expected);
+    EXPECT_EQ(report.outcome, c.outcome == Outcome::Done ? kOutcomeDone : kOutcomeInvalid);
   }
 }
 

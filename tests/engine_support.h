@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/convert/conversion_run.h"
+#include "engine/convert/run_report.h"
 #include "engine/convert/dest_addr.h"
 #include "engine/cpu_profile.h"
 #include "engine/messages.h"
@@ -80,11 +81,14 @@ inline ConversionResult ConvertFrom(LineSource& source, CpuProfile profile,
   RecordedMessages messages;
   const FinishedRun run =
       RunConversion(TraitsOf(profile), AddressOf(addressText), source, sink, messages);
+  // What the front ends report as written.
+  EXPECT_EQ(run.bytesWritten, sink.Text().size());
+  const RunReport report = ReportRun(run, {});
   return {sink.Text(),   messages.shown,
           run.DestAddr,  run.AbortRun,
-          run.outcome == Outcome::Invalid, std::string(OutcomeText(run.outcome)),
-          messages.warnings, messages.places, messages.told, SummaryText(run, TraitsOf(profile)),
-          TooLargeText(run, TraitsOf(profile)).value_or("")};
+          run.outcome == Outcome::Invalid, std::string(report.outcome),
+          messages.warnings, messages.places, messages.told, report.summary,
+          report.tooLarge.value_or("")};
 }
 
 // Lines handed over between margins of bytes that would change the line
@@ -152,12 +156,11 @@ inline std::string ConvertToFile(std::vector<std::string_view> lines, const std:
                                  std::string_view addressText = "$4000") {
   OutputFile output = OutputFile::Open(path, "", NonRegularFiles::Allow);
   LinesInMemory source(lines);
-  Outcome outcome = Outcome::Done;
+  FinishedRun result;
   WriteAndClose(output, [&](ByteSink& sink) {
-    outcome =
-        RunConversion(TraitsOf(profile), AddressOf(addressText), source, sink, messages).outcome;
+    result = RunConversion(TraitsOf(profile), AddressOf(addressText), source, sink, messages);
   });
-  return std::string(OutcomeText(outcome));
+  return std::string(ReportRun(result, {}).outcome);
 }
 
 // The lines the program-text reader finds in bytes, each as a string.

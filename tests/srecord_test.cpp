@@ -48,6 +48,8 @@ TEST(FormRecord, WritesTheTypeCountAddressDataAndChecksum) {
   EXPECT_EQ(FormRecord(0, {0xFC}), "S1040000FCFF\r\n");
   EXPECT_EQ(FormRecord(0xFFFF, {0x00}), "S104FFFF00FD\r\n");
   EXPECT_EQ(FormRecord(kFirstS2Address, {0x00}), "S20501000000F9\r\n");
+  // A negative address in an S1 record, by its low 16 bits.
+  EXPECT_EQ(FormRecord(-2, {0x00}), "S104FFFE00FE\r\n");
 }
 
 // What is formed reads back as formed: every data length, and 16 bytes

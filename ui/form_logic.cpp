@@ -12,6 +12,7 @@
 
 #include "codec/renumbered_text.h"
 #include "engine/convert/conversion_run.h"
+#include "engine/convert/run_report.h"
 #include "engine/convert/renumbering.h"
 #include "engine/convert/dest_addr.h"
 #include "engine/cpu_profile.h"
@@ -772,7 +773,6 @@ std::size_t FormLogic::ConvertInto(const std::string& destination, std::int32_t 
   RunMessages messages(view_);
   const CpuTraits& cpu = TraitsOf(ProfileFromIndex(view_.RadioGroup1Index()));
   FinishedRun result;
-  std::size_t written = 0;
   bool kept = false;
   bool replaces = false;
   {
@@ -783,9 +783,7 @@ std::size_t FormLogic::ConvertInto(const std::string& destination, std::int32_t 
     // A result known to be wrong does not take the place of the previous
     // file, which may be the last one that worked.
     kept = WriteAndCloseIf(output, [&](ByteSink& sink) {
-      CountingSink counted(sink);
-      result = RunConversion(cpu, address, lines, counted, messages);
-      written = counted.Count();
+      result = RunConversion(cpu, address, lines, sink, messages);
       return result.outcome == Outcome::Done;
     });
   }
@@ -795,13 +793,12 @@ std::size_t FormLogic::ConvertInto(const std::string& destination, std::int32_t 
   std::vector<std::size_t> rows;
   for (const RunMessages::Entry& entry : messages.entries) rows.push_back(entry.place.row);
   const std::map<std::size_t, std::string> rowTexts = RowTexts(view_, rows);
-  const std::string name(FileNamePart(destination));
-  report.emplace_back(kept ? WrittenNote(name, written) : NotWrittenNote(name, replaces),
-                      FullFileName(destination));
-  report.emplace_back(SummaryText(result, cpu));
-  if (const std::optional<std::string> tooLarge = TooLargeText(result, cpu)) {
-    report.emplace_back(*tooLarge);
-  }
+  const RunReport said = ReportRun(result, {.name = std::string(FileNamePart(destination)),
+                                            .written = kept,
+                                            .previousKept = replaces});
+  report.emplace_back(said.destination, FullFileName(destination));
+  report.emplace_back(said.summary);
+  if (said.tooLarge) report.emplace_back(*said.tooLarge);
   if (const std::optional<Warning> warning = AddressWarning(view_.Edit2Text())) {
     report.emplace_back(WarningText(*warning));
   }
@@ -810,8 +807,8 @@ std::size_t FormLogic::ConvertInto(const std::string& destination, std::int32_t 
     report.push_back(PlaceLine(entry.place, entry.text,
                                text == rowTexts.end() ? std::string_view() : text->second));
   }
-  view_.SetEdit1Text(std::string(OutcomeText(result.outcome)));
-  return written;
+  view_.SetEdit1Text(std::string(said.outcome));
+  return result.bytesWritten;
 }
 
 void FormLogic::Convert(std::int32_t address, std::vector<ReportLine> report) {

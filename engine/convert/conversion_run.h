@@ -1,8 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <cstddef>
 #include <optional>
-#include <string>
 #include <string_view>
 
 #include "engine/output_stream.h"
@@ -14,10 +14,7 @@ namespace tobrin {
 
 enum class Outcome { Done, Invalid };
 
-// "convert done." or "convert result is invalid.".
-std::string_view OutcomeText(Outcome outcome);
-
-// What a finished run leaves behind.
+// What a finished run leaves behind; ReportRun (run_report.h) says it.
 struct FinishedRun {
   Outcome outcome = Outcome::Done;
   std::int32_t DestAddr = 0;  // just behind the last byte written (the end record's)
@@ -28,20 +25,9 @@ struct FinishedRun {
   // stop at a refused address leaves lines unconverted, and a record whose
   // address no record type carries is left out.
   std::int64_t imageEnd = 0;
+  CpuTraits cpu = TraitsOf(CpuProfile::H8_3664);  // the CPU type converted for
+  std::size_t bytesWritten = 0;  // the record text handed to the output
 };
-
-// How many lines were stored, the image's size and the address range its
-// records cover (a negative address as its S1 records carry it), and under
-// H8/3664 the room free below $10000: "3 lines stored, 60 bytes at
-// $4000-$403B, 49092 bytes free below $10000"; "0 lines stored, no bytes
-// written" when no record could be written.
-std::string SummaryText(const FinishedRun& result, const CpuTraits& cpu);
-
-// When the image runs past the last address the CPU type takes, how much
-// too large it is for the address it starts at, and what that address leaves
-// room for: "the program is 74 bytes too large for H8/3664 at $4000:
-// $4000-$FFFF holds 49,152 bytes". Nothing when it fits.
-std::optional<std::string> TooLargeText(const FinishedRun& result, const CpuTraits& cpu);
 
 // A whole run, the one entry point of the conversion: from startAddress on
 // (the address field's number, ReadDestAddr), prepares and encodes every
@@ -50,8 +36,9 @@ std::optional<std::string> TooLargeText(const FinishedRun& result, const CpuTrai
 // Messages go to messages as they arise, in the order of the rows: what
 // lines tells of a row (LineSource::TellRow) first, then the messages and
 // warnings of the run about it, with the place of the line that brought them.
-// Throws OutputFailed when output refuses a write; whatever lines throws
-// (a file that fails to read) passes through.
+// Returns the result: what the front ends tell comes from it alone
+// (ReportRun). Throws OutputFailed when output refuses a write; whatever
+// lines throws (a file that fails to read) passes through.
 FinishedRun RunConversion(const CpuTraits& cpu, std::int32_t startAddress, LineSource& lines,
                         ByteSink& output, MessageSink& messages);
 

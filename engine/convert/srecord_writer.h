@@ -11,7 +11,8 @@
 
 // The run's S-record writer: records of the line records at the run's
 // DestAddr, formed in place in the output's buffer (engine/srecord forms
-// them), with the address checks and messages of the run.
+// them: record_head.h their heads, record_form.h the rest), with the address
+// checks and messages of the run.
 namespace tobrin {
 
 // Whether a record may start at address under cpu. A refused address is
@@ -110,29 +111,13 @@ inline void WriteAcceptedRecords(RunState& state, std::size_t size, ChunkAt chun
   auto address = static_cast<std::uint32_t>(state.DestAddr);
   for (std::size_t first = 0; first < size; first += kMaxRecordData) {
     const std::size_t n = std::min(size - first, kMaxRecordData);
-    const bool s2 = address >= static_cast<std::uint32_t>(kFirstS2Address);
-    const auto count = static_cast<std::uint8_t>(n + (s2 ? 3 : 2) + 1);
-    const auto high = static_cast<std::uint8_t>(address >> 16);
-    const auto middle = static_cast<std::uint8_t>(address >> 8);
-    const auto low = static_cast<std::uint8_t>(address);
-    *out++ = 'S';
-    *out++ = s2 ? '2' : '1';
-    out = PutHexPair(out, count);
-    unsigned sum = count + middle + low;
-    if (s2) {
-      out = PutHexPair(out, high);
-      sum += high;
-    }
-    out = PutHexPair(out, middle);
-    out = PutHexPair(out, low);
+    unsigned sum;
+    out = PutRecordHead(out, static_cast<std::int32_t>(address), n, sum);
     const __m128i keep =
         _mm_loadu_si128(reinterpret_cast<const __m128i*>(kFirstBytesMasks + kMaxRecordData - n));
     const __m128i bytes = _mm_and_si128(chunkAt(first), keep);
     sum += PutSixteenBytesHex(out, bytes);
-    out += 2 * n;
-    out = PutHexPair(out, static_cast<std::uint8_t>(0xFF - sum));
-    *out++ = '\r';
-    *out++ = '\n';
+    out = PutRecordEnd(out + 2 * n, sum);
     address += static_cast<std::uint32_t>(n);
   }
   state.OutStream.Commit(static_cast<std::size_t>(out - start));

@@ -1,7 +1,6 @@
 #include "engine/srecord/record_check.h"
 
 #include <algorithm>
-#include <optional>
 #include <utility>
 
 #include "engine/messages.h"
@@ -9,42 +8,15 @@
 
 namespace tobrin {
 
-namespace {
-
-struct RecordType {
-  std::size_t addressBytes;
-  RecordRole role;
-};
-
-std::optional<RecordType> TypeOf(char digit) {
-  switch (digit) {
-    case '0': return RecordType{2, RecordRole::Ignored};
-    case '1': return RecordType{2, RecordRole::Data};
-    case '2': return RecordType{3, RecordRole::Data};
-    case '3': return RecordType{4, RecordRole::Data};
-    case '5': return RecordType{2, RecordRole::Ignored};
-    case '6': return RecordType{3, RecordRole::Ignored};
-    case '7': return RecordType{4, RecordRole::EndOfData};
-    case '8': return RecordType{3, RecordRole::EndOfData};
-    case '9': return RecordType{2, RecordRole::EndOfData};
-    default: return std::nullopt;
-  }
-}
-
-}  // namespace
-
 RecordLineParser::RecordLineParser(std::string_view first, std::size_t lineNumber, RecordBytes& bytes)
     : lineNumber_(lineNumber), bytes_(bytes) {
   if (first.size() < 2 || first[0] != 'S' || first[1] < '0' || first[1] > '9') {
     throw Refuse(i18n::Translate("not an S-record"));
   }
-  typeDigit_ = first[1];
-  const std::optional<RecordType> type = TypeOf(typeDigit_);
-  if (!type) {
-    throw Refuse(Format(i18n::Translate("unknown record type S%s"), {std::string(1, typeDigit_)}));
+  type_ = RecordTypeOf(first[1]);
+  if (!type_) {
+    throw Refuse(Format(i18n::Translate("unknown record type S%s"), {std::string(1, first[1])}));
   }
-  addressBytes_ = type->addressBytes;
-  role_ = type->role;
   column_ = 2;
   Add(first.substr(2));
 }
@@ -63,19 +35,20 @@ Record RecordLineParser::Finish() {
     throw Refuse(Format(i18n::Translate("byte count %s does not match the %s bytes that follow"),
                         {std::to_string(count), std::to_string(size_ - 1)}));
   }
-  if (count < addressBytes_ + 1) {
+  if (count < RecordCount(*type_, 0)) {
     throw Refuse(Format(i18n::Translate("byte count %s is too small for an S%s record"),
-                        {std::to_string(count), std::string(1, typeDigit_)}));
+                        {std::to_string(count), std::string(1, type_->digit)}));
   }
   unsigned sum = 0;
   for (char b : bytes) sum += static_cast<std::uint8_t>(b);
   if (sum % 256 != 0xFF) throw Refuse(i18n::Translate("bad checksum"));
 
-  Record record{role_, 0, {}};
-  for (std::size_t i = 1; i <= addressBytes_; ++i) {
+  Record record{type_->role, 0, {}};
+  const std::size_t addressBytes = type_->addressBytes;
+  for (std::size_t i = 1; i <= addressBytes; ++i) {
     record.address = record.address << 8 | static_cast<std::uint8_t>(bytes[i]);
   }
-  record.data = bytes.substr(1 + addressBytes_, count - addressBytes_ - 1);
+  record.data = bytes.substr(1 + addressBytes, count - RecordCount(*type_, 0));
   return record;
 }
 

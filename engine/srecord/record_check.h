@@ -8,13 +8,11 @@
 
 #include "engine/error.h"
 #include "engine/srecord/hex_digits.h"
+#include "engine/srecord/record_head.h"
 
-// Checking one line of text as a Motorola S-record and reading it.
+// Checking one line of text as a Motorola S-record and reading it; the
+// types and their heads are record_head.h's.
 namespace tobrin {
-
-// What a record does: S0, S5 and S6 are checked and ignored, S1 to S3 carry
-// data, S7 to S9 end it.
-enum class RecordRole { Ignored, Data, EndOfData };
 
 struct Record {
   RecordRole role;
@@ -74,9 +72,7 @@ class RecordLineParser {
 
   std::size_t lineNumber_;
   RecordBytes& bytes_;
-  char typeDigit_ = 0;
-  std::size_t addressBytes_ = 0;
-  RecordRole role_ = RecordRole::Ignored;
+  const RecordType* type_ = nullptr;  // from the first piece
   std::size_t column_ = 0;    // the index in the line of the next piece's first digit
   unsigned high_ = kNotHex;   // the first digit of a pair the last piece ended in
   std::size_t size_ = 0;      // the bytes of the line so far

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "engine/srecord/hex_digits.h"
+#include "engine/srecord/record_head.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -13,46 +14,21 @@
 
 // Forming Motorola S-record text: S1 below 0x10000, S2 above, and the
 // closing S9. Upper-case hex, CR LF after every record. A record is formed
-// in place, in three inline steps the compiler joins into one loop: on the
+// in place, in three inline steps the compiler joins into one loop
+// (PutRecordHead, record_head.h, then PutDataHex and PutRecordEnd): on the
 // short lines of a real program its set-up weighs as much as its hex.
 namespace tobrin {
 
 inline constexpr std::size_t kMaxRecordData = 16;
-inline constexpr std::int32_t kFirstS2Address = 0x10000;
-// An S2 record's address holds 24 bits.
-inline constexpr std::int32_t kRecordAddressEnd = 0x1000000;
-// The longest record: "S2", count, three address bytes, 16 data bytes, the
-// checksum and CR LF.
-inline constexpr std::size_t kMaxRecordText = 2 + 2 * (1 + 3 + kMaxRecordData + 1) + 2;
+// The longest record: "S2", the count byte and the bytes it counts (three
+// address bytes, 16 data bytes, the checksum) in hex, and CR LF.
+inline constexpr std::size_t kMaxRecordText = 2 + 2 * (1 + RecordCount(kS2, kMaxRecordData)) + 2;
 // The record that closes every file: S9 with start address 0x0100.
 inline constexpr std::string_view kTerminationRecord = "S9030100FB\r\n";
 
 // Whether a record can be written at address at all: one at 0x1000000 or
 // above would land at a wrapped address.
 constexpr bool AddressWritable(std::int32_t address) { return address < kRecordAddressEnd; }
-
-// The type, count and address of a record of dataCount (1 to 16) bytes at a
-// writable address, at out; returns what follows them. sum gets the count
-// and address bytes, for the checksum.
-inline char* PutRecordHead(char* out, std::int32_t address, std::size_t dataCount,
-                           unsigned& sum) {
-  const bool s2 = address >= kFirstS2Address;
-  const auto bits = static_cast<std::uint32_t>(address);
-  const auto count = static_cast<std::uint8_t>(dataCount + (s2 ? 3 : 2) + 1);
-  const auto high = static_cast<std::uint8_t>(bits >> 16);
-  const auto middle = static_cast<std::uint8_t>(bits >> 8);
-  const auto low = static_cast<std::uint8_t>(bits);
-  *out++ = 'S';
-  *out++ = s2 ? '2' : '1';
-  out = PutHexPair(out, count);
-  sum = count + middle + low;
-  if (s2) {
-    out = PutHexPair(out, high);
-    sum += high;
-  }
-  out = PutHexPair(out, middle);
-  return PutHexPair(out, low);
-}
 
 #if defined(__SSE2__)
 // Sixteen 0xFF and sixteen 0: from byte 16 - n on, a mask of the first n

@@ -39,6 +39,7 @@
 #include "address_oracle.h"
 #include "engine/convert/conversion_run.h"
 #include "engine/basic/line_scan.h"
+#include "engine/convert/run_report.h"
 #include "engine/messages.h"
 #include "../memory_sink.h"
 #include "../memory_source.h"
@@ -296,7 +297,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
              model.messages.size());
   FUZZ_CHECK(resultInvalid == !messages.shown.empty(), "ResultInvalid disagrees");
   FUZZ_CHECK(run.AbortRun == model.abortRun, "AbortRun disagrees");
-  FUZZ_CHECK(OutcomeText(run.outcome) == (resultInvalid ? kOutcomeInvalid : kOutcomeDone),
+  FUZZ_CHECK(ReportRun(run, {}).outcome == (resultInvalid ? kOutcomeInvalid : kOutcomeDone),
              "outcome disagrees");
 
   if (messages.shown.empty()) CheckImageReadsBack(written, profile, model.linesWritten);
