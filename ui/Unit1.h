@@ -49,6 +49,8 @@ class TForm1 : public QWidget, private tobrin::ui::FormView {
 
   // Replaces the rows of ReportList with lines.
   void ShowReport(const QStringList& lines);
+  // The S-record file the next conversion writes (FormLogic::OutFileName).
+  std::string OutFileName() const { return logic_.OutFileName(); }
 
  protected:
   // Closing with edits not saved asks first.

@@ -8,20 +8,17 @@
 #include <vector>
 
 #include "codec/text_codec.h"
-#include "engine/io/file_stamp.h"
+#include "ui/file_watch.h"
 #include "ui/form_design.h"
 #include "ui/form_view.h"
 #include "ui/open_dialog.h"
 #include "ui/pane_text.h"
 #include "ui/settings_store.h"
 
-// The window's module-level variables, as the design names them, shared by
-// whichever front end runs. File names are the platform's file-name bytes.
-//
-// The S-record file the next conversion writes. Empty when there is none: it
-// also tells whether a file is open, and convert can be pressed exactly then.
-extern std::string OutFileName;
-// The program text file that OutFileName was derived from.
+// The window's module-level variable, as the design names it, shared by
+// whichever front end runs: the program text file last opened or saved, which
+// FormLogic::OutFileName is derived from. File names are the platform's
+// file-name bytes.
 extern std::string SourceFileName;
 
 namespace tobrin::ui {
@@ -87,6 +84,13 @@ class FormLogic {
   // (open, convert, the other side), which the view runs itself.
   bool RunKeyCommand(design::Command command);
 
+  // The S-record file the next conversion writes: the source's name with
+  // .mot, beside it, while the pane holds the source. Empty when it holds
+  // none (nothing opened, or converted since): convert can be pressed
+  // exactly when it is not. A place chosen after a failed write is used for
+  // that conversion alone.
+  std::string OutFileName() const;
+
   // The encoding the open file was read in.
   codec::TextEncoding Encoding() const { return read_.encoding; }
   const std::vector<ReportLine>& Report() const { return report_; }
@@ -120,7 +124,6 @@ class FormLogic {
   // Writes the pane into path in form's encoding and line breaks; the bytes
   // written. Throws.
   std::size_t WritePaneTo(const std::string& path, const PaneFile& form);
-  ReportLine SavedLine(const std::string& path, std::size_t bytes, const PaneFile& form) const;
   // The save command's steps: the source looked at, then saved, or saved
   // elsewhere when it is gone or the save failed.
   bool SaveChecked();
@@ -134,8 +137,6 @@ class FormLogic {
   // chooses. False when the command is to stop.
   enum class Looked { Same, ReadAgain, Stop };
   Looked LookAtSource(bool forCommand);
-  // What the report says where a conversion will write.
-  ReportLine WhereItGoesLine() const;
   // Whether the pane holds text with no file behind it: edits that only
   // the window holds.
   bool PaneHoldsUnfiledText();
@@ -144,7 +145,7 @@ class FormLogic {
   // cancels, or when saving was chosen and failed.
   bool SettleEdits();
   // Whether the pane holds the source file's text.
-  bool PaneHoldsSource() const { return !OutFileName.empty(); }
+  bool PaneHoldsSource() const { return sourceInPane_; }
   void ShowReport(std::vector<ReportLine> lines);
   // Runs a handler's steps; a failure ends them with the error box.
   template <typename Steps>
@@ -157,24 +158,16 @@ class FormLogic {
   codec::TextEncoding ruled_ = codec::TextEncoding::ShiftJis;  // the one the rule read the file in
   std::vector<ReportLine> report_;
   SettingsStore* settings_;
-  FileStamp stamp_;           // the source as it was read or saved
-  FileStamp declined_;        // a change the user chose to leave, for now, on activation
-  bool goneTold_ = false;     // the report said the source is gone
+  bool sourceInPane_ = false;  // the pane holds SourceFileName's text (edited or not)
+  SourceWatch watch_;         // the source as it was read or saved
   bool looking_ = false;      // a look at the source is under way (its boxes activate the window)
-  bool saveTooLarge_ = false;
+  bool saveTooLarge_ = false;  // the last save failed for the pane's size, which no file takes
   std::string renumberStart_ = "10";  // the renumber dialog's last answers
-  std::string renumberStep_ = "10";  // the last save failed for the pane's size, which no file takes
+  std::string renumberStep_ = "10";
 };
 
 // The error box's text for a failure: its message and a full stop; the one
 // place where the window turns failures into text.
 std::string ErrorText(const std::exception& error);
-
-// path in full, as the open dialog gives one: a relative path from the
-// current folder, and "." and ".." parts resolved by name. Unknown, the
-// folder stays implied: the relative name still opens. Empty stays empty.
-std::string FullFileName(const std::string& path);
-// The file name a path ends with.
-std::string_view FileNamePart(std::string_view path);
 
 }  // namespace tobrin::ui

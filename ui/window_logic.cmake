@@ -1,15 +1,19 @@
 # The window's logic without a toolkit: what the handlers decide, the pane's
-# text read from a file and read back as lines, the open dialog's settings.
+# text read from a file and read back as lines, the report's rows, the file
+# names, the source file watched for changes, the open dialog's settings.
 # A library of its own, so that every front end of the window (Qt on Linux,
 # Win32 on Windows), its tests and the fuzzers build it without Qt. Included from
 # ui/CMakeLists.txt.
 include_guard(GLOBAL)
 
 add_library(tobrin_window_logic STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/file_watch.cpp
   ${CMAKE_CURRENT_LIST_DIR}/form_design.cpp
   ${CMAKE_CURRENT_LIST_DIR}/form_logic.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/form_paths.cpp
   ${CMAKE_CURRENT_LIST_DIR}/open_dialog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pane_text.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/report_rows.cpp
   ${CMAKE_CURRENT_LIST_DIR}/settings_store.cpp
 )
 target_include_directories(tobrin_window_logic PUBLIC ${CMAKE_CURRENT_LIST_DIR}/..)

@@ -49,7 +49,6 @@ void WriteElsewhere(const std::string& path, std::string_view bytes) {
 class FormLogicDiskTest : public ::testing::Test {
  protected:
   FormLogicDiskTest() {
-    OutFileName.clear();
     SourceFileName.clear();
   }
 
@@ -174,7 +173,7 @@ TEST_F(FormLogicDiskTest, ASourceGoneOrReplacedKeepsTheEdits) {
   EXPECT_EQ(view.proposedNames, Texts{path});
   EXPECT_EQ(ReadFile(dir / "kept.bas"), "10 A\r\n20 B\r\n");
   EXPECT_EQ(SourceFileName, (dir / "kept.bas"));
-  EXPECT_EQ(OutFileName, (dir / "kept.mot"));
+  EXPECT_EQ(logic.OutFileName(), (dir / "kept.mot"));
 
   const std::string folder = Open("folder.bas", "10 A\r\n");
   Type(u"20 B\n");
@@ -217,7 +216,7 @@ TEST_F(FormLogicDiskTest, SaveAsKeepsTheFileForm) {
     logic.SaveAs();
     EXPECT_EQ(ReadFile(dir / "copy.bas"), bytes);
     EXPECT_EQ(view.edit1, (dir / "copy.bas"));
-    EXPECT_EQ(OutFileName, (dir / "copy.mot"));
+    EXPECT_EQ(logic.OutFileName(), (dir / "copy.mot"));
     EXPECT_EQ(view.report.at(1), "converts to copy.mot");
     // Saved again: into the new file, the first one left alone.
     Type(u"30 STOP\n");

@@ -54,7 +54,6 @@ const std::string kConfirm = "このファイルをＭＯＴ形式に変換し�
 class FormLogicTest : public ::testing::Test {
  protected:
   FormLogicTest() {
-    OutFileName.clear();
     SourceFileName.clear();
   }
 
@@ -75,7 +74,7 @@ class FormLogicTest : public ::testing::Test {
     Texts report;
     bool operator==(const State&) const = default;
   };
-  State Now() const { return {view.pane, view.edit1, view.button1, OutFileName, view.report}; }
+  State Now() const { return {view.pane, view.edit1, view.button1, logic.OutFileName(), view.report}; }
 
   testing::TempDir dir;
   FakeView view;
@@ -299,7 +298,7 @@ TEST_F(FormLogicTest, OutputThatCannotBeCreatedKeepsTheWindowAsItWas) {
             Records({"S20C0100000000000A03410000A4", "S20A010008000000000100EB", "S9030100FB"}));
   EXPECT_EQ(view.report.front(), "elsewhere.mot: 68 bytes written");
   EXPECT_EQ(view.edit1, "convert done.");
-  EXPECT_EQ(OutFileName, "");
+  EXPECT_EQ(logic.OutFileName(), "");
 }
 
 TEST_F(FormLogicTest, FilesNamedFromOutsideOpenTheFirstInFull) {
@@ -739,37 +738,6 @@ TEST_F(FormLogicTest, RenumberRefusedLeavesThePane) {
   logic.Renumber();
   EXPECT_EQ(view.messages.back(), kEmptyText);
   EXPECT_EQ(view.renumberShown.size(), 2u);
-}
-
-TEST(FullFileName, ResolvesByName) {
-  const std::u8string current = std::filesystem::current_path().u8string();
-  const std::string folder(current.begin(), current.end());
-  const struct {
-    std::string path;
-    std::string full;
-  } cases[] = {
-      {"", ""},
-#ifdef _WIN32
-      {"C:\\a\\\\b\\.\\c", "C:\\a\\b\\c"},
-      {"C:/a/b/../../../c", "C:\\c"},
-      {"p.txt", folder + "\\p.txt"},
-      {"x\\..\\p.txt", folder + "\\p.txt"},
-      {"C:\\表\\プログラム.txt", "C:\\表\\プログラム.txt"},
-#else
-      {"/a//b/./c/", "/a/b/c"},
-      {"/a/b/../../../c", "/c"},
-      {"p.txt", folder + "/p.txt"},
-      {"x/../p.txt", folder + "/p.txt"},
-      {"/d\xFF/p\x83\x65.txt", "/d\xFF/p\x83\x65.txt"},
-#endif
-  };
-  for (const auto& c : cases) EXPECT_EQ(ui::FullFileName(c.path), c.full) << c.path;
-#ifdef _WIN32
-  EXPECT_EQ(ui::FileNamePart("C:\\a\\b\\p.txt"), "p.txt");
-  EXPECT_EQ(ui::FileNamePart("C:p.txt"), "p.txt");
-#endif
-  EXPECT_EQ(ui::FileNamePart("/a/b/p.txt"), "p.txt");
-  EXPECT_EQ(ui::FileNamePart("p.txt"), "p.txt");
 }
 
 }  // namespace

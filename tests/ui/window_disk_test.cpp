@@ -122,7 +122,6 @@ class WindowSettingsTest : public ::testing::Test {
   WindowSettingsTest() {
     UseConfigFolder(config.path().string());
     ui::UseDialogs(&dialogs);
-    OutFileName.clear();
     SourceFileName.clear();
   }
   ~WindowSettingsTest() override {

@@ -250,7 +250,7 @@ TEST_F(WindowFaultTest, PathsThatLookOdd) {
     SCOPED_TRACE(name);
     OpenFile(name, "10 print 1\r\n");
     const std::string output = dir / (name.substr(0, name.size() - 4) + ".mot");
-    EXPECT_EQ(OutFileName, output);
+    EXPECT_EQ(form.OutFileName(), output);
     ConvertAndExpectTheConversionOf("10 print 1\r\n", output);
     EXPECT_TRUE(dialogs.errors.empty());
   }

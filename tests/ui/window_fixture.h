@@ -46,7 +46,6 @@ class WindowFixture : public ::testing::Test {
  protected:
   WindowFixture() {
     ui::UseDialogs(&dialogs);
-    OutFileName.clear();
     SourceFileName.clear();
     Form1 = &form;
   }
@@ -78,7 +77,7 @@ class WindowFixture : public ::testing::Test {
     bool operator==(const WindowState&) const = default;
   };
   WindowState State() const {
-    return {form.Button1->isEnabled(), ui::DisplayText(OutFileName), form.Edit1->text(),
+    return {form.Button1->isEnabled(), ui::DisplayText(form.OutFileName()), form.Edit1->text(),
             form.Memo1->Bytes()};
   }
 

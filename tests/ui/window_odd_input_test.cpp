@@ -370,7 +370,7 @@ TEST_P(WindowOddInputTest, OpensConvertsAndTellsWhatItDid) {
   }
   ASSERT_TRUE(dialogs.errors.empty()) << dialogs.errors.front().toStdString();
   EXPECT_EQ(form.Edit1->text(), FromBytes(path)) << "the file in full";
-  EXPECT_EQ(OutFileName, dir / c.output);
+  EXPECT_EQ(form.OutFileName(), dir / c.output);
   const std::vector<QString> reportAfterOpen = FromBytes(c.reportAfterOpen);
   // Less the row naming the .mot a conversion writes, which the logic's
   // tests hold to its text.

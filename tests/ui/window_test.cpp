@@ -120,11 +120,11 @@ TEST_F(WindowTest, LinesReachTheRunCutTo4096Bytes) {
 
 TEST_F(WindowTest, ExtensionWithADoubleByteCharacterIsReplacedWhole) {
   OpenFile("prog.ソ", "10 A\r\n");
-  EXPECT_EQ(OutFileName, dir / "prog.mot");
+  EXPECT_EQ(form.OutFileName(), dir / "prog.mot");
   OpenFile("prog.tar.txt", "10 A\r\n");
-  EXPECT_EQ(OutFileName, dir / "prog.tar.mot");
+  EXPECT_EQ(form.OutFileName(), dir / "prog.tar.mot");
   OpenFile("noext", "10 A\r\n");
-  EXPECT_EQ(OutFileName, dir / "noext.mot");
+  EXPECT_EQ(form.OutFileName(), dir / "noext.mot");
 }
 
 TEST_F(WindowTest, ChoosingTheCpuTypeSetsTheAddress) {

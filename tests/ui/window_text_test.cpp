@@ -152,7 +152,7 @@ TEST_F(WindowTextTest, FileNamesThatAreNotUtf8OpenConvertAndNameTheirMot) {
   Open(path);
   EXPECT_TRUE(dialogs.errors.empty()) << dialogs.errors.front().toStdString();
   EXPECT_EQ(form.Memo1->Bytes(), "10 print 1\n");
-  EXPECT_EQ(OutFileName, dir / "prog\xFF\x83\x65.mot");
+  EXPECT_EQ(form.OutFileName(), dir / "prog\xFF\x83\x65.mot");
   Convert();
   EXPECT_EQ(form.Edit1->text(), "convert done.");
   EXPECT_TRUE(std::filesystem::exists(dir / "prog\xFF\x83\x65.mot"));
