@@ -1,8 +1,14 @@
 #include "cli/list_command.h"
 
+#include <bit>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "cli/diagnostics.h"
 #include "cli/platform.h"
@@ -104,15 +110,69 @@ void UnicodeSink::Finish() {
   held_.clear();
 }
 
+namespace {
+
+// Whether every byte below 0x80 is read as the character of its own code,
+// which UTF-8 writes as that byte again: such bytes need no decoding.
+bool AsciiIsItself() {
+  static const bool same = [] {
+    std::string bytes(0x80, '\0');
+    for (std::size_t b = 0; b < bytes.size(); ++b) bytes[b] = static_cast<char>(b);
+    return codec::EncodeUtf8(codec::DecodeShiftJis(bytes)) == bytes;
+  }();
+  return same;
+}
+
+// How many bytes below 0x80 text begins with.
+std::size_t AsciiPrefix(std::string_view text) {
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  for (; i + 16 <= text.size(); i += 16) {
+    const __m128i word = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+    if (const unsigned high = static_cast<unsigned>(_mm_movemask_epi8(word))) {
+      return i + static_cast<std::size_t>(std::countr_zero(high));
+    }
+  }
+#endif
+  while (i < text.size() && static_cast<unsigned char>(text[i]) < 0x80) ++i;
+  return i;
+}
+
+}  // namespace
+
 bool UnicodeSink::Put(std::string_view bytes) {
   if (bytes.empty()) return true;
-  units_.resize(2 * bytes.size());
-  units_.resize(codec::DecodeShiftJis(bytes, units_.data()));
-  if (!codec::IsUtf16(encoding_)) return sink_.Write(codec::EncodeUtf8(units_));
-  std::string text;
-  if (!marked_) text = codec::ByteOrderMark(encoding_);
-  marked_ = true;
-  return sink_.Write(text + codec::EncodeUtf16(units_, encoding_));
+  const bool utf16 = codec::IsUtf16(encoding_);
+  encoded_.clear();
+  if (utf16 && !marked_) encoded_ = codec::ByteOrderMark(encoding_);
+  if (utf16) marked_ = true;
+  // Most of a listing is ASCII, which passes as it is (UTF-16: a zero byte
+  // beside each); the rest is decoded a line at a time. A line begins with
+  // the bytes after a line end (never part of a double-byte character) and
+  // ASCII is never a lead byte, so each part reads as it does in the whole.
+  const bool asciiIsItself = AsciiIsItself();
+  while (!bytes.empty()) {
+    const std::size_t ascii = asciiIsItself ? AsciiPrefix(bytes) : 0;
+    if (!utf16) {
+      encoded_.append(bytes.data(), ascii);
+    } else {
+      const bool little = encoding_ == codec::TextEncoding::Utf16Le;
+      for (std::size_t i = 0; i < ascii; ++i) {
+        encoded_.push_back(little ? bytes[i] : '\0');
+        encoded_.push_back(little ? '\0' : bytes[i]);
+      }
+    }
+    bytes.remove_prefix(ascii);
+    if (bytes.empty()) break;
+    const std::size_t lineEnd = bytes.find('\n');
+    const std::string_view line = bytes.substr(0, lineEnd == std::string_view::npos ? bytes.size()
+                                                                                  : lineEnd + 1);
+    if (units_.size() < 2 * line.size()) units_.resize(2 * line.size());
+    const std::u16string_view units(units_.data(), codec::DecodeShiftJis(line, units_.data()));
+    encoded_ += utf16 ? codec::EncodeUtf16(units, encoding_) : codec::EncodeUtf8(units);
+    bytes.remove_prefix(line.size());
+  }
+  return sink_.Write(encoded_);
 }
 
 int RunListCommand(const ListOptions& options, std::ostream& err) {

@@ -42,7 +42,8 @@ class UnicodeSink : public ByteSink {
   codec::TextEncoding encoding_;
   bool marked_ = false;   // the byte order mark written
   std::string held_;      // bytes after the last line end written
-  std::u16string units_;  // room for a block's characters, kept from block to block
+  std::u16string units_;  // room for a line's characters, kept from line to line
+  std::string encoded_;   // a block's text as written, kept from block to block
 };
 
 }  // namespace tobrin::cli

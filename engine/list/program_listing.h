@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -44,9 +45,17 @@ class ProgramWalk {
   std::uint64_t Address() const { return address_; }
 
  private:
+  // A line whose record lies wholly in run_, taken from there at once; nothing
+  // when the record does not, or is bad, for the byte-wise path to read or refuse.
+  std::optional<std::optional<Line>> NextInRun();
+
   const MemoryImage& image_;
-  int numberBytes_;
+  std::size_t numberBytes_;
   std::uint64_t address_;
+  // The bytes that lie one after the other from runAddress_ on (MemoryImage::RunFrom):
+  // one lookup for a run's lines instead of one for every byte.
+  std::string_view run_;
+  std::uint64_t runAddress_ = 0;
   std::string scratch_;  // a stored text that is not in one run of the image
 };
 
