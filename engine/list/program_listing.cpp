@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <optional>
 #include <string_view>
 
@@ -109,11 +110,19 @@ ProgramExtent WalkProgram(const MemoryImage& image, CpuProfile profile, std::uin
 
 namespace {
 
-// ListingLineText, behind what listed holds already.
-void AppendListingLine(std::string& listed, std::uint32_t number, std::string_view text) {
-  char digits[10];
-  const std::size_t digitCount =
-      static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, number).ptr - digits);
+// What a listed line takes besides its text, at most: a number of ten
+// digits, the blanks that push an apostrophe past what conversion reads, the
+// apostrophe.
+constexpr std::size_t kListedBesidesText = 10 + kMaxPreparedLine + 1;
+// A line record's text is shorter than its length byte.
+constexpr std::size_t kMaxListedLine = kListedBesidesText + 255;
+
+// ListingLineText at out, which has room for kListedBesidesText bytes
+// besides the text; returns its length.
+std::size_t FormListingLine(char* out, std::uint32_t number, std::string_view text) {
+  char* const first = out;
+  out = std::to_chars(out, out + 10, number).ptr;
+  const auto digitCount = static_cast<std::size_t>(out - first);
   const bool keepEnd = EndsInBlankOrControl(text);
 
   std::size_t gap = 1;
@@ -124,15 +133,19 @@ void AppendListingLine(std::string& listed, std::uint32_t number, std::string_vi
   }
   if (gap == 0 && StartsWithDigit(text)) gap = 1;  // else the digits would join the number
 
-  listed.append(digits, digitCount).append(gap, ' ').append(text);
-  if (keepEnd) listed.push_back('\'');
+  std::memset(out, ' ', gap);
+  out += gap;
+  std::memcpy(out, text.data(), text.size());
+  out += text.size();
+  if (keepEnd) *out++ = '\'';
+  return static_cast<std::size_t>(out - first);
 }
 
 }  // namespace
 
 std::string ListingLineText(std::uint32_t number, std::string_view text) {
-  std::string listed;
-  AppendListingLine(listed, number, text);
+  std::string listed(kListedBesidesText + text.size(), '\0');
+  listed.resize(FormListingLine(listed.data(), number, text));
   return listed;
 }
 
@@ -140,12 +153,12 @@ void WriteListing(const MemoryImage& image, CpuProfile profile, std::uint32_t st
                   ByteSink& output, std::string_view lineEnd) {
   OutputStream out(output);
   ProgramWalk walk(image, profile, start);
-  std::string listed;
   while (const std::optional<ProgramWalk::Line> line = walk.Next()) {
-    listed.clear();  // keeps its room: no allocation per line
-    AppendListingLine(listed, line->number, line->text);
-    listed.append(lineEnd);
-    out.Put(listed);
+    // Formed in place in the output block.
+    char* const room = out.Room(kMaxListedLine + lineEnd.size());
+    const std::size_t size = FormListingLine(room, line->number, line->text);
+    std::memcpy(room + size, lineEnd.data(), lineEnd.size());
+    out.Commit(size + lineEnd.size());
   }
   out.Flush();
 }

@@ -134,28 +134,40 @@ std::optional<unsigned> HexBytes(std::string_view digits, char* out) {
   std::size_t i = 0;
   unsigned sum = 0;
 #if defined(__SSE2__)
-  unsigned bad = 0;
-  __m128i sums = _mm_setzero_si128();
-  for (; i + 16 <= digits.size(); i += 16) {
-    const __m128i text = _mm_loadu_si128(reinterpret_cast<const __m128i*>(digits.data() + i));
-    // Below 10 after '0' is taken away: a digit; below 6 after 'a' is taken
-    // from the small letter: a letter. Bytes wrap, so nothing else is below.
-    const __m128i digit = _mm_sub_epi8(text, _mm_set1_epi8('0'));
-    const __m128i letter = _mm_sub_epi8(_mm_or_si128(text, _mm_set1_epi8(0x20)), _mm_set1_epi8('a'));
-    const __m128i isDigit = _mm_cmpeq_epi8(_mm_min_epu8(digit, _mm_set1_epi8(9)), digit);
-    const __m128i isLetter = _mm_cmpeq_epi8(_mm_min_epu8(letter, _mm_set1_epi8(5)), letter);
-    bad |= ~static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(isDigit, isLetter))) & 0xFFFFu;
-    const __m128i value = _mm_or_si128(_mm_and_si128(isDigit, digit),
-                                       _mm_and_si128(isLetter, _mm_add_epi8(letter, _mm_set1_epi8(10))));
-    // A pair is one 16-bit lane, its first digit in the low byte.
-    const __m128i pairs = _mm_or_si128(_mm_slli_epi16(_mm_and_si128(value, _mm_set1_epi16(0xFF)), 4),
-                                       _mm_srli_epi16(value, 8));
-    const __m128i bytes = _mm_packus_epi16(pairs, _mm_setzero_si128());
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i / 2), bytes);
-    sums = _mm_add_epi64(sums, _mm_sad_epu8(bytes, _mm_setzero_si128()));
+  if (digits.size() >= 16) {
+    unsigned bad = 0;
+    __m128i sums = _mm_setzero_si128();
+    // The bytes of sixteen digits from at on, but for the first skip of them.
+    const auto block = [&](std::size_t at, std::size_t skip) {
+      const __m128i text = _mm_loadu_si128(reinterpret_cast<const __m128i*>(digits.data() + at));
+      // Below 10 after '0' is taken away: a digit; below 6 after 'a' is
+      // taken from the small letter: a letter. Bytes wrap, so nothing else is.
+      const __m128i digit = _mm_sub_epi8(text, _mm_set1_epi8('0'));
+      const __m128i letter =
+          _mm_sub_epi8(_mm_or_si128(text, _mm_set1_epi8(0x20)), _mm_set1_epi8('a'));
+      const __m128i isDigit = _mm_cmpeq_epi8(_mm_min_epu8(digit, _mm_set1_epi8(9)), digit);
+      const __m128i isLetter = _mm_cmpeq_epi8(_mm_min_epu8(letter, _mm_set1_epi8(5)), letter);
+      bad |= ~static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(isDigit, isLetter))) & 0xFFFFu;
+      const __m128i value = _mm_or_si128(
+          _mm_and_si128(isDigit, digit), _mm_and_si128(isLetter, _mm_add_epi8(letter, _mm_set1_epi8(10))));
+      // A pair is one 16-bit lane, its first digit in the low byte.
+      const __m128i pairs = _mm_or_si128(_mm_slli_epi16(_mm_and_si128(value, _mm_set1_epi16(0xFF)), 4),
+                                         _mm_srli_epi16(value, 8));
+      const __m128i bytes = _mm_packus_epi16(pairs, _mm_setzero_si128());
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(out + at / 2), bytes);
+      // Ones from byte skip on (the upper half of bytes is zero).
+      static constexpr std::uint8_t kFrom[24] = {0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF,
+                                                 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0};
+      const __m128i counted = _mm_and_si128(
+          bytes, _mm_loadu_si128(reinterpret_cast<const __m128i*>(kFrom + 8 - skip)));
+      sums = _mm_add_epi64(sums, _mm_sad_epu8(counted, _mm_setzero_si128()));
+    };
+    for (; i + 16 <= digits.size(); i += 16) block(i, 0);
+    // The last digits: the last sixteen, without the bytes already counted.
+    if (i < digits.size()) block(digits.size() - 16, (i - (digits.size() - 16)) / 2);
+    if (bad != 0) return std::nullopt;
+    return static_cast<unsigned>(_mm_cvtsi128_si32(sums));
   }
-  if (bad != 0) return std::nullopt;
-  sum = static_cast<unsigned>(_mm_cvtsi128_si32(sums));
 #endif
   for (; i + 1 < digits.size(); i += 2) {
     const unsigned high = HexValue(digits[i]);
