@@ -1,7 +1,11 @@
 #include "cli/list_command.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -140,16 +144,71 @@ std::size_t AsciiPrefix(std::string_view text) {
 
 }  // namespace
 
+void UnicodeSink::Learn(unsigned first, unsigned second) {
+  // Read alone, the two bytes are one character, or two of which the first
+  // is what the first byte is before any byte it does not pair with (a NUL,
+  // or the end, too).
+  const char pair[] = {static_cast<char>(first), static_cast<char>(second)};
+  const std::u16string units = codec::DecodeShiftJis(std::string_view(pair, 2));
+  const std::size_t firstUnits = units[0] >= 0xD800 && units[0] < 0xDC00 ? 2 : 1;
+  const std::string utf8 = codec::EncodeUtf8(std::u16string_view(units).substr(0, firstUnits));
+  KnownCharacter& known = known_[(first - 0x80) << 8 | second];
+  known.taken = units.size() == firstUnits ? 2 : 1;
+  known.size = static_cast<std::uint8_t>(std::min(utf8.size(), sizeof known.utf8));
+  std::memcpy(known.utf8, utf8.data(), known.size);
+}
+
+bool UnicodeSink::PutUtf8(std::string_view bytes) {
+  if (!known_) {
+    // calloc: the pages stay untouched until their characters are met.
+    known_.reset(static_cast<KnownCharacter*>(std::calloc(0x80 * 0x100, sizeof(KnownCharacter))));
+    if (!known_) throw std::bad_alloc();
+  }
+  // A byte becomes at most four, and sixteen are copied at once.
+  if (encoded_.size() < 4 * bytes.size() + 16) encoded_.resize(4 * bytes.size() + 16);
+  char* const first = encoded_.data();
+  char* out = first;
+  const char* in = bytes.data();
+  const char* const end = in + bytes.size();
+  while (in < end) {
+    // ASCII as it is, sixteen bytes at a time where SSE2 is.
+#if defined(__SSE2__)
+    while (end - in >= 16) {
+      const __m128i word = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out), word);
+      const auto high = static_cast<unsigned>(_mm_movemask_epi8(word));
+      const std::size_t ascii = high == 0 ? 16 : static_cast<std::size_t>(std::countr_zero(high));
+      in += ascii;
+      out += ascii;
+      if (ascii < 16) break;
+    }
+#endif
+    while (in < end && static_cast<unsigned char>(*in) < 0x80) *out++ = *in++;
+    // Characters from a byte of 0x80 or more: ASCII is never the first byte
+    // of a double-byte character, so those behind it read as in the whole.
+    while (in < end && static_cast<unsigned char>(*in) >= 0x80) {
+      const auto lead = static_cast<unsigned char>(in[0]);
+      const unsigned next = end - in > 1 ? static_cast<unsigned char>(in[1]) : 0u;
+      const KnownCharacter* known = &known_[(lead - 0x80) << 8 | next];
+      if (known->taken == 0) Learn(lead, next);
+      std::memcpy(out, known->utf8, sizeof known->utf8);
+      out += known->size;
+      in += known->taken;
+    }
+  }
+  return sink_.Write(std::string_view(first, static_cast<std::size_t>(out - first)));
+}
+
 bool UnicodeSink::Put(std::string_view bytes) {
   if (bytes.empty()) return true;
   const bool utf16 = codec::IsUtf16(encoding_);
+  if (!utf16 && AsciiIsItself()) return PutUtf8(bytes);
   encoded_.clear();
   if (utf16 && !marked_) encoded_ = codec::ByteOrderMark(encoding_);
   if (utf16) marked_ = true;
   // Most of a listing is ASCII, which passes as it is (UTF-16: a zero byte
-  // beside each); the rest is decoded a line at a time. A line begins with
-  // the bytes after a line end (never part of a double-byte character) and
-  // ASCII is never a lead byte, so each part reads as it does in the whole.
+  // beside each). ASCII is never the first byte of a double-byte character,
+  // so what follows it reads as it does in the whole.
   const bool asciiIsItself = AsciiIsItself();
   while (!bytes.empty()) {
     const std::size_t ascii = asciiIsItself ? AsciiPrefix(bytes) : 0;
@@ -164,6 +223,8 @@ bool UnicodeSink::Put(std::string_view bytes) {
     }
     bytes.remove_prefix(ascii);
     if (bytes.empty()) break;
+    // The rest of the line decoded whole: a line begins with the bytes after
+    // a line end, which is never part of a double-byte character.
     const std::size_t lineEnd = bytes.find('\n');
     const std::string_view line = bytes.substr(0, lineEnd == std::string_view::npos ? bytes.size()
                                                                                   : lineEnd + 1);
