@@ -164,39 +164,51 @@ bool UnicodeSink::PutUtf8(std::string_view bytes) {
     known_.reset(static_cast<KnownCharacter*>(std::calloc(0x80 * 0x100, sizeof(KnownCharacter))));
     if (!known_) throw std::bad_alloc();
   }
-  // A byte becomes at most four, and sixteen are copied at once.
-  if (encoded_.size() < 4 * bytes.size() + 16) encoded_.resize(4 * bytes.size() + 16);
+  // Formed a piece of the bytes at a time, in room for what a piece can
+  // become (a byte at most four, and sixteen are copied at once) behind a
+  // block that is handed on once it is full.
+  constexpr std::size_t kPiece = 16 * 1024;
+  constexpr std::size_t kBlock = 128 * 1024;
+  if (encoded_.size() < kBlock + 4 * kPiece + 16) encoded_.resize(kBlock + 4 * kPiece + 16);
   char* const first = encoded_.data();
   char* out = first;
   const char* in = bytes.data();
   const char* const end = in + bytes.size();
   while (in < end) {
-    // ASCII as it is, sixteen bytes at a time where SSE2 is.
+    const char* const pieceEnd = in + std::min<std::size_t>(kPiece, static_cast<std::size_t>(end - in));
+    while (in < pieceEnd) {
+      // ASCII as it is, sixteen bytes at a time where SSE2 is.
 #if defined(__SSE2__)
-    while (end - in >= 16) {
-      const __m128i word = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(out), word);
-      const auto high = static_cast<unsigned>(_mm_movemask_epi8(word));
-      const std::size_t ascii = high == 0 ? 16 : static_cast<std::size_t>(std::countr_zero(high));
-      in += ascii;
-      out += ascii;
-      if (ascii < 16) break;
-    }
+      while (pieceEnd - in >= 16) {
+        const __m128i word = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), word);
+        const auto high = static_cast<unsigned>(_mm_movemask_epi8(word));
+        const std::size_t ascii = high == 0 ? 16 : static_cast<std::size_t>(std::countr_zero(high));
+        in += ascii;
+        out += ascii;
+        if (ascii < 16) break;
+      }
 #endif
-    while (in < end && static_cast<unsigned char>(*in) < 0x80) *out++ = *in++;
-    // Characters from a byte of 0x80 or more: ASCII is never the first byte
-    // of a double-byte character, so those behind it read as in the whole.
-    while (in < end && static_cast<unsigned char>(*in) >= 0x80) {
-      const auto lead = static_cast<unsigned char>(in[0]);
-      const unsigned next = end - in > 1 ? static_cast<unsigned char>(in[1]) : 0u;
-      const KnownCharacter* known = &known_[(lead - 0x80) << 8 | next];
-      if (known->taken == 0) Learn(lead, next);
-      std::memcpy(out, known->utf8, sizeof known->utf8);
-      out += known->size;
-      in += known->taken;
+      while (in < pieceEnd && static_cast<unsigned char>(*in) < 0x80) *out++ = *in++;
+      // Characters from a byte of 0x80 or more: ASCII is never the first
+      // byte of a double-byte character, so those behind it read as in the
+      // whole.
+      while (in < pieceEnd && static_cast<unsigned char>(*in) >= 0x80) {
+        const auto lead = static_cast<unsigned char>(in[0]);
+        const unsigned next = end - in > 1 ? static_cast<unsigned char>(in[1]) : 0u;
+        const KnownCharacter* known = &known_[(lead - 0x80) << 8 | next];
+        if (known->taken == 0) Learn(lead, next);
+        std::memcpy(out, known->utf8, sizeof known->utf8);
+        out += known->size;
+        in += known->taken;
+      }
+    }
+    if (static_cast<std::size_t>(out - first) >= kBlock) {
+      if (!sink_.Write(std::string_view(first, static_cast<std::size_t>(out - first)))) return false;
+      out = first;
     }
   }
-  return sink_.Write(std::string_view(first, static_cast<std::size_t>(out - first)));
+  return out == first || sink_.Write(std::string_view(first, static_cast<std::size_t>(out - first)));
 }
 
 bool UnicodeSink::Put(std::string_view bytes) {
