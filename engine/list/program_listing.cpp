@@ -34,32 +34,10 @@ bool EndsInsideString(std::string_view text) {
 ProgramWalk::ProgramWalk(const MemoryImage& image, CpuProfile profile, std::uint32_t start)
     : image_(image), numberBytes_(TraitsOf(profile).numberBytes), address_(start) {}
 
-std::optional<std::optional<ProgramWalk::Line>> ProgramWalk::NextInRun() {
-  std::uint64_t offset = address_ - runAddress_;  // wraps to a large value below the run
-  if (offset >= run_.size()) {
-    run_ = image_.RunFrom(address_);
-    runAddress_ = address_;
-    offset = 0;
-  }
-  const std::string_view here = run_.substr(static_cast<std::size_t>(std::min<std::uint64_t>(offset, run_.size())));
-  if (here.size() <= numberBytes_) return std::nullopt;
-  const auto length = static_cast<std::uint8_t>(here[numberBytes_]);
-  if (length % 2 == 0 || here.size() - numberBytes_ - 1 < length) return std::nullopt;
-  const std::string_view stored = here.substr(numberBytes_ + 1, length);
-  const std::size_t nul = stored.find('\0');
-  if (nul == std::string_view::npos) return std::nullopt;
-
-  std::uint32_t number = 0;
-  for (std::size_t i = 0; i < numberBytes_; ++i) {
-    number = number << 8 | static_cast<std::uint8_t>(here[i]);
-  }
-  address_ += numberBytes_ + 1 + length;
-  if (number == 0 && length == 1) return std::optional<Line>{};
-  return std::optional<Line>{Line{number, stored.substr(0, nul)}};
-}
-
-std::optional<ProgramWalk::Line> ProgramWalk::Next() {
-  if (const std::optional<std::optional<Line>> line = NextInRun()) return *line;
+std::optional<ProgramWalk::Line> ProgramWalk::NextElsewhere() {
+  run_ = image_.RunFrom(address_);
+  runAddress_ = address_;
+  if (std::optional<Line> line; TakeFromRun(line)) return line;
   const std::uint64_t recordAddress = address_;
   if (!image_.ByteAt(address_)) {
     throw BadProgram{recordAddress, i18n::Translate("the data ends without an end record")};
