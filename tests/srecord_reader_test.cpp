@@ -200,7 +200,9 @@ TEST(ReadSRecords, EveryLengthAndEveryColumn) {
           ReadSRecords(bad + "\n");
           ADD_FAILURE() << "no error for " << bad;
         } catch (const BadRecord& error) {
-          if (column > 4) EXPECT_EQ(error.reason, "bad checksum") << bad;
+          if (column > 4) {
+            EXPECT_EQ(error.reason, "bad checksum") << bad;
+          }
         }
       }
     }
