@@ -111,8 +111,12 @@ std::size_t FormListingLine(char* out, std::uint32_t number, std::string_view te
   }
   if (gap == 0 && StartsWithDigit(text)) gap = 1;  // else the digits would join the number
 
-  std::memset(out, ' ', gap);
-  out += gap;
+  if (gap == 1) {
+    *out++ = ' ';  // nearly every line: no call for one blank
+  } else {
+    std::memset(out, ' ', gap);
+    out += gap;
+  }
   std::memcpy(out, text.data(), text.size());
   out += text.size();
   if (keepEnd) *out++ = '\'';
@@ -134,9 +138,9 @@ void WriteListing(const MemoryImage& image, CpuProfile profile, std::uint32_t st
   while (const std::optional<ProgramWalk::Line> line = walk.Next()) {
     // Formed in place in the output block.
     char* const room = out.Room(kMaxListedLine + lineEnd.size());
-    const std::size_t size = FormListingLine(room, line->number, line->text);
-    std::memcpy(room + size, lineEnd.data(), lineEnd.size());
-    out.Commit(size + lineEnd.size());
+    char* end = room + FormListingLine(room, line->number, line->text);
+    for (const char c : lineEnd) *end++ = c;  // one or two characters: no call
+    out.Commit(static_cast<std::size_t>(end - room));
   }
   out.Flush();
 }
