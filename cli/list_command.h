@@ -48,7 +48,7 @@ class UnicodeSink : public ByteSink {
   std::u16string units_;  // room for a line's characters, kept from line to line
   std::string encoded_;   // a block's text as written, kept from block to block (UTF-8: its size is room)
 
-  // bytes as UTF-8.
+  // Put, as UTF-8, where ASCII passes as it is (AsciiIsItself).
   bool PutUtf8(std::string_view bytes);
   // Learns what the codec reads from the bytes first and second.
   void Learn(unsigned first, unsigned second);
