@@ -1,8 +1,18 @@
 #include "cli/list_command.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <new>
 #include <optional>
 #include <string>
+#include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "cli/diagnostics.h"
 #include "cli/platform.h"
@@ -101,15 +111,138 @@ void UnicodeSink::Finish() {
   held_.clear();
 }
 
+namespace {
+
+// Whether every byte below 0x80 is read as the character of its own code,
+// which UTF-8 writes as that byte again: such bytes need no decoding.
+bool AsciiIsItself() {
+  static const bool same = [] {
+    std::string bytes(0x80, '\0');
+    for (std::size_t b = 0; b < bytes.size(); ++b) bytes[b] = static_cast<char>(b);
+    return codec::EncodeUtf8(codec::DecodeShiftJis(bytes)) == bytes;
+  }();
+  return same;
+}
+
+// How many bytes below 0x80 text begins with.
+std::size_t AsciiPrefix(std::string_view text) {
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  for (; i + 16 <= text.size(); i += 16) {
+    const __m128i word = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+    if (const unsigned high = static_cast<unsigned>(_mm_movemask_epi8(word))) {
+      return i + static_cast<std::size_t>(std::countr_zero(high));
+    }
+  }
+#endif
+  while (i < text.size() && static_cast<unsigned char>(text[i]) < 0x80) ++i;
+  return i;
+}
+
+}  // namespace
+
+void UnicodeSink::Learn(unsigned first, unsigned second) {
+  // Read alone, the two bytes are one character, or two of which the first
+  // is what the first byte is before any byte it does not pair with (a NUL,
+  // or the end, too).
+  const char pair[] = {static_cast<char>(first), static_cast<char>(second)};
+  const std::u16string units = codec::DecodeShiftJis(std::string_view(pair, 2));
+  const std::size_t firstUnits = units[0] >= 0xD800 && units[0] < 0xDC00 ? 2 : 1;
+  const std::string utf8 = codec::EncodeUtf8(std::u16string_view(units).substr(0, firstUnits));
+  KnownCharacter& known = known_[(first - 0x80) << 8 | second];
+  known.taken = units.size() == firstUnits ? 2 : 1;
+  known.size = static_cast<std::uint8_t>(std::min(utf8.size(), sizeof known.utf8));
+  std::memcpy(known.utf8, utf8.data(), known.size);
+}
+
+bool UnicodeSink::PutUtf8(std::string_view bytes) {
+  if (!known_) {
+    // calloc: the pages stay untouched until their characters are met.
+    known_.reset(static_cast<KnownCharacter*>(std::calloc(0x80 * 0x100, sizeof(KnownCharacter))));
+    if (!known_) throw std::bad_alloc();
+  }
+  // Formed a piece of the bytes at a time, in room for what a piece can
+  // become (a byte at most four, and sixteen are copied at once) behind a
+  // block that is handed on once it is full.
+  constexpr std::size_t kPiece = 16 * 1024;
+  constexpr std::size_t kBlock = 128 * 1024;
+  if (encoded_.size() < kBlock + 4 * kPiece + 16) encoded_.resize(kBlock + 4 * kPiece + 16);
+  char* const first = encoded_.data();
+  char* out = first;
+  const char* in = bytes.data();
+  const char* const end = in + bytes.size();
+  while (in < end) {
+    const char* const pieceEnd = in + std::min<std::size_t>(kPiece, static_cast<std::size_t>(end - in));
+    while (in < pieceEnd) {
+      // ASCII as it is, sixteen bytes at a time where SSE2 is.
+#if defined(__SSE2__)
+      while (pieceEnd - in >= 16) {
+        const __m128i word = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), word);
+        const auto high = static_cast<unsigned>(_mm_movemask_epi8(word));
+        const std::size_t ascii = high == 0 ? 16 : static_cast<std::size_t>(std::countr_zero(high));
+        in += ascii;
+        out += ascii;
+        if (ascii < 16) break;
+      }
+#endif
+      while (in < pieceEnd && static_cast<unsigned char>(*in) < 0x80) *out++ = *in++;
+      // Characters from a byte of 0x80 or more: ASCII is never the first
+      // byte of a double-byte character, so those behind it read as in the
+      // whole.
+      while (in < pieceEnd && static_cast<unsigned char>(*in) >= 0x80) {
+        const auto lead = static_cast<unsigned char>(in[0]);
+        const unsigned next = end - in > 1 ? static_cast<unsigned char>(in[1]) : 0u;
+        const KnownCharacter* known = &known_[(lead - 0x80) << 8 | next];
+        if (known->taken == 0) Learn(lead, next);
+        std::memcpy(out, known->utf8, sizeof known->utf8);
+        out += known->size;
+        in += known->taken;
+      }
+    }
+    if (static_cast<std::size_t>(out - first) >= kBlock) {
+      if (!sink_.Write(std::string_view(first, static_cast<std::size_t>(out - first)))) return false;
+      out = first;
+    }
+  }
+  return out == first || sink_.Write(std::string_view(first, static_cast<std::size_t>(out - first)));
+}
+
 bool UnicodeSink::Put(std::string_view bytes) {
   if (bytes.empty()) return true;
-  units_.resize(2 * bytes.size());
-  units_.resize(codec::DecodeShiftJis(bytes, units_.data()));
-  if (!codec::IsUtf16(encoding_)) return sink_.Write(codec::EncodeUtf8(units_));
-  std::string text;
-  if (!marked_) text = codec::ByteOrderMark(encoding_);
-  marked_ = true;
-  return sink_.Write(text + codec::EncodeUtf16(units_, encoding_));
+  const bool utf16 = codec::IsUtf16(encoding_);
+  if (!utf16 && AsciiIsItself()) return PutUtf8(bytes);
+  encoded_.clear();
+  if (utf16 && !marked_) encoded_ = codec::ByteOrderMark(encoding_);
+  if (utf16) marked_ = true;
+  // Most of a listing is ASCII, which passes as it is (UTF-16: a zero byte
+  // beside each). ASCII is never the first byte of a double-byte character,
+  // so what follows it reads as it does in the whole.
+  const bool asciiIsItself = AsciiIsItself();
+  while (!bytes.empty()) {
+    const std::size_t ascii = asciiIsItself ? AsciiPrefix(bytes) : 0;
+    if (!utf16) {
+      encoded_.append(bytes.data(), ascii);
+    } else {
+      const bool little = encoding_ == codec::TextEncoding::Utf16Le;
+      for (std::size_t i = 0; i < ascii; ++i) {
+        encoded_.push_back(little ? bytes[i] : '\0');
+        encoded_.push_back(little ? '\0' : bytes[i]);
+      }
+    }
+    bytes.remove_prefix(ascii);
+    if (bytes.empty()) break;
+    // The rest of the line decoded whole: a line begins with the bytes after
+    // a line end, which is never part of a double-byte character.
+    const std::size_t lineEnd = bytes.find('\n');
+    const std::string_view line = bytes.substr(0, lineEnd == std::string_view::npos ? bytes.size()
+                                                                                  : lineEnd + 1);
+    if (units_.size() < 2 * line.size()) units_.resize(2 * line.size());
+    const std::u16string_view units(units_.data(), codec::DecodeShiftJis(line, units_.data()));
+    encoded_ += utf16 ? codec::EncodeUtf16(units, encoding_) : codec::EncodeUtf8(units);
+    bytes.remove_prefix(line.size());
+  }
+  return sink_.Write(encoded_);
 }
 
 int RunListCommand(const ListOptions& options, std::ostream& err) {

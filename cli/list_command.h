@@ -1,6 +1,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -38,7 +41,25 @@ class UnicodeSink : public ByteSink {
   codec::TextEncoding encoding_;
   bool marked_ = false;   // the byte order mark written
   std::string held_;      // bytes after the last line end written
-  std::u16string units_;  // room for a block's characters, kept from block to block
+  std::u16string units_;  // room for a line's characters, kept from line to line
+  std::string encoded_;   // a block's text as written, kept from block to block (UTF-8: its size is room)
+
+  // Put, as UTF-8, where ASCII passes as it is (AsciiIsItself).
+  bool PutUtf8(std::string_view bytes);
+  // Learns what the codec reads from the bytes first and second.
+  void Learn(unsigned first, unsigned second);
+
+  // What the codec reads from a byte of 0x80 or more and the byte behind it,
+  // learnt the first time they are met: then a character costs a lookup.
+  struct KnownCharacter {
+    std::uint8_t taken;  // 0: not met yet; else 1 or 2 (a double-byte character)
+    std::uint8_t size;   // of utf8
+    char utf8[4];
+  };
+  struct FreeKnown {
+    void operator()(KnownCharacter* known) const { std::free(known); }
+  };
+  std::unique_ptr<KnownCharacter[], FreeKnown> known_;  // by first byte - 0x80, then second
 };
 
 }  // namespace tobrin::cli

@@ -540,7 +540,9 @@ TEST(ListingFormForCodeset, UnderUtf8TheLocalesFormElseTheStoredBytes) {
 // whole text's, UTF-16 behind one byte order mark.
 TEST(UnicodeSink, WritesTheWholeTextsCharactersHoweverItIsCut) {
   const std::string text =
-      "10 A\x83\x65\x83\x58\r\n20 \x82\r\n30 \x81\x81\x81\r\n40 \xEF\xBD\r\n50 \x83";
+      "10 A\x83\x65\x83\x58\r\n20 \x82\r\n30 \x81\x81\x81\r\n40 \xEF\xBD\r\n"
+      // ASCII as it is, but for bytes that follow a lead byte
+      "60 PRINT \"\\~\x7F\x01\" \x81\x5C\x81\x7E\x81\x40\x81!@ ascii ascii\r\n50 \x83";
   using codec::TextEncoding;
   for (const TextEncoding encoding : {TextEncoding::Utf8, TextEncoding::Utf16Le}) {
     const std::string expected =

@@ -207,6 +207,42 @@ INSTANTIATE_TEST_SUITE_P(
                       "10" + std::string(244, ' ') + "PRINT \"A '"}),
     [](const auto& info) { return info.param.name; });
 
+// The records of a program in any order: the image's bytes then lie in
+// runs of their own, which lines cross, and the listing is the same.
+TEST(WriteListing, RecordsInAnyOrder) {
+  const std::vector<std::string> program = {"10 print \"Hello, world\"", "20 a=a+1",
+                                            "30 if a<10 then 20", "40 goto 10"};
+  const std::vector<std::string_view> lines(program.begin(), program.end());
+  const ConversionResult converted = Convert(kOthers, "$4000", lines);
+  ASSERT_EQ(converted.outcome, kOutcomeDone);
+  // The data records between what comes before and after them.
+  std::string before, after;
+  std::vector<std::string> records;
+  for (std::size_t from = 0; from < converted.records.size();) {
+    const std::size_t end = converted.records.find('\n', from) + 1;
+    const std::string record = converted.records.substr(from, end - from);
+    const bool data = record[1] >= '1' && record[1] <= '3';
+    (data ? records.emplace_back() : records.empty() ? before : after) += record;
+    from = end;
+  }
+  ASSERT_GT(records.size(), 4u);
+  const std::string expected = ListingOf(converted.records, kOthers);
+  ASSERT_EQ(expected,
+            "10 PRINT \"Hello, world\"\r\n20 A=A+1\r\n30 IF A<10 THEN 20\r\n40 GOTO 10\r\n");
+  const auto orderOf = [&](auto&& index) {
+    std::string text = before;
+    for (std::size_t i = 0; i < records.size(); ++i) text += records[index(i)];
+    return text + after;
+  };
+  const std::size_t n = records.size();
+  for (const std::string& text :
+       {orderOf([&](std::size_t i) { return n - 1 - i; }),
+        orderOf([&](std::size_t i) { return i % 2 == 0 ? i / 2 : n - 1 - i / 2; }),
+        orderOf([&](std::size_t i) { return (i + n / 2) % n; })}) {
+    EXPECT_EQ(ListingOf(text, kOthers), expected) << text;
+  }
+}
+
 // Random programs under both profiles, at addresses that cross 0x10000 too:
 // each lists as the lines it was written as, and converts back unchanged.
 TEST(RoundTrip, GeneratedPrograms) {

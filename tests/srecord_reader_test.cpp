@@ -166,6 +166,49 @@ TEST(ReadSRecords, TheSourcesErrorComesBeforeABadRecord) {
   }
 }
 
+// Records of every length, their digits in either case, and each digit in
+// turn replaced by a character next to the hex digits in the code table:
+// read right, and refused with the column of the character, wherever it
+// lies among the digits read at once.
+TEST(ReadSRecords, EveryLengthAndEveryColumn) {
+  const char kNotHex[] = {'/', ':', '@', 'G', '`', 'g', ' ', '\0', '\xB0', '\xC1', '\xE6'};
+  std::vector<std::size_t> lengths = {31, 32, 33, 100, 247, 250};  // 250: the most an S3 holds
+  for (std::size_t length = 0; length < 24; ++length) lengths.push_back(length);
+  for (const char type : {'1', '2', '3'}) {
+    for (const std::size_t length : lengths) {
+      std::string dataHex;
+      for (std::size_t i = 0; i < length; ++i) dataHex += "0123456789abcdef"[(i * 7 + 3) % 16];
+      for (std::size_t i = 0; i < length; ++i) dataHex += "FEDCBA9876543210"[(i * 5 + 1) % 16];
+      dataHex.resize(2 * length);
+      const std::string record = MakeRecord(type, 0x10, dataHex);
+      const SRecordFile file = ReadSRecords(record + "\n");
+      ASSERT_EQ(ImageBytes(file.image, 0x10, length), Bytes(dataHex)) << record;
+      EXPECT_EQ(file.image.CountBetween(0, 0x100000000u), length) << record;
+
+      for (std::size_t column = 3; column <= record.size(); ++column) {
+        std::string bad = record;
+        bad[column - 1] = kNotHex[column % std::size(kNotHex)];
+        try {
+          ReadSRecords(bad + "\n");
+          ADD_FAILURE() << "no error for " << bad;
+        } catch (const BadRecord& error) {
+          EXPECT_EQ(error.reason, "bad hex digit in column " + std::to_string(column)) << bad;
+        }
+        // Another digit there: the sum tells, or the count when it is the count.
+        bad[column - 1] = record[column - 1] == '7' ? '8' : '7';
+        try {
+          ReadSRecords(bad + "\n");
+          ADD_FAILURE() << "no error for " << bad;
+        } catch (const BadRecord& error) {
+          if (column > 4) {
+            EXPECT_EQ(error.reason, "bad checksum") << bad;
+          }
+        }
+      }
+    }
+  }
+}
+
 struct BadRecordCase {
   std::string name;
   std::string text;

@@ -2,6 +2,11 @@
 
 #include <algorithm>
 #include <iterator>
+#include <new>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 #include "engine/messages.h"
 
@@ -13,10 +18,35 @@ namespace {
 // every run.
 constexpr std::size_t kFewPendingRuns = 4096;
 
+// A block of this many bytes or more is laid on huge pages where there are.
+constexpr std::size_t kHugePageBytes = std::size_t{2} * 1024 * 1024;
+constexpr std::size_t kHugeBlock = 2 * kHugePageBytes;
+
 }  // namespace
 
-std::optional<MemoryImage::Conflict> MemoryImage::Place(std::uint32_t address,
-                                                        std::string_view bytes) {
+void MemoryImage::ByteStore::Grow(std::size_t capacity) {
+  const std::size_t alignment =
+      capacity >= kHugeBlock ? kHugePageBytes : alignof(std::max_align_t);
+  auto* data = static_cast<std::uint8_t*>(::operator new(capacity, std::align_val_t{alignment}));
+#if defined(__linux__)
+  // Only a hint: without huge pages the block is used as it is.
+  if (alignment == kHugePageBytes) ::madvise(data, capacity / 4096 * 4096, MADV_HUGEPAGE);
+#endif
+  if (size_ > 0) std::memcpy(data, data_, size_);
+  Free();
+  data_ = data;
+  capacity_ = capacity;
+  alignment_ = alignment;
+}
+
+void MemoryImage::ByteStore::Free() {
+  if (data_ != nullptr) ::operator delete(data_, std::align_val_t{alignment_});
+  data_ = nullptr;
+  capacity_ = 0;
+}
+
+std::optional<MemoryImage::Conflict> MemoryImage::PlaceAnywhere(std::uint32_t address,
+                                                                std::string_view bytes) {
   if (bytes.empty()) return std::nullopt;
   // The common case: at or behind the end of the last run, where nothing was
   // placed before.
@@ -54,7 +84,7 @@ void MemoryImage::AddBytes(std::uint32_t address, std::string_view bytes) {
   const auto offset = static_cast<std::uint32_t>(bytes_.size());
   const auto last = static_cast<std::uint32_t>(address + (bytes.size() - 1));
   const bool behindTheRuns = runs_.empty() || address >= runs_.back().End();
-  bytes_.insert(bytes_.end(), bytes.begin(), bytes.end());
+  bytes_.Append(bytes);
 
   if (behindTheRuns) {
     // A run that goes on where the last one ends, in the image and in bytes_,

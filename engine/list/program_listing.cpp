@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <optional>
 #include <string_view>
 
@@ -32,9 +33,12 @@ bool EndsInsideString(std::string_view text) {
 }  // namespace
 
 ProgramWalk::ProgramWalk(const MemoryImage& image, CpuProfile profile, std::uint32_t start)
-    : image_(image), numberBytes_(static_cast<int>(TraitsOf(profile).numberBytes)), address_(start) {}
+    : image_(image), numberBytes_(TraitsOf(profile).numberBytes), address_(start) {}
 
-std::optional<ProgramWalk::Line> ProgramWalk::Next() {
+std::optional<ProgramWalk::Line> ProgramWalk::NextElsewhere() {
+  run_ = image_.RunFrom(address_);
+  runAddress_ = address_;
+  if (std::optional<Line> line; TakeFromRun(line)) return line;
   const std::uint64_t recordAddress = address_;
   if (!image_.ByteAt(address_)) {
     throw BadProgram{recordAddress, i18n::Translate("the data ends without an end record")};
@@ -51,7 +55,7 @@ std::optional<ProgramWalk::Line> ProgramWalk::Next() {
   };
 
   std::uint32_t number = 0;
-  for (int i = 0; i < numberBytes_; ++i) number = number << 8 | takeByte();
+  for (std::size_t i = 0; i < numberBytes_; ++i) number = number << 8 | takeByte();
   const std::uint8_t length = takeByte();
   if (length == 0) throw BadProgram{recordAddress, i18n::Translate("length byte is 0")};
   if (length % 2 == 0) {
@@ -85,11 +89,19 @@ ProgramExtent WalkProgram(const MemoryImage& image, CpuProfile profile, std::uin
 
 namespace {
 
-// ListingLineText, behind what listed holds already.
-void AppendListingLine(std::string& listed, std::uint32_t number, std::string_view text) {
-  char digits[10];
-  const std::size_t digitCount =
-      static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, number).ptr - digits);
+// What a listed line takes besides its text, at most: a number of ten
+// digits, the blanks that push an apostrophe past what conversion reads, the
+// apostrophe.
+constexpr std::size_t kListedBesidesText = 10 + kMaxPreparedLine + 1;
+// A line record's text is shorter than its length byte.
+constexpr std::size_t kMaxListedLine = kListedBesidesText + 255;
+
+// ListingLineText at out, which has room for kListedBesidesText bytes
+// besides the text; returns its length.
+std::size_t FormListingLine(char* out, std::uint32_t number, std::string_view text) {
+  char* const first = out;
+  out = std::to_chars(out, out + 10, number).ptr;
+  const auto digitCount = static_cast<std::size_t>(out - first);
   const bool keepEnd = EndsInBlankOrControl(text);
 
   std::size_t gap = 1;
@@ -100,15 +112,23 @@ void AppendListingLine(std::string& listed, std::uint32_t number, std::string_vi
   }
   if (gap == 0 && StartsWithDigit(text)) gap = 1;  // else the digits would join the number
 
-  listed.append(digits, digitCount).append(gap, ' ').append(text);
-  if (keepEnd) listed.push_back('\'');
+  if (gap == 1) {
+    *out++ = ' ';  // nearly every line: no call for one blank
+  } else {
+    std::memset(out, ' ', gap);
+    out += gap;
+  }
+  std::memcpy(out, text.data(), text.size());
+  out += text.size();
+  if (keepEnd) *out++ = '\'';
+  return static_cast<std::size_t>(out - first);
 }
 
 }  // namespace
 
 std::string ListingLineText(std::uint32_t number, std::string_view text) {
-  std::string listed;
-  AppendListingLine(listed, number, text);
+  std::string listed(kListedBesidesText + text.size(), '\0');
+  listed.resize(FormListingLine(listed.data(), number, text));
   return listed;
 }
 
@@ -116,12 +136,12 @@ void WriteListing(const MemoryImage& image, CpuProfile profile, std::uint32_t st
                   ByteSink& output, std::string_view lineEnd) {
   OutputStream out(output);
   ProgramWalk walk(image, profile, start);
-  std::string listed;
   while (const std::optional<ProgramWalk::Line> line = walk.Next()) {
-    listed.clear();  // keeps its room: no allocation per line
-    AppendListingLine(listed, line->number, line->text);
-    listed.append(lineEnd);
-    out.Put(listed);
+    // Formed in place in the output block.
+    char* const room = out.Room(kMaxListedLine + lineEnd.size());
+    char* end = room + FormListingLine(room, line->number, line->text);
+    for (const char c : lineEnd) *end++ = c;  // one or two characters: no call
+    out.Commit(static_cast<std::size_t>(end - room));
   }
   out.Flush();
 }

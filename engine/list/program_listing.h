@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,14 +41,50 @@ class ProgramWalk {
   // for a record that runs past the image's bytes, a length byte that is 0
   // or even, a stored text without a NUL, or when the bytes end before an
   // end record.
-  std::optional<Line> Next();
+  std::optional<Line> Next() {
+    std::optional<Line> line;
+    if (TakeFromRun(line)) return line;  // nearly every line
+    return NextElsewhere();
+  }
   // Just past the last record read: the program's end once Next gave nothing.
   std::uint64_t Address() const { return address_; }
 
  private:
+  // The line whose record lies wholly in run_ into line (nothing for the end
+  // record), taken from there at once; false when the record does not lie
+  // there, or is bad, for NextElsewhere to read or refuse.
+  bool TakeFromRun(std::optional<Line>& line) {
+    const std::uint64_t offset = address_ - runAddress_;  // wraps to a large value below the run
+    if (offset >= run_.size() || run_.size() - offset <= numberBytes_) return false;
+    const char* const record = run_.data() + offset;
+    const auto length = static_cast<std::uint8_t>(record[numberBytes_]);
+    if (length % 2 == 0 || length > run_.size() - offset - numberBytes_ - 1) return false;
+    const char* const text = record + numberBytes_ + 1;
+    const void* const nul = std::memchr(text, 0, length);
+    if (nul == nullptr) return false;
+    std::uint32_t number = 0;
+    for (std::size_t i = 0; i < numberBytes_; ++i) {
+      number = number << 8 | static_cast<std::uint8_t>(record[i]);
+    }
+    address_ += numberBytes_ + 1 + length;
+    if (number == 0 && length == 1) {
+      line.reset();
+    } else {
+      line = Line{number, std::string_view(text, static_cast<std::size_t>(
+                                                     static_cast<const char*>(nul) - text))};
+    }
+    return true;
+  }
+  // Next, from the run that holds the address, or else a byte at a time.
+  std::optional<Line> NextElsewhere();
+
   const MemoryImage& image_;
-  int numberBytes_;
+  std::size_t numberBytes_;
   std::uint64_t address_;
+  // The bytes that lie one after the other from runAddress_ on (MemoryImage::RunFrom):
+  // one lookup for a run's lines instead of one for every byte.
+  std::string_view run_;
+  std::uint64_t runAddress_ = 0;
   std::string scratch_;  // a stored text that is not in one run of the image
 };
 
