@@ -167,6 +167,9 @@ class FakeSystem final : public OutputPrimitives {
     (name.empty() ? unnamedBytes[handle] : files.at(name).bytes) += some;
     return some.size();
   }
+  void StartPuttingOnDisk(FileHandle, std::uint64_t from, std::uint64_t length) override {
+    steps.push_back("on its way " + std::to_string(from) + "+" + std::to_string(length));
+  }
   int Flush(FileHandle) override {
     steps.push_back("flush");
     return Fails("flush") ? kStepError : 0;
@@ -381,6 +384,29 @@ TEST_F(OutputPolicyTest, TheNewFileIsOnTheDiskBeforeItTakesThePlace) {
     output.Commit();
     EXPECT_EQ(fake.steps, c.steps);
     EXPECT_EQ(fake.files.at(c.destination).bytes, "new bytes");
+  }
+}
+
+// A large new file is sent to the disk in pieces as it is written, so that
+// the flush before it takes the place waits for the last alone; what is
+// written in place is the device's affair.
+TEST_F(OutputPolicyTest, ALargeNewFileGoesToTheDiskAsItIsWritten) {
+  const std::string mebibyte(std::size_t{1} << 20, 'x');
+  for (const std::string destination : {"d/new.mot", "d/COM1"}) {
+    SCOPED_TRACE(destination);
+    fake.steps.clear();
+    OutputFile output = Open(destination);
+    for (int i = 0; i < 9; ++i) ASSERT_TRUE(output.Write(mebibyte));
+    output.Commit();
+    std::vector<std::string> sent;
+    for (const std::string& step : fake.steps) {
+      if (step.starts_with("on its way") || step == "flush") sent.push_back(step);
+    }
+    if (destination == "d/new.mot") {
+      EXPECT_EQ(sent, (std::vector<std::string>{"on its way 0+4194304", "on its way 4194304+4194304", "flush"}));
+    } else {
+      EXPECT_EQ(sent, std::vector<std::string>{});
+    }
   }
 }
 

@@ -88,7 +88,9 @@ OutputFile::OutputFile(OutputFile&& other) noexcept
       target_(std::move(other.target_)),
       replaces_(other.replaces_),
       tempName_(std::exchange(other.tempName_, {})),
-      error_(other.error_) {}
+      error_(other.error_),
+      written_(other.written_),
+      onTheirWay_(other.onTheirWay_) {}
 
 OutputFile::~OutputFile() { Discard(); }
 
@@ -203,6 +205,13 @@ OutputFile OutputFile::Open(const std::string& destination, const std::optional<
   return file;
 }
 
+namespace {
+
+// How much of a new file is written before the disk is asked to take it.
+constexpr std::uint64_t kPieceOnItsWay = std::uint64_t{4} << 20;
+
+}  // namespace
+
 bool OutputFile::Write(std::string_view bytes) {
   if (!IsOpen(handle_) || error_ != 0) return false;
   while (!bytes.empty()) {
@@ -213,6 +222,14 @@ bool OutputFile::Write(std::string_view bytes) {
       return false;
     }
     bytes.remove_prefix(count);
+    written_ += count;
+  }
+  // A new file goes to the disk as it is written, not all at the end: the
+  // sync before it takes the destination's place then waits for the last
+  // piece alone, as the run goes on meanwhile.
+  if (!target_.empty() && written_ - onTheirWay_ >= kPieceOnItsWay) {
+    system_->StartPuttingOnDisk(handle_, onTheirWay_, written_ - onTheirWay_);
+    onTheirWay_ = written_;
   }
   return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -87,6 +88,8 @@ class OutputFile : public ByteSink {
   bool replaces_ = false; // target_ existed
   std::string tempName_;  // the new file's name; empty while it has none
   int error_ = 0;         // the first write's failure
+  std::uint64_t written_ = 0;      // bytes of a new file written
+  std::uint64_t onTheirWay_ = 0;   // of them, those the disk was asked to take
 };
 
 // Lets write fill output, then commits it. When a write or the commit fails,

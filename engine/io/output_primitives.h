@@ -7,6 +7,7 @@
 // what LookAt gives, and the primitives turn them into wide text.
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -109,6 +110,10 @@ class OutputPrimitives {
 
   // Writes some of bytes: how many, or 0 with error set.
   virtual std::size_t WriteSome(FileHandle handle, std::string_view bytes, int& error) = 0;
+  // Starts putting the length bytes from `from` of a new file on the disk
+  // while more is written, so that Flush has less to wait for. A hint:
+  // where the system takes none, nothing.
+  virtual void StartPuttingOnDisk(FileHandle, std::uint64_t /*from*/, std::uint64_t /*length*/) {}
   // Puts what was written on the disk (and on Windows keeps the file when
   // closed): 0 or the system's reason.
   virtual int Flush(FileHandle handle) = 0;

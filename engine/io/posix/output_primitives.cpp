@@ -222,6 +222,14 @@ class PosixOutputPrimitives final : public OutputPrimitives {
     }
   }
 
+  void StartPuttingOnDisk(FileHandle handle, std::uint64_t from, std::uint64_t length) override {
+#if defined(__linux__)
+    ::sync_file_range(handle, static_cast<off_t>(from), static_cast<off_t>(length), SYNC_FILE_RANGE_WRITE);
+#else
+    (void)handle, (void)from, (void)length;
+#endif
+  }
+
   int Flush(FileHandle handle) override {
     // A file that cannot be synced (EINVAL: the system does not sync it) is
     // as safe as the system makes it.
