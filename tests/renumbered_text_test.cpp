@@ -72,6 +72,19 @@ TEST(RenumberText, MeasuresTheCutInCodePage932Bytes) {
   EXPECT_TRUE(text.renumbering.findings.empty());
 }
 
+TEST(RenumberText, ReadsBrokenUtf8AsTheConversionDoes) {
+  // Each broken sequence (E3 81, then a blank) is one U+FFFD to the decoder,
+  // so one "?" to the conversion: the GOTO behind 80 of them is within the
+  // 255 bytes it keeps, and follows its line.
+  std::string broken;
+  for (int i = 0; i < 80; ++i) broken += "\xE3\x81 ";
+  const std::string text = "\xEF\xBB\xBF" "10 PRINT \"" + broken + "\":GOTO 20\r\n20 END\r\n";
+  const RenumberedText renumbered = RenumberText(text, std::nullopt, {100, 10}, Quiet());
+  EXPECT_EQ(renumbered.bytes, "\xEF\xBB\xBF" "100 PRINT \"" + broken + "\":GOTO 110\r\n110 END\r\n");
+  EXPECT_EQ(renumbered.renumbering.referencesChanged, 1u);
+  EXPECT_TRUE(renumbered.renumbering.findings.empty());
+}
+
 TEST(RenumberUtf16, RenumbersAPaneText) {
   std::u16string pane = u"100 PRINT \"\u30C6\u30B9\u30C8\"\n200 GOTO 100\n";
   const Renumbering renumbering = RenumberUtf16(pane, {1000, 100}, Quiet());
