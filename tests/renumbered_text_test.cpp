@@ -94,35 +94,34 @@ TEST(RenumberUtf16, RenumbersAPaneText) {
 }
 
 // The program a text converts to: each stored line's number and text.
-std::vector<ProgramWalk::Line> StoredLines(const std::string& text, std::vector<std::string>& texts) {
-  MemorySource source(text);
-  DecodedLines lines(source, TextEncoding::ShiftJis);
+struct StoredLine {
+  std::uint32_t number;
+  std::string text;
+};
+std::vector<StoredLine> Converted(const std::string& bytes, TextEncoding encoding, CpuProfile profile) {
+  MemorySource source(bytes);
+  DecodedLines lines(source, encoding);
   MemorySink sink;
   Quiet quiet;
-  const CpuTraits& cpu = TraitsOf(CpuProfile::H8_3664);
+  const CpuTraits& cpu = TraitsOf(profile);
   RunConversion(cpu, cpu.defaultAddress, lines, sink, quiet);
   const SRecordFile file = ReadSRecords(sink.Text());
-  ProgramWalk walk(file.image, CpuProfile::H8_3664, static_cast<std::uint32_t>(cpu.defaultAddress));
-  std::vector<ProgramWalk::Line> stored;
-  texts.clear();
-  while (const std::optional<ProgramWalk::Line> line = walk.Next()) {
-    texts.emplace_back(line->text);
-    stored.push_back({line->number, {}});
-  }
+  ProgramWalk walk(file.image, profile, static_cast<std::uint32_t>(cpu.defaultAddress));
+  std::vector<StoredLine> stored;
+  while (const std::optional<ProgramWalk::Line> line = walk.Next()) stored.push_back({line->number, std::string(line->text)});
   return stored;
 }
 
 // For each stored line, the place in the program (counted from 0) of each
 // line its references reach; -1 for one that reaches none.
 std::vector<std::vector<int>> ReachedLines(const std::string& text) {
-  std::vector<std::string> texts;
-  const std::vector<ProgramWalk::Line> lines = StoredLines(text, texts);
+  const std::vector<StoredLine> lines = Converted(text, TextEncoding::ShiftJis, CpuProfile::H8_3664);
   std::map<std::uint32_t, int> placeOf;
   for (std::size_t i = 0; i < lines.size(); ++i) placeOf[lines[i].number] = static_cast<int>(i);
   std::vector<std::vector<int>> reached;
   std::vector<LineReference> references;
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    ReadReferences(std::to_string(lines[i].number) + " " + texts[i], references);
+    ReadReferences(std::to_string(lines[i].number) + " " + lines[i].text, references);
     std::vector<int> places;
     for (const LineReference& reference : references) {
       const auto place = placeOf.find(reference.target);
@@ -237,25 +236,6 @@ std::vector<LineReference> StoredReferences(const std::string& text) {
   return references;
 }
 
-// The stored lines of a program text in its encoding.
-struct StoredLine {
-  std::uint32_t number;
-  std::string text;
-};
-std::vector<StoredLine> Converted(const std::string& bytes, TextEncoding encoding) {
-  MemorySource source(bytes);
-  DecodedLines lines(source, encoding);
-  MemorySink sink;
-  Quiet quiet;
-  const CpuTraits& cpu = TraitsOf(CpuProfile::Others);
-  RunConversion(cpu, cpu.defaultAddress, lines, sink, quiet);
-  const SRecordFile file = ReadSRecords(sink.Text());
-  ProgramWalk walk(file.image, CpuProfile::Others, static_cast<std::uint32_t>(cpu.defaultAddress));
-  std::vector<StoredLine> stored;
-  while (const std::optional<ProgramWalk::Line> line = walk.Next()) stored.push_back({line->number, std::string(line->text)});
-  return stored;
-}
-
 TEST(RenumberText, StoresTheSameProgramButForTheNumbersOrRefuses) {
   std::size_t renumbered = 0;
   std::size_t refused = 0;
@@ -276,8 +256,8 @@ TEST(RenumberText, StoresTheSameProgramButForTheNumbersOrRefuses) {
       continue;
     }
     ++renumbered;
-    const std::vector<StoredLine> was = Converted(before, encoding);
-    const std::vector<StoredLine> is = Converted(after.bytes, encoding);
+    const std::vector<StoredLine> was = Converted(before, encoding, CpuProfile::Others);
+    const std::vector<StoredLine> is = Converted(after.bytes, encoding, CpuProfile::Others);
     ASSERT_EQ(was.size(), is.size());
     std::map<std::uint32_t, std::size_t> placeWas, placeIs;
     for (std::size_t i = 0; i < was.size(); ++i) {

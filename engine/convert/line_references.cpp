@@ -34,7 +34,8 @@ bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 // A line longer than a stored text is read by renumbering alone, up to the
 // bytes of a row that a run reads.
-constexpr std::size_t kMostWords = 4096 / 64 + 1;
+constexpr std::size_t kMostBytes = 4096;
+constexpr std::size_t kMostWords = kMostBytes / 64;
 
 // The eight bytes at at as one number, the first in its low byte.
 std::uint64_t EightBytes(const char* at) {
@@ -62,7 +63,7 @@ template <class Found>
 class Reader {
  public:
   Reader(const ScannedLine& line, Found& found)
-      : found_(found), text_(line.text.substr(0, kMostWords * 64 - 64)), strings_(line.strings) {
+      : found_(found), text_(line.text.substr(0, kMostBytes)), strings_(line.strings) {
     const std::size_t words = (text_.size() + 63) / 64;
     // Only the words of the line are used: most lines need one.
     std::fill_n(trails_.begin(), words + 1, 0);
