@@ -40,12 +40,17 @@ QList<QKeySequence> KeySequences(const design::KeyDesign& key) {
   Qt::KeyboardModifiers held;
   if (key.control) held |= Qt::ControlModifier;
   if (key.shift) held |= Qt::ShiftModifier;
+  if (key.alt) held |= Qt::AltModifier;
   if (key.key == design::kEnterKey) {
     return {QKeySequence(QKeyCombination(held, Qt::Key_Return)),
             QKeySequence(QKeyCombination(held, Qt::Key_Enter))};
   }
-  const Qt::Key code =
-      key.key == design::kF6Key ? Qt::Key_F6 : static_cast<Qt::Key>(Qt::Key_A + (key.key - 'A'));
+  Qt::Key code = static_cast<Qt::Key>(Qt::Key_A + (key.key - 'A'));
+  if (key.key == design::kLeftKey) {
+    code = Qt::Key_Left;
+  } else if (key.key >= design::kF1Key && key.key <= design::kF12Key) {
+    code = static_cast<Qt::Key>(Qt::Key_F1 + (key.key - design::kF1Key));
+  }
   return {QKeySequence(QKeyCombination(held, code))};
 }
 
@@ -198,6 +203,7 @@ void TForm1::ConnectKeys() {
   // The design's keys; open and convert through the buttons, so that the
   // same handlers run, and only when the button could be pressed.
   for (const design::KeyDesign& key : design::kKeys) {
+    if (key.paneOwn) continue;  // the focused control's own
     for (const QKeySequence& sequence : KeySequences(key)) {
       auto* shortcut = new QShortcut(sequence, this);
       connect(shortcut, &QShortcut::activated, this, [this, command = key.command] { RunCommand(command); });

@@ -56,7 +56,7 @@ constexpr bool HasKey(Command command) {
 static_assert(HasKey(Command::Open) && HasKey(Command::Convert) && HasKey(Command::Save) &&
                   HasKey(Command::SaveAs) && HasKey(Command::OtherEncoding) &&
                   HasKey(Command::OtherSide) && HasKey(Command::Renumber),
-              "every command has its key");
+              "the design's commands keep their keys");
 
 int AddressLeft(int labelWidth) {
   return std::max(kDesignAddress.left, kDesignAddressLabel.left + labelWidth);
@@ -138,9 +138,11 @@ Places LayOut(Size client, const Split& split, int labelWidth) {
 }
 
 const KeyDesign* FindKey(int key, bool control, bool shift, bool alt) {
-  if (alt) return nullptr;
   for (const KeyDesign& design : kKeys) {
-    if (design.key == key && design.control == control && design.shift == shift) return &design;
+    if (!design.paneOwn && design.key == key && design.control == control && design.shift == shift &&
+        design.alt == alt) {
+      return &design;
+    }
   }
   return nullptr;
 }
@@ -148,21 +150,35 @@ const KeyDesign* FindKey(int key, bool control, bool shift, bool alt) {
 std::string KeyText(const KeyDesign& key) {
   std::string text;
   if (key.control) text += "Ctrl+";
+  if (key.alt) text += "Alt+";
   if (key.shift) text += "Shift+";
   if (key.key == kEnterKey) {
     text += "Enter";
-  } else if (key.key == kF6Key) {
-    text += "F6";
+  } else if (key.key == kLeftKey) {
+    text += "Left";
+  } else if (key.key >= kF1Key && key.key <= kF12Key) {
+    text += "F" + std::to_string(key.key - kF1Key + 1);
   } else {
     text += static_cast<char>(key.key);
   }
   return text;
 }
 
+const KeyDesign* FindKeyOf(Command command) {
+  const auto* found = std::find_if(std::begin(kKeys), std::end(kKeys),
+                                   [command](const KeyDesign& key) { return key.command == command; });
+  return found == std::end(kKeys) ? nullptr : found;
+}
+
 const KeyDesign& KeyOf(Command command) {
-  // Every command has a row: checked at compile time above.
-  return *std::find_if(std::begin(kKeys), std::end(kKeys),
-                       [command](const KeyDesign& key) { return key.command == command; });
+  // The design's commands have a row: checked at compile time above.
+  return *FindKeyOf(command);
+}
+
+std::string MenuKeyText(Command command) {
+  if (command == Command::Close) return "Alt+F4";
+  const KeyDesign* key = FindKeyOf(command);
+  return key == nullptr ? std::string() : KeyText(*key);
 }
 
 const std::string& ReportRowTip(const ReportLine& line) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <span>
 #include <string>
 #include <string_view>
@@ -137,7 +138,7 @@ Places LayOut(Size client, const Split& split, int labelWidth);
 inline constexpr int kReportRowMargin = 8;
 inline constexpr int kReportTipWidth = 560;
 
-// The commands the window's keys give.
+// The commands of the window's menu and keys.
 enum class Command {
   Open,           // as open is pressed
   Convert,        // as convert is pressed, when it can be
@@ -146,18 +147,46 @@ enum class Command {
   OtherEncoding,  // the file read again in the other encoding
   OtherSide,      // the focus between the pane and the report list
   Renumber,       // the pane's lines renumbered, their references following
+  Close,          // the window closed, as its close button does
+  Undo,           // the pane's own editing commands, on the pane
+  Redo,
+  Cut,
+  Copy,
+  Paste,
+  Find,            // the find bar or dialog, for a text in the pane
+  FindNext,        // the next place of the text last looked for
+  FindPrevious,    // the place before
+  Replace,         // find, and replace what was found
+  GoTo,            // the cursor to a BASIC line number, or to a row
+  FollowReference, // the cursor to the line the reference under it names
+  GoBack,          // back to where the cursor was before it followed one
+  ConvertTo,       // convert into a .mot file chosen in a save dialog
+  Check,           // the conversion's warnings, without writing a file
+  Keys,            // a box listing every key
+  Manual,          // the manual, in the system's viewer
+  About,           // the name, version and licence
+  RecentFiles,     // the submenu of the files opened last, each opened as open does
 };
 
 // A key that is no letter; letters are their capital, 'A' to 'Z'.
 inline constexpr int kEnterKey = 0x100;  // Return, and Enter on the keypad
-inline constexpr int kF6Key = 0x106;
+inline constexpr int kF1Key = 0x101;     // F1 to F12 follow each other
+inline constexpr int kF3Key = kF1Key + 2;
+inline constexpr int kF6Key = kF1Key + 5;
+inline constexpr int kF7Key = kF1Key + 6;
+inline constexpr int kF12Key = kF1Key + 11;
+inline constexpr int kLeftKey = 0x120;  // the arrow key
 
-// A key of the window: the key, and the modifiers held with it (Alt never).
+// A key of the window: the key, and the modifiers held with it. A key the
+// pane has of its own (undo, cut, ...) is named in the menu and left to the
+// control that has the focus: the window binds none of them.
 struct KeyDesign {
   Command command;
   int key;
   bool control;
   bool shift;
+  bool alt = false;
+  bool paneOwn = false;
 };
 
 // Every key of the window, one a row; each view maps them to its own key codes.
@@ -169,14 +198,93 @@ inline constexpr KeyDesign kKeys[] = {
     {Command::OtherEncoding, 'O', true, true},
     {Command::OtherSide, kF6Key, false, false},
     {Command::Renumber, 'R', true, false},
+    {Command::Undo, 'Z', true, false, false, true},
+    {Command::Redo, 'Y', true, false, false, true},
+    {Command::Cut, 'X', true, false, false, true},
+    {Command::Copy, 'C', true, false, false, true},
+    {Command::Paste, 'V', true, false, false, true},
+    {Command::Find, 'F', true, false},
+    {Command::FindNext, kF3Key, false, false},
+    {Command::FindPrevious, kF3Key, false, true},
+    {Command::Replace, 'H', true, false},
+    {Command::GoTo, 'G', true, false},
+    {Command::FollowReference, kF12Key, false, false},
+    {Command::GoBack, kLeftKey, false, false, true},
+    {Command::Check, kF7Key, false, false},
+    {Command::Keys, kF1Key, false, false},
 };
 
-// The key's row that key with exactly these modifiers gives; null when none.
+// The window's own key's row that key with exactly these modifiers gives;
+// null when none (the pane's own keys among them).
 const KeyDesign* FindKey(int key, bool control, bool shift, bool alt);
-// The key as the texts name it: "Ctrl+Shift+O", "Ctrl+Enter", "F6".
+// The key as the texts name it: "Ctrl+Shift+O", "Ctrl+Enter", "F6",
+// "Alt+Left".
 std::string KeyText(const KeyDesign& key);
-// The key of command.
+// The key of command; null for a command with none (chosen in the menu).
+const KeyDesign* FindKeyOf(Command command);
+// The key of a command that has one.
 const KeyDesign& KeyOf(Command command);
+// The key a menu item shows: its key's text, "Alt+F4" for closing (the
+// system's key), empty for none.
+std::string MenuKeyText(Command command);
+
+// The menu bar, above the design's controls. An item's text is an English
+// msgid (the catalogs translate it; & marks its access key). The recent
+// files' item is a submenu the views fill from the settings.
+struct MenuItem {
+  Command command;
+  const char* text;  // null: a separator
+};
+inline constexpr MenuItem kSeparator{Command::Close, nullptr};
+inline constexpr std::size_t kRecentFileCount = 8;
+
+struct MenuDesign {
+  const char* title;
+  std::span<const MenuItem> items;
+};
+
+inline constexpr MenuItem kFileMenu[] = {
+    {Command::Open, "&Open..."},
+    {Command::Save, "&Save"},
+    {Command::SaveAs, "Save &As..."},
+    {Command::OtherEncoding, "Read Again in the Other &Encoding"},
+    {Command::RecentFiles, "&Recent Files"},
+    kSeparator,
+    {Command::Close, "&Close"},
+};
+inline constexpr MenuItem kEditMenu[] = {
+    {Command::Undo, "&Undo"},
+    {Command::Redo, "&Redo"},
+    kSeparator,
+    {Command::Cut, "Cu&t"},
+    {Command::Copy, "&Copy"},
+    {Command::Paste, "&Paste"},
+    kSeparator,
+    {Command::Find, "&Find..."},
+    {Command::FindNext, "Find &Next"},
+    {Command::FindPrevious, "Find Pre&vious"},
+    {Command::Replace, "R&eplace..."},
+    {Command::GoTo, "&Go To..."},
+    {Command::FollowReference, "F&ollow Reference"},
+    {Command::GoBack, "Go &Back"},
+};
+inline constexpr MenuItem kProgramMenu[] = {
+    {Command::Convert, "&Convert"},
+    {Command::ConvertTo, "Convert &To..."},
+    {Command::Renumber, "&Renumber..."},
+    {Command::Check, "C&heck"},
+};
+inline constexpr MenuItem kHelpMenu[] = {
+    {Command::Keys, "&Keys"},
+    {Command::Manual, "&Manual"},
+    {Command::About, "&About Tobrin"},
+};
+inline constexpr MenuDesign kMenus[] = {
+    {"&File", kFileMenu},
+    {"&Edit", kEditMenu},
+    {"&Program", kProgramMenu},
+    {"&Help", kHelpMenu},
+};
 
 // The tooltip of a report row: the longer text the row carries, or the
 // row's own text.

@@ -172,16 +172,18 @@ TEST(Keys, EachCommandHasOneKeyAndEachKeyOneCommand) {
       {Command::Open, "Ctrl+O"},           {Command::Convert, "Ctrl+Enter"},
       {Command::Save, "Ctrl+S"},           {Command::SaveAs, "Ctrl+Shift+S"},
       {Command::OtherEncoding, "Ctrl+Shift+O"}, {Command::OtherSide, "F6"},
+      {Command::FindPrevious, "Shift+F3"}, {Command::FollowReference, "F12"},
+      {Command::GoBack, "Alt+Left"},
   };
   for (const auto& [command, text] : expected) {
     const KeyDesign& key = KeyOf(command);
     EXPECT_EQ(key.command, command) << text;
     EXPECT_EQ(KeyText(key), text);
-    EXPECT_EQ(FindKey(key.key, key.control, key.shift, false), &key) << text;
+    EXPECT_EQ(FindKey(key.key, key.control, key.shift, key.alt), &key) << text;
   }
-  std::set<std::tuple<int, bool, bool>> keys;
+  std::set<std::tuple<int, bool, bool, bool>> keys;
   for (const KeyDesign& key : kKeys) {
-    EXPECT_TRUE(keys.insert({key.key, key.control, key.shift}).second) << KeyText(key) << " twice";
+    EXPECT_TRUE(keys.insert({key.key, key.control, key.shift, key.alt}).second) << KeyText(key) << " twice";
   }
   // The texts name the keys as the table has them.
   EXPECT_EQ(KeyText(KeyOf(Command::SaveAs)), kSaveAsKey);
@@ -196,6 +198,8 @@ TEST(Keys, OnlyTheExactModifiersGiveACommand) {
   EXPECT_EQ(FindKey(kF6Key, false, true, false), nullptr) << "Shift+F6";
   EXPECT_EQ(FindKey('R', true, true, false), nullptr) << "Ctrl+Shift+R";
   EXPECT_EQ(FindKey(0, false, false, false), nullptr) << "a key no view maps";
+  EXPECT_EQ(FindKey('Z', true, false, false), nullptr) << "Ctrl+Z is the focused control's";
+  EXPECT_EQ(FindKey(kLeftKey, false, false, false), nullptr) << "Left moves the cursor";
   ASSERT_NE(FindKey('S', true, true, false), nullptr);
   EXPECT_EQ(FindKey('S', true, true, false)->command, Command::SaveAs);
 }
@@ -240,6 +244,22 @@ TEST(Tips, ARowShowsItsLongerTextOrItself) {
   EXPECT_EQ(ReportRowTip(ReportLine("row 3, line 15: warning")), "row 3, line 15: warning");
   EXPECT_EQ(AddressTip(), AddressHint());
   EXPECT_NE(AddressTip().find("$4000"), std::string::npos);
+}
+
+TEST(Menus, EveryCommandButSwitchingSidesIsInSightWithItsKey) {
+  std::set<Command> listed;
+  for (const MenuDesign& menu : kMenus) {
+    for (const MenuItem& item : menu.items) {
+      if (item.text != nullptr) EXPECT_TRUE(listed.insert(item.command).second) << item.text << " twice";
+    }
+  }
+  for (int value = 0; value <= static_cast<int>(Command::RecentFiles); ++value) {
+    const auto command = static_cast<Command>(value);
+    EXPECT_EQ(listed.count(command), command == Command::OtherSide ? 0U : 1U) << value;
+  }
+  EXPECT_EQ(MenuKeyText(Command::Undo), "Ctrl+Z");
+  EXPECT_EQ(MenuKeyText(Command::Close), "Alt+F4");
+  EXPECT_EQ(MenuKeyText(Command::ConvertTo), "");
 }
 
 }  // namespace

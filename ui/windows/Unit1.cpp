@@ -102,7 +102,8 @@ HFONT CreateDesignFont(const design::FontDesign& design, int height) {
 // key codes.
 int DesignKey(WPARAM virtualKey) {
   if (virtualKey == VK_RETURN) return design::kEnterKey;
-  if (virtualKey == VK_F6) return design::kF6Key;
+  if (virtualKey >= VK_F1 && virtualKey <= VK_F12) return design::kF1Key + static_cast<int>(virtualKey - VK_F1);
+  if (virtualKey == VK_LEFT) return design::kLeftKey;
   if (virtualKey >= 'A' && virtualKey <= 'Z') return static_cast<int>(virtualKey);
   return 0;
 }
