@@ -193,6 +193,8 @@ void TForm1::ConnectHandlers() {
   connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(Button1); });
   connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(Button2); });
   connect(RadioGroup1, &RadioGroup::Clicked, this, [this] { RadioGroup1Click(RadioGroup1); });
+  // Typing, undo, paste: the report's rows are then about an older text.
+  connect(Memo1->document(), &QTextDocument::contentsChanged, this, [this] { logic_.PaneEdited(); });
 }
 
 void TForm1::ConnectKeys() {
@@ -284,8 +286,9 @@ void TForm1::Button1Click(QObject* /*Sender*/) { logic_.Button1Click(); }
 
 void TForm1::RadioGroup1Click(QObject* /*Sender*/) { logic_.RadioGroup1Click(); }
 
-MessageAnswer TForm1::ShowMessage(const std::string& text, MessageButtons buttons) {
-  return CurrentDialogs().ShowMessage(this, DisplayText(text), buttons);
+MessageAnswer TForm1::ShowMessage(const std::string& text, MessageButtons buttons,
+                                  MessageAnswer defaultAnswer) {
+  return CurrentDialogs().ShowMessage(this, DisplayText(text), buttons, defaultAnswer);
 }
 
 void TForm1::ShowErrorBox(const std::string& text) {
@@ -296,8 +299,8 @@ bool TForm1::ExecuteOpenDialog(OpenDialog& dialog) {
   return CurrentDialogs().RunOpenDialog(this, dialog);
 }
 
-bool TForm1::ExecuteSaveDialog(std::string& fileName) {
-  return CurrentDialogs().RunSaveDialog(this, fileName);
+bool TForm1::ExecuteSaveDialog(std::string& fileName, SaveKind kind) {
+  return CurrentDialogs().RunSaveDialog(this, fileName, kind);
 }
 
 void TForm1::LoadPane(std::u16string text, std::size_t lineBreaks) {
@@ -312,16 +315,7 @@ bool TForm1::AskRenumbering(std::string& start, std::string& step) {
   return CurrentDialogs().AskRenumbering(this, start, step);
 }
 
-void TForm1::EditPane(std::u16string text) {
-  // One edit of the document, which its undo takes back whole; the text's
-  // own separators shown as the pane shows them.
-  tobrin::ui::ShowSeparatorsAsStandIns(text);
-  QTextCursor cursor(Memo1->document());
-  cursor.beginEditBlock();
-  cursor.select(QTextCursor::Document);
-  cursor.insertText(QString::fromStdU16String(text));
-  cursor.endEditBlock();
-}
+void TForm1::EditPane(std::u16string text) { Memo1->Edit(std::move(text)); }
 
 bool TForm1::PaneModified() { return Memo1->document()->isModified(); }
 

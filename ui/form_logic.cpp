@@ -63,6 +63,14 @@ class RunMessages : public MessageSink {
   FormView& view_;
 };
 
+// Whether a file's extension is the one a conversion gives its output, in
+// any case (one file on Windows).
+bool IsSRecordExtension(std::string_view extension) {
+  return extension.size() == 4 && extension[0] == '.' &&
+         std::equal(extension.begin() + 1, extension.end(), "mot",
+                    [](char a, char b) { return (a | 0x20) == b; });
+}
+
 // The question before a command drops edits the pane holds.
 std::string SaveQuestion(std::string_view path) {
   return Format(i18n::Translate("The program text has changes not saved to %s.\nSave them first?"),
@@ -72,7 +80,7 @@ std::string SaveQuestion(std::string_view path) {
 }  // namespace
 
 FormLogic::FormLogic(FormView& view, SettingsStore* settings) : view_(view), settings_(settings) {
-  OpenDialog1.Filter = "BASICﾃｷｽﾄ(*.txt,*.rkn,*.bas)|*.txt;*.rkn;*.bas|すべてのファイル(*.*)|*.*";
+  OpenDialog1.Filter = kProgramTextFilter;
 }
 
 std::string ErrorText(const std::exception& error) {
@@ -81,6 +89,12 @@ std::string ErrorText(const std::exception& error) {
   const auto* known = dynamic_cast<const Error*>(&error);
   if (known && known->Kind() == ErrorKind::TooLarge) return std::string(kTextTooLargeMessage) + '.';
   return std::string(error.what()) + '.';
+}
+
+std::string ErrorTextWithReason(const std::exception& error) {
+  const auto* known = dynamic_cast<const Error*>(&error);
+  if (known && known->Kind() == ErrorKind::TooLarge) return ErrorText(error);
+  return FailureWithReason(error) + '.';
 }
 
 template <typename Steps>
@@ -99,7 +113,18 @@ MessageAnswer FormLogic::Ask(std::string_view text, MessageButtons buttons) {
 void FormLogic::ShowReport(std::vector<ReportLine> lines) {
   MakeEachRowOneVisibleLine(lines);
   report_ = std::move(lines);
+  reportOlderThanText_ = false;
   view_.SetReportLines(report_);
+}
+
+void FormLogic::PaneEdited() {
+  if (changingPane_ || reportOlderThanText_ || report_.empty()) return;
+  // The rows name rows and lines of the text as it was; they stay, for
+  // what they tell, under a row that says so.
+  std::vector<ReportLine> lines{ReportLine(i18n::Translate("The text changed since the rows below were made."))};
+  lines.insert(lines.end(), report_.begin(), report_.end());
+  ShowReport(std::move(lines));
+  reportOlderThanText_ = true;
 }
 
 std::vector<ReportLine> FormLogic::OpenFailure(const std::string& path, const std::exception& error,
@@ -112,15 +137,15 @@ std::vector<ReportLine> FormLogic::OpenFailure(const std::string& path, const st
   return {TooLargeLine(path, FileSize(path))};
 }
 
-std::vector<ReportLine> FormLogic::OpenOrExplain(const std::string& path, bool& opened,
-                                                 bool sayWhy) {
+std::vector<ReportLine> FormLogic::OpenOrExplain(const std::string& path, bool& opened, bool sayWhy,
+                                                 bool asEdit) {
   opened = false;
   try {
-    std::vector<ReportLine> report = OpenFile(path);
+    std::vector<ReportLine> report = OpenFile(path, asEdit);
     opened = true;
     return report;
   } catch (const std::exception& error) {
-    view_.ShowErrorBox(ErrorText(error));
+    view_.ShowErrorBox(sayWhy ? ErrorTextWithReason(error) : ErrorText(error));
     return OpenFailure(path, error, sayWhy);
   }
 }
@@ -131,8 +156,9 @@ void FormLogic::OpenFiles(const std::vector<std::string>& paths) {
   const std::string path = FullFileName(paths.front());
   OpenDialog1.FileName = path;
   encoding_.reset();
+  // Named from outside, nothing else tells the user why it did not open.
   bool opened = false;
-  std::vector<ReportLine> report = OpenOrExplain(path, opened);
+  std::vector<ReportLine> report = OpenOrExplain(path, opened, true);
   if (paths.size() == 1) {
     if (opened || !report.empty()) ShowReport(std::move(report));
     return;
@@ -158,7 +184,7 @@ void FormLogic::Reopen(const std::string& path, bool sayWhy) {
   if (opened || !report.empty()) ShowReport(std::move(report));
 }
 
-std::vector<ReportLine> FormLogic::OpenFile(const std::string& path) {
+std::vector<ReportLine> FormLogic::OpenFile(const std::string& path, bool asEdit) {
   // Looked at first: a change while it is read shows as a change later.
   const FileStamp stamp = StampOf(path);
   PaneFile pane = ReadPaneFile(path, encoding_);
@@ -166,7 +192,14 @@ std::vector<ReportLine> FormLogic::OpenFile(const std::string& path) {
 
   std::vector<ReportLine> report = ReadingLines(path, pane);
 
-  view_.LoadPane(std::move(pane.text), pane.lineBreaks);
+  {
+    const ChangingPane changing(*this);
+    if (asEdit) {
+      view_.EditPane(std::move(pane.text));
+    } else {
+      view_.LoadPane(std::move(pane.text), pane.lineBreaks);
+    }
+  }
   view_.SetPaneModified(false);
   view_.GiveReportRoom(false);
   pane.text = {};
@@ -214,13 +247,15 @@ FormLogic::Looked FormLogic::LookAtSource(bool forCommand) {
   if (view_.PaneModified()) {
     // A change already left for now is not asked about at every activation.
     if (!forCommand && watch_.ChangeWasLeftForNow()) return Looked::Same;
-    switch (Ask(Format(i18n::Translate("%s was changed on disk after the window read it, and the window "
-                                       "holds edits to it.\n"
-                                       "Yes: read the file's newer text (the edits are dropped).\n"
-                                       "No: keep the edits (saving writes over the newer file).\n"
-                                       "Cancel: neither, for now."),
-                       {ShownName(SourceFileName)}),
-                MessageButtons::YesNoCancel)) {
+    // Keeping the edits is the default: Enter must not drop them.
+    switch (view_.ShowMessage(Format(i18n::Translate("%s was changed on disk after the window read it, and the "
+                                                     "window holds edits to it.\n"
+                                                     "Yes: read the file's newer text (Ctrl+Z brings the edits "
+                                                     "back).\n"
+                                                     "No: keep the edits (saving writes over the newer file).\n"
+                                                     "Cancel: neither, for now."),
+                                     {ShownName(SourceFileName)}),
+                              MessageButtons::YesNoCancel, MessageAnswer::No)) {
       case MessageAnswer::Yes:
         break;
       case MessageAnswer::No:
@@ -231,8 +266,9 @@ FormLogic::Looked FormLogic::LookAtSource(bool forCommand) {
         return Looked::Stop;
     }
   }
+  // One edit of the pane, which its undo takes back.
   bool opened = false;
-  std::vector<ReportLine> report = OpenOrExplain(SourceFileName, opened, true);
+  std::vector<ReportLine> report = OpenOrExplain(SourceFileName, opened, true, true);
   if (!opened) {
     if (!report.empty()) ShowReport(std::move(report));
     return Looked::Stop;
@@ -356,9 +392,22 @@ bool FormLogic::SaveSourceAs() {
   // Offered in the source's folder with its name; a new text in the open
   // dialog's folder.
   std::string name = filed ? SourceFileName : FolderPart(OpenDialog1.FileName);
+  const std::string_view extension = filed ? ExtensionOf(SourceFileName) : std::string_view();
   for (;;) {
-    if (!view_.ExecuteSaveDialog(name)) return false;
+    if (!view_.ExecuteSaveDialog(name, SaveKind::ProgramText)) return false;
+    // A name typed bare is a program text's, never a bare file the window
+    // cannot convert.
+    if (ExtensionOf(name).empty()) name += extension.empty() ? std::string_view(".txt") : extension;
     name = FullFileName(name);
+    // The conversion writes the text's name with .mot: a text of that name
+    // could not be converted, and the next conversion would write over it.
+    if (IsSRecordExtension(ExtensionOf(name))) {
+      Ask(Format(i18n::Translate("%s is a name for the S-record file that a conversion writes; a "
+                                 "program text is not saved under it. Choose another name."),
+                 {ShownName(name)}),
+          MessageButtons::Ok);
+      continue;
+    }
     try {
       const std::size_t bytes = WritePaneTo(name, form);
       read_ = std::move(form);
@@ -404,7 +453,9 @@ bool FormLogic::SaveChecked() {
     case Looked::Stop:
       return false;
     case Looked::ReadAgain:
-      return true;  // the user chose the file's text: nothing of the pane's to save
+      // The user chose the file's text: the command stops there, so that
+      // the window shows it (and Ctrl+Z the edits) before anything closes.
+      return false;
     case Looked::Same:
       break;
   }
@@ -515,11 +566,28 @@ void FormLogic::Button1Click() {
       return;
     }
     const std::string addressText = view_.Edit2Text();
-    const std::optional<std::int32_t> address = ReadDestAddr(addressText);
+    std::optional<std::int32_t> address = ReadDestAddr(addressText);
     if (!address) {
       Ask(UnreadableAddressMessage(addressText), MessageButtons::Ok);
       view_.FocusEdit2();
       return;
+    }
+    // "4000" is read as decimal, and most likely meant as $4000: asked,
+    // and the field then holds what is converted.
+    if (const std::optional<TwoReadings> readings = DecimalThatLooksHexadecimal(addressText)) {
+      switch (Ask(Format(i18n::Translate("%s is read as decimal (%s). Convert at %s?"),
+                         {std::to_string(readings->decimal), DollarHex(readings->decimal),
+                          DollarHex(readings->hex)}),
+                  MessageButtons::YesNoCancel)) {
+        case MessageAnswer::Yes:
+          address = static_cast<std::int32_t>(readings->hex);
+          view_.SetEdit2Text(DollarHex(readings->hex));
+          break;
+        case MessageAnswer::No:
+          break;
+        default:
+          return;
+      }
     }
     // The pane is emptied after converting: its edits are saved first when
     // the user wants them.
@@ -575,7 +643,7 @@ void FormLogic::Convert(std::int32_t address, std::vector<ReportLine> report) {
       if (Ask(Format(i18n::Translate("%s could not be written. Convert to a different location?"),
                      {ShownName(destination)}),
               MessageButtons::YesNo) != MessageAnswer::Yes ||
-          !view_.ExecuteSaveDialog(destination)) {
+          !view_.ExecuteSaveDialog(destination, SaveKind::SRecord)) {
         return;
       }
     }
@@ -585,6 +653,7 @@ void FormLogic::Convert(std::int32_t address, std::vector<ReportLine> report) {
   RememberSetting(kAddressSetting, view_.Edit2Text());
   ShowReport(std::move(report));
   sourceInPane_ = false;
+  const ChangingPane changing(*this);
   view_.ClearPane();
   view_.SetPaneModified(false);
   view_.SetButton1Enabled(false);
@@ -633,7 +702,10 @@ void FormLogic::Renumber() {
     const RunMessages quoting(view_);
     const Renumbering renumbering = codec::RenumberUtf16(
         text, {*start, *step, ProfileFromIndex(view_.RadioGroup1Index())}, quoting);
-    if (!renumbering.refused && !renumbering.changes.empty()) view_.EditPane(std::move(text));
+    if (!renumbering.refused && !renumbering.changes.empty()) {
+      const ChangingPane changing(*this);
+      view_.EditPane(std::move(text));
+    }
 
     std::vector<ReportLine> report = RenumberingLines(view_, renumbering);
     report.insert(report.end(), report_.begin(), report_.end());

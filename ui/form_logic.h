@@ -74,6 +74,11 @@ class FormLogic {
   // text's bytes as Shift_JIS, and from there UTF-16 again.
   void ReopenInOtherEncoding();
 
+  // The user changed the pane's text (typing, undo, paste): the report's
+  // rows, about the text as it was, get a row above them that says so.
+  // The logic's own changes of the pane do not count.
+  void PaneEdited();
+
   // Renumber (Ctrl+R): asks the start and the step, then renumbers the
   // pane's lines, every reference following its line, as one edit; the
   // report lists what was refused or left as written.
@@ -97,7 +102,9 @@ class FormLogic {
 
  private:
   // The open command's steps after the dialog; returns the report. Throws.
-  std::vector<ReportLine> OpenFile(const std::string& path);
+  // asEdit: the text replaces the pane's as one edit, which its undo takes
+  // back (a file read again).
+  std::vector<ReportLine> OpenFile(const std::string& path, bool asEdit = false);
   // The report for a file that could not be opened: why, where it helps.
   // With sayWhy, any failure's reason; else only what helps (a file too
   // large for the pane).
@@ -105,7 +112,8 @@ class FormLogic {
                                       bool sayWhy);
   // Opens path and returns its report; on failure shows the error box and
   // returns what the report adds about it (often nothing).
-  std::vector<ReportLine> OpenOrExplain(const std::string& path, bool& opened, bool sayWhy = false);
+  std::vector<ReportLine> OpenOrExplain(const std::string& path, bool& opened, bool sayWhy = false,
+                                       bool asEdit = false);
   // Opens path as the open command does, and shows what it reports.
   // sayWhy: a failure's reason replaces the report, whose rows were about the
   // file as it was.
@@ -162,6 +170,16 @@ class FormLogic {
   SourceWatch watch_;         // the source as it was read or saved
   bool looking_ = false;      // a look at the source is under way (its boxes activate the window)
   bool saveTooLarge_ = false;  // the last save failed for the pane's size, which no file takes
+  bool changingPane_ = false;         // the logic itself is changing the pane's text
+  bool reportOlderThanText_ = false;  // the text changed since the report was made
+  // Marks the logic's own change of the pane, which PaneEdited ignores.
+  struct ChangingPane {
+    explicit ChangingPane(FormLogic& logic) : flag(logic.changingPane_) { flag = true; }
+    ~ChangingPane() { flag = false; }
+    ChangingPane(const ChangingPane&) = delete;
+    ChangingPane& operator=(const ChangingPane&) = delete;
+    bool& flag;
+  };
   std::string renumberStart_ = "10";  // the renumber dialog's last answers
   std::string renumberStep_ = "10";
 };
@@ -169,5 +187,7 @@ class FormLogic {
 // The error box's text for a failure: its message and a full stop; the one
 // place where the window turns failures into text.
 std::string ErrorText(const std::exception& error);
+// The same with the system's reason, where the failure has one.
+std::string ErrorTextWithReason(const std::exception& error);
 
 }  // namespace tobrin::ui

@@ -41,6 +41,23 @@ inline constexpr char kRenumberKey[] = "Ctrl+R";
 enum class MessageButtons { Ok, OkCancel, YesNo, YesNoCancel };
 enum class MessageAnswer { Ok, Cancel, Yes, No };
 
+// The first button of buttons: OK or Yes.
+constexpr MessageAnswer FirstAnswer(MessageButtons buttons) {
+  return buttons == MessageButtons::Ok || buttons == MessageButtons::OkCancel ? MessageAnswer::Ok
+                                                                              : MessageAnswer::Yes;
+}
+
+// What a save dialog saves: the program text, or a conversion's S-record
+// file. Each offers its own file types.
+enum class SaveKind { ProgramText, SRecord };
+// The file types a save dialog of kind offers, as OpenDialog::Filter writes
+// them; the first is chosen.
+const char* SaveFilter(SaveKind kind);
+// The program text's file types, which the open dialog offers too.
+inline constexpr char kProgramTextFilter[] =
+    "BASICﾃｷｽﾄ(*.txt,*.rkn,*.bas)|*.txt;*.rkn;*.bas|すべてのファイル(*.*)|*.*";
+inline constexpr char kSRecordFilter[] = "S-record (*.mot)|*.mot|All files (*.*)|*.*";
+
 // A row of the report list: its text, the longer text its tooltip shows
 // (empty: the text itself), and the pane row it names (0: none), which
 // activating it goes to.
@@ -70,9 +87,15 @@ class FormView {
   virtual ~FormView() = default;
 
   // A modal box owned by the main window: caption "Tobrin", no icon, the
-  // buttons given, OK (or Yes) the default. Cancel, Escape and the close
-  // button all answer Cancel; with Yes and No alone, Escape answers No.
-  virtual MessageAnswer ShowMessage(const std::string& text, MessageButtons buttons) = 0;
+  // buttons given, defaultAnswer's button the default (Enter presses it).
+  // Cancel, Escape and the close button all answer Cancel; with Yes and No
+  // alone, Escape answers No.
+  virtual MessageAnswer ShowMessage(const std::string& text, MessageButtons buttons,
+                                    MessageAnswer defaultAnswer) = 0;
+  // The same with OK (or Yes) the default.
+  MessageAnswer ShowMessage(const std::string& text, MessageButtons buttons) {
+    return ShowMessage(text, buttons, FirstAnswer(buttons));
+  }
   // The standard error box: the text (its full stop included), caption
   // "Tobrin", a stop icon, OK.
   virtual void ShowErrorBox(const std::string& text) = 0;
@@ -81,9 +104,10 @@ class FormView {
   // opened). On OK stores the chosen file and filter entry in dialog and
   // returns true; Cancel changes nothing.
   virtual bool ExecuteOpenDialog(OpenDialog& dialog) = 0;
-  // A save dialog asking where to write a file, fileName proposed (its
-  // folder opened). On OK stores the chosen name and returns true.
-  virtual bool ExecuteSaveDialog(std::string& fileName) = 0;
+  // A save dialog asking where to write a file of kind (its file types
+  // offered), fileName proposed (its folder opened). On OK stores the chosen
+  // name and returns true.
+  virtual bool ExecuteSaveDialog(std::string& fileName, SaveKind kind) = 0;
 
   // Memo1: replaces the pane's text with text, whose rows are separated by
   // u'\n' (lineBreaks of them), and shows its start.

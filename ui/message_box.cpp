@@ -4,7 +4,26 @@
 
 namespace tobrin::ui {
 
-void SetUpMessageBox(QMessageBox& box, const QString& text, MessageButtons buttons) {
+namespace {
+
+QMessageBox::StandardButton ButtonOf(MessageAnswer answer) {
+  switch (answer) {
+    case MessageAnswer::Ok:
+      return QMessageBox::Ok;
+    case MessageAnswer::Yes:
+      return QMessageBox::Yes;
+    case MessageAnswer::No:
+      return QMessageBox::No;
+    case MessageAnswer::Cancel:
+      break;
+  }
+  return QMessageBox::Cancel;
+}
+
+}  // namespace
+
+void SetUpMessageBox(QMessageBox& box, const QString& text, MessageButtons buttons,
+                     MessageAnswer defaultAnswer) {
   box.setWindowTitle(QString::fromUtf8(kApplicationTitle));
   box.setIcon(QMessageBox::NoIcon);
   box.setText(text);
@@ -31,6 +50,8 @@ void SetUpMessageBox(QMessageBox& box, const QString& text, MessageButtons butto
       box.setDefaultButton(QMessageBox::Ok);
       break;
   }
+  // A button the box has; OK and Yes, the first, otherwise.
+  if (box.button(ButtonOf(defaultAnswer)) != nullptr) box.setDefaultButton(ButtonOf(defaultAnswer));
 }
 
 void SetUpErrorBox(QMessageBox& box, const QString& text) {

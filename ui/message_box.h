@@ -9,7 +9,9 @@ class QMessageBox;
 namespace tobrin::ui {
 
 // The look of the program's boxes, kept apart so it can be checked.
-void SetUpMessageBox(QMessageBox& box, const QString& text, MessageButtons buttons);
+// defaultAnswer's button is the one Enter presses.
+void SetUpMessageBox(QMessageBox& box, const QString& text, MessageButtons buttons,
+                     MessageAnswer defaultAnswer = MessageAnswer::Ok);
 void SetUpErrorBox(QMessageBox& box, const QString& text);
 
 }  // namespace tobrin::ui

@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "ui/form_view.h"
+
 namespace tobrin::ui {
 
 namespace {
@@ -26,6 +28,10 @@ std::vector<OpenDialog::Entry> OpenDialog::Entries() const {
     entries.push_back({parts[i], Split(parts[i + 1], ';', false)});
   }
   return entries;
+}
+
+const char* SaveFilter(SaveKind kind) {
+  return kind == SaveKind::ProgramText ? kProgramTextFilter : kSRecordFilter;
 }
 
 }  // namespace tobrin::ui

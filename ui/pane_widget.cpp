@@ -1,5 +1,7 @@
 #include "ui/pane_widget.h"
 
+#include <algorithm>
+
 #include <QMimeData>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -45,25 +47,45 @@ QString Shown(const QString& text) {
 
 PaneWidget::PaneWidget(QWidget* parent) : QPlainTextEdit(parent) {}
 
-void PaneWidget::Load(std::u16string text, std::size_t lineBreaks) {
-  // The text's own line and paragraph separators as stand-ins, so that the
-  // document's U+2028 are the breaks it shows alone.
+namespace {
+
+// The text as the document shows it: its own line and paragraph separators
+// as stand-ins, so that the document's U+2028 are the breaks it shows
+// alone; and its rows grouped, when there are too many for a paragraph
+// each: within a group, rows end in a line separator. Rows and the
+// characters in them stay as they are.
+void MakeShowable(std::u16string& text, std::size_t lineBreaks) {
   ShowSeparatorsAsStandIns(text);
-  // Grouped rows, when there are too many for a paragraph each: within a
-  // group, rows end in a line separator. Rows and the characters in them
-  // stay as they are.
   const std::size_t rows = lineBreaks + 1;
-  if (rows > kMaxParagraphs) {
-    const std::size_t rowsEach = (rows + kMaxParagraphs - 1) / kMaxParagraphs;
+  if (rows > PaneWidget::kMaxParagraphs) {
+    const std::size_t rowsEach = (rows + PaneWidget::kMaxParagraphs - 1) / PaneWidget::kMaxParagraphs;
     std::size_t row = 0;
     for (char16_t& unit : text) {
       if (unit == u'\n' && ++row % rowsEach != 0) unit = u'\u2028';  // QChar::LineSeparator
     }
   }
-  // Without a copy: the document copies what it takes, and text outlives
-  // the call.
-  setPlainText(QString::fromRawData(reinterpret_cast<const QChar*>(text.data()),
-                                    static_cast<qsizetype>(text.size())));
+}
+
+// The text, without a copy: the document copies what it takes.
+QString Viewed(const std::u16string& text) {
+  return QString::fromRawData(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace
+
+void PaneWidget::Load(std::u16string text, std::size_t lineBreaks) {
+  MakeShowable(text, lineBreaks);
+  setPlainText(Viewed(text));
+}
+
+void PaneWidget::Edit(std::u16string text) {
+  MakeShowable(text, static_cast<std::size_t>(std::count(text.begin(), text.end(), u'\n')));
+  // One edit of the document, which its undo takes back whole.
+  QTextCursor cursor(document());
+  cursor.beginEditBlock();
+  cursor.select(QTextCursor::Document);
+  cursor.insertText(Viewed(text));
+  cursor.endEditBlock();
 }
 
 std::unique_ptr<PanePieces> PaneWidget::Read() const {

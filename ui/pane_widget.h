@@ -29,6 +29,8 @@ class PaneWidget : public QPlainTextEdit {
   // Replaces the text with text, whose rows are separated by u'\n'
   // (lineBreaks of them).
   void Load(std::u16string text, std::size_t lineBreaks);
+  // Replaces the text as Load does, as one edit that the undo takes back.
+  void Edit(std::u16string text);
   // The text as it stands, a paragraph at a time. The pane must not change
   // while the reader is in use.
   std::unique_ptr<PanePieces> Read() const;

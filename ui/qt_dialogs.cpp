@@ -15,10 +15,10 @@ namespace {
 
 class QtDialogs : public Dialogs {
  public:
-  MessageAnswer ShowMessage(QWidget* owner, const QString& text,
-                            MessageButtons buttons) override {
+  MessageAnswer ShowMessage(QWidget* owner, const QString& text, MessageButtons buttons,
+                            MessageAnswer defaultAnswer) override {
     QMessageBox box(owner);
-    SetUpMessageBox(box, text, buttons);
+    SetUpMessageBox(box, text, buttons, defaultAnswer);
     box.exec();
     const QAbstractButton* clicked = box.clickedButton();
     if (clicked && clicked == box.button(QMessageBox::Ok)) return MessageAnswer::Ok;
@@ -67,10 +67,13 @@ class QtDialogs : public Dialogs {
     return true;
   }
 
-  bool RunSaveDialog(QWidget* owner, std::string& fileName) override {
+  bool RunSaveDialog(QWidget* owner, std::string& fileName, SaveKind kind) override {
+    OpenDialog types;
+    types.Filter = SaveFilter(kind);
+    const QStringList filters = NameFilters(types);
     const QString chosen =
-        QFileDialog::getSaveFileName(owner, QString(), DisplayText(fileName), QString(), nullptr,
-                                     QFileDialog::DontUseNativeDialog);
+        QFileDialog::getSaveFileName(owner, QString(), DisplayText(fileName), filters.join(QStringLiteral(";;")),
+                                     nullptr, QFileDialog::DontUseNativeDialog);
     if (chosen.isEmpty()) return false;
     fileName = EncodeFileName(chosen).toStdString();
     return true;

@@ -18,18 +18,23 @@ class OpenDialog;
 class Dialogs {
  public:
   virtual ~Dialogs() = default;
-  // A modal box with the caption "Tobrin" and no icon; OK is the default.
-  // Cancel, Escape and the close button all answer Cancel.
-  virtual MessageAnswer ShowMessage(QWidget* owner, const QString& text,
-                                    MessageButtons buttons) = 0;
+  // A modal box with the caption "Tobrin" and no icon; defaultAnswer's
+  // button is the default. Cancel, Escape and the close button all answer
+  // Cancel.
+  virtual MessageAnswer ShowMessage(QWidget* owner, const QString& text, MessageButtons buttons,
+                                    MessageAnswer defaultAnswer) = 0;
+  // The same with OK (or Yes) the default.
+  MessageAnswer ShowMessage(QWidget* owner, const QString& text, MessageButtons buttons) {
+    return ShowMessage(owner, text, buttons, FirstAnswer(buttons));
+  }
   // The standard error box: the text, caption "Tobrin", a stop icon, OK.
   virtual void ShowErrorBox(QWidget* owner, const QString& text) = 0;
   // Shows the open dialog pre-filled from dialog; on OK stores the chosen
   // path and filter in it and returns true.
   virtual bool RunOpenDialog(QWidget* owner, OpenDialog& dialog) = 0;
-  // Asks where to save a file, fileName proposed; on OK stores the chosen
-  // path in it and returns true.
-  virtual bool RunSaveDialog(QWidget* owner, std::string& fileName) = 0;
+  // Asks where to save a file of kind, fileName proposed; on OK stores the
+  // chosen path in it and returns true.
+  virtual bool RunSaveDialog(QWidget* owner, std::string& fileName, SaveKind kind) = 0;
   // The renumber dialog (ui/renumber_dialog.h), start and step shown and,
   // on OK, stored; Qt's own unless a test scripts it.
   virtual bool AskRenumbering(QWidget* owner, std::string& start, std::string& step);

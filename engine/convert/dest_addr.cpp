@@ -75,14 +75,19 @@ std::optional<std::int32_t> ReadDestAddr(std::string_view text) {
   return negative ? -magnitude : magnitude;
 }
 
-std::optional<std::string> WarningForDecimalAddress(std::string_view text) {
+std::optional<TwoReadings> DecimalThatLooksHexadecimal(std::string_view text) {
   text = WithoutBlanksAround(text);
   const auto decimal = ParseDigits(text, 10, 2147483647u);
   const auto hex = ParseDigits(text, 16, 0xFFFFFFFFu);
   // A sign, a prefix or a letter makes the reading plain.
   if (!decimal || !hex || *hex % 0x100 != 0 || *decimal % 0x100 == 0) return std::nullopt;
-  return DecimalAddressWarning(text, static_cast<std::uint32_t>(*decimal),
-                                       static_cast<std::uint32_t>(*hex));
+  return TwoReadings{static_cast<std::uint32_t>(*decimal), static_cast<std::uint32_t>(*hex)};
+}
+
+std::optional<std::string> WarningForDecimalAddress(std::string_view text) {
+  const std::optional<TwoReadings> readings = DecimalThatLooksHexadecimal(text);
+  if (!readings) return std::nullopt;
+  return DecimalAddressWarning(WithoutBlanksAround(text), readings->decimal, readings->hex);
 }
 
 std::optional<Warning> AddressWarning(std::string_view text) {

@@ -16,6 +16,16 @@ namespace tobrin {
 // before a run: the run takes the number alone.
 std::optional<std::int32_t> ReadDestAddr(std::string_view text);
 
+// An address of digits alone (blanks around them aside) that ReadDestAddr
+// reads as decimal, though its digits read as hexadecimal give a multiple of
+// $100 and its decimal value is none: "4000", most likely meant as $4000.
+// Its two readings; nothing for any other text.
+struct TwoReadings {
+  std::uint32_t decimal;
+  std::uint32_t hex;
+};
+std::optional<TwoReadings> DecimalThatLooksHexadecimal(std::string_view text);
+
 // A warning for an address of digits alone (blanks around them aside) that
 // ReadDestAddr reads as decimal, though its digits read as hexadecimal give a
 // multiple of $100 and its decimal value is none: "4000", most likely meant

@@ -4,7 +4,7 @@
 
 namespace tobrin {
 
-std::string OutputPathFor(std::string_view sourcePath) {
+std::string_view ExtensionOf(std::string_view sourcePath) {
   // Byte by byte is safe for UTF-8 paths: no byte of a multi-byte character
   // is ".", "/" or "\\" (Windows' own separator). Dots that start a name are
   // part of it, so that .prog gives .prog.mot and not a .mot shared by every
@@ -21,7 +21,11 @@ std::string OutputPathFor(std::string_view sourcePath) {
       extension = i;
     }
   }
-  std::string output(sourcePath.substr(0, extension));
+  return sourcePath.substr(extension);
+}
+
+std::string OutputPathFor(std::string_view sourcePath) {
+  std::string output(sourcePath.substr(0, sourcePath.size() - ExtensionOf(sourcePath).size()));
   output += ".mot";
   return output;
 }

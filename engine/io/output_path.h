@@ -9,6 +9,8 @@ namespace tobrin {
 // last "." of its last component that is not one of the dots it starts
 // with), followed by ".mot".
 std::string OutputPathFor(std::string_view sourcePath);
+// The extension OutputPathFor replaces, its dot included; empty for none.
+std::string_view ExtensionOf(std::string_view path);
 
 // Whether two paths name the same file on disk, however they are spelled
 // (on Windows also through \\.\, \\?\, UNC, another drive or an 8.3

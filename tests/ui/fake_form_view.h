@@ -52,8 +52,16 @@ class FakeView : public ui::FormView {
   std::vector<std::pair<std::string, std::string>> renumberShown;
   std::vector<std::u16string> undo;  // the pane's text before each edit
 
-  MessageAnswer ShowMessage(const std::string& text, MessageButtons buttons) override {
+  std::vector<MessageAnswer> defaults;  // each box's default answer, the one Enter gives
+  // Answers the boxes left unanswered with their default, as Enter does.
+  bool enterAnswers = false;
+
+  using ui::FormView::ShowMessage;
+  MessageAnswer ShowMessage(const std::string& text, MessageButtons buttons,
+                            MessageAnswer defaultAnswer) override {
     messages.push_back(buttons == MessageButtons::Ok ? text : text + "?");
+    defaults.push_back(defaultAnswer);
+    if (enterAnswers && answers.empty()) return defaultAnswer;
     if (buttons == MessageButtons::YesNoCancel && answers.empty()) return MessageAnswer::Cancel;
     if (buttons == MessageButtons::YesNo && answers.empty()) return MessageAnswer::Yes;
     if (buttons == MessageButtons::Ok || answers.empty()) return MessageAnswer::Ok;
@@ -72,8 +80,10 @@ class FakeView : public ui::FormView {
     dialog.FileName = *choice;
     return true;
   }
-  bool ExecuteSaveDialog(std::string& fileName) override {
+  std::vector<ui::SaveKind> saveKinds;  // each save dialog's
+  bool ExecuteSaveDialog(std::string& fileName, ui::SaveKind kind) override {
     proposedNames.push_back(fileName);
+    saveKinds.push_back(kind);
     std::optional<std::string> choice;
     if (!saveChoices.empty()) {
       choice = saveChoices.front();

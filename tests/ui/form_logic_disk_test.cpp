@@ -33,7 +33,7 @@ namespace fs = std::filesystem;
 const std::string kConfirm = "このファイルをＭＯＴ形式に変換します";
 const std::string kChangedQuestion =
     "prog.bas was changed on disk after the window read it, and the window holds edits to it.\n"
-    "Yes: read the file's newer text (the edits are dropped).\n"
+    "Yes: read the file's newer text (Ctrl+Z brings the edits back).\n"
     "No: keep the edits (saving writes over the newer file).\n"
     "Cancel: neither, for now.?";
 
@@ -158,6 +158,44 @@ TEST_F(FormLogicDiskTest, EditsAndAChangeOnDiskAskFirst) {
   EXPECT_EQ(ReadFile(path), "10 A\r\n20 OTHER\r\n");
 }
 
+// Every question that could drop edits keeps them on Enter; reading the
+// newer file is one edit that the undo takes back, and closing with edits the
+// user asked to save never ends with them lost.
+TEST_F(FormLogicDiskTest, EnterKeepsTheWork) {
+  view.enterAnswers = true;
+  for (const bool closing : {false, true}) {
+    SCOPED_TRACE(closing ? "closing" : "saving");
+    view.messages.clear();
+    view.defaults.clear();
+    const std::string path = Open("prog.bas", "10 A\r\n");
+    Type(u"30 MINE\n");
+    WriteElsewhere(path, "10 A\r\n20 OTHER\r\n");
+    if (closing) {
+      EXPECT_TRUE(logic.CanClose());
+      ASSERT_EQ(view.defaults.size(), 2u) << "save first, then the change on disk";
+      EXPECT_EQ(view.defaults[0], MessageAnswer::Yes);
+    } else {
+      logic.Save();
+      ASSERT_EQ(view.defaults.size(), 1u);
+    }
+    EXPECT_EQ(view.defaults.back(), MessageAnswer::No) << "keep the edits";
+    EXPECT_EQ(ReadFile(path), "10 A\r\n30 MINE\r\n");
+  }
+
+  // Choosing the newer text while closing: the window stays, showing it,
+  // and the edits come back with the undo.
+  view.enterAnswers = false;
+  const std::string path = Open("prog.bas", "10 A\r\n");
+  Type(u"30 MINE\n");
+  WriteElsewhere(path, "10 A\r\n20 OTHER\r\n");
+  view.answers = {MessageAnswer::Yes, MessageAnswer::Yes};
+  EXPECT_FALSE(logic.CanClose());
+  EXPECT_EQ(view.pane, u"10 A\n20 OTHER\n");
+  EXPECT_FALSE(view.modified);
+  view.Undo();
+  EXPECT_EQ(view.pane, u"10 A\n30 MINE\n");
+}
+
 // Gone, a folder in its place, or a link to another file: the edits stay,
 // saving goes to Save As, and the other file is never written.
 TEST_F(FormLogicDiskTest, ASourceGoneOrReplacedKeepsTheEdits) {
@@ -224,6 +262,45 @@ TEST_F(FormLogicDiskTest, SaveAsKeepsTheFileForm) {
     EXPECT_EQ(ReadFile(dir / "prog.bas"), bytes);
     EXPECT_NE(ReadFile(dir / "copy.bas"), bytes);
     fs::remove(dir / "copy.bas");
+  }
+}
+
+// Save As offers the program text's types; a name typed bare gets the
+// source's extension (a new text .txt), and a .mot name, which the
+// conversion would write over, is refused and asked again.
+TEST_F(FormLogicDiskTest, SaveAsNamesAProgramText) {
+  const struct {
+    const char* source;  // nothing: a text with no file
+    std::string typed;
+    std::string saved;
+  } cases[] = {
+      {"prog.rkn", "テスト保存", "テスト保存.rkn"},
+      {"prog.bas", "other.txt", "other.txt"},
+      {"prog", "bare", "bare.txt"},
+      {nullptr, "new", "new.txt"},
+      {"prog.bas", "v1.2/prog", "v1.2/prog.bas"},
+  };
+  fs::create_directory(dir / "v1.2");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    if (c.source != nullptr) {
+      Open(c.source, "10 A\r\n");
+    } else {
+      logic.OpenFiles({dir / "none.txt"});  // nothing open: the pane's text is in no file
+      view.errors.clear();
+      view.pane = u"10 NEW\n";
+      view.modified = true;
+    }
+    view.saveKinds.clear();
+    view.saveChoices = {dir / "shown.mot", dir / c.typed};
+    view.messages.clear();
+    logic.SaveAs();
+    EXPECT_EQ(view.saveKinds, (std::vector<ui::SaveKind>{ui::SaveKind::ProgramText, ui::SaveKind::ProgramText}));
+    ASSERT_EQ(view.messages.size(), 1u);
+    EXPECT_TRUE(view.messages[0].starts_with("shown.mot is a name for the S-record file")) << view.messages[0];
+    EXPECT_FALSE(fs::exists(dir / "shown.mot"));
+    EXPECT_TRUE(fs::exists(dir / c.saved));
+    EXPECT_EQ(SourceFileName, dir / c.saved);
   }
 }
 

@@ -204,6 +204,49 @@ TEST_F(FormLogicTest, TheReportTellsTheRunRowByRow) {
   EXPECT_EQ(view.edit1, "convert result is invalid.");
 }
 
+// Digits alone that look hexadecimal ("4000") are asked about before the
+// confirmation: Yes converts at $4000 and the field then says so, No as
+// written, Cancel converts nothing.
+TEST_F(FormLogicTest, AnAddressThatLooksHexadecimalIsAsked) {
+  const struct {
+    MessageAnswer answer;
+    std::string field;    // afterwards
+    std::string address;  // of the data record; empty: nothing written
+  } cases[] = {
+      {MessageAnswer::Yes, "$4000", "4000"},
+      {MessageAnswer::No, "4000", "0FA0"},
+      {MessageAnswer::Cancel, "4000", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.field + " " + c.address);
+    std::filesystem::remove(dir / "prog.mot");
+    Open("prog.txt", "10 A\r\n");
+    view.edit2 = "4000";
+    view.messages.clear();
+    view.answers = {c.answer, MessageAnswer::Ok};
+    logic.Button1Click();
+    ASSERT_FALSE(view.messages.empty());
+    EXPECT_EQ(view.messages[0], "4000 is read as decimal ($0FA0). Convert at $4000??");
+    EXPECT_EQ(view.edit2, c.field);
+    if (c.address.empty()) {
+      EXPECT_EQ(view.messages.size(), 1u) << "no confirmation";
+      EXPECT_FALSE(std::filesystem::exists(dir / "prog.mot"));
+    } else {
+      EXPECT_EQ(view.messages.at(1), kConfirm + "?");
+      EXPECT_EQ(ReadFile(dir / "prog.mot").substr(0, 8), "S10B" + c.address);
+    }
+  }
+  // Written plainly, nothing is asked.
+  for (const char* plain : {"$4000", "0x4000", "16384", "4096"}) {
+    Open("prog.txt", "10 A\r\n");
+    view.edit2 = plain;
+    view.messages.clear();
+    view.answers = {MessageAnswer::Ok};
+    logic.Button1Click();
+    EXPECT_EQ(view.messages, Texts{kConfirm + "?"}) << plain;
+  }
+}
+
 // A result known to be wrong leaves the previous file as it was, after the
 // design's boxes; the report says so, how much too large the program is, and
 // how an address that looks hexadecimal was read.
@@ -228,6 +271,7 @@ TEST_F(FormLogicTest, AnInvalidResultKeepsThePreviousFile) {
   std::filesystem::remove(dir / "prog.mot");
   Open("prog.txt", "10 A\r\n");
   view.edit2 = "4000";
+  view.answers = {MessageAnswer::No, MessageAnswer::Ok};  // as written
   logic.Button1Click();
   EXPECT_EQ(view.edit1, "convert done.");
   ASSERT_TRUE(std::filesystem::exists(dir / "prog.mot"));
@@ -315,9 +359,10 @@ TEST_F(FormLogicTest, FilesNamedFromOutsideOpenTheFirstInFull) {
 
   // A first file that fails: the error box, and the report names the others.
   logic.OpenFiles({dir / "missing.txt", dir / "a.txt"});
-  EXPECT_EQ(view.errors, Texts{CannotOpenMessage(dir / "missing.txt") + "."});
+  const std::string why = CannotOpenMessage(dir / "missing.txt") + ": No such file or directory";
+  EXPECT_EQ(view.errors, Texts{why + "."});
   EXPECT_EQ(view.report, (Texts{"開くのは最初のファイルだけです: " + dir / "missing.txt",
-                                "開かなかったファイル: " + dir / "a.txt"}));
+                                "開かなかったファイル: " + dir / "a.txt", why}));
   EXPECT_EQ(view.edit1, dir / "a.txt") << "the open file stays";
 }
 

@@ -49,6 +49,25 @@ TEST(MessageBox, OkAndCancelWithOkTheDefault) {
             MessageAnswer::Cancel);
 }
 
+// A question whose first answer would drop work has the keeping one as
+// its default: Enter gives it.
+TEST(MessageBox, EnterGivesTheDefaultAnswer) {
+  const struct {
+    MessageButtons buttons;
+    MessageAnswer defaultAnswer;
+  } cases[] = {
+      {MessageButtons::YesNoCancel, MessageAnswer::No},
+      {MessageButtons::YesNoCancel, MessageAnswer::Cancel},
+      {MessageButtons::YesNo, MessageAnswer::No},
+      {MessageButtons::OkCancel, MessageAnswer::Cancel},
+      {MessageButtons::YesNoCancel, MessageAnswer::Yes},
+  };
+  for (const auto& c : cases) {
+    WhenBoxShows([](QMessageBox&) {}, Qt::Key_Return);
+    EXPECT_EQ(CurrentDialogs().ShowMessage(nullptr, "x", c.buttons, c.defaultAnswer), c.defaultAnswer);
+  }
+}
+
 TEST(MessageBox, OkAlone) {
   WhenBoxShows(
       [](QMessageBox& box) {

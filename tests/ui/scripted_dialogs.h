@@ -24,6 +24,7 @@ class ScriptedDialogs : public ui::Dialogs {
     QWidget* owner;
     QString text;
     ui::MessageButtons buttons;
+    ui::MessageAnswer defaultAnswer = ui::MessageAnswer::Ok;
   };
   struct OpenRun {
     QString prefilledName;  // as shown
@@ -41,12 +42,14 @@ class ScriptedDialogs : public ui::Dialogs {
   // it proposed.
   std::deque<std::optional<QString>> saveChoices;
   std::vector<QString> proposedNames;
+  std::vector<ui::SaveKind> saveKinds;
   // The open dialog's choices: a path, or nothing for Cancel.
   std::deque<std::optional<QString>> choices;
 
-  ui::MessageAnswer ShowMessage(QWidget* owner, const QString& text,
-                                ui::MessageButtons buttons) override {
-    messages.push_back({owner, text, buttons});
+  using ui::Dialogs::ShowMessage;
+  ui::MessageAnswer ShowMessage(QWidget* owner, const QString& text, ui::MessageButtons buttons,
+                                ui::MessageAnswer defaultAnswer) override {
+    messages.push_back({owner, text, buttons, defaultAnswer});
     if (buttons == ui::MessageButtons::YesNoCancel && answers.empty()) return ui::MessageAnswer::No;
     if (buttons == ui::MessageButtons::YesNo && answers.empty()) return ui::MessageAnswer::Yes;
     if (buttons == ui::MessageButtons::Ok || answers.empty()) return ui::MessageAnswer::Ok;
@@ -69,7 +72,8 @@ class ScriptedDialogs : public ui::Dialogs {
     return true;
   }
 
-  bool RunSaveDialog(QWidget*, std::string& fileName) override {
+  bool RunSaveDialog(QWidget*, std::string& fileName, ui::SaveKind kind) override {
+    saveKinds.push_back(kind);
     proposedNames.push_back(ui::DisplayText(fileName));
     std::optional<QString> choice;
     if (!saveChoices.empty()) {

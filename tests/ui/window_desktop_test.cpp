@@ -113,7 +113,9 @@ TEST_F(WindowDesktopTest, FileArgumentOpensAsIfChosenInTheDialog) {
 TEST_F(WindowDesktopTest, MissingFileArgumentShowsTheErrorBoxAndTheWindowGoesOn) {
   const WindowState start = State();
   form.OpenFiles({Path("missing.txt")});
-  EXPECT_EQ(dialogs.errors, std::vector<QString>{"ﾌｧｲﾙ " + Path("missing.txt") + " は開けません."});
+  // Named from outside, the box says why.
+  EXPECT_EQ(dialogs.errors,
+            std::vector<QString>{"ﾌｧｲﾙ " + Path("missing.txt") + " は開けません: No such file or directory."});
   EXPECT_EQ(State(), start);
 
   // Still usable: the dialog offers the failed name, and another file opens
@@ -160,9 +162,11 @@ TEST_F(WindowDesktopTest, OfSeveralDroppedFilesTheFirstOpensAndTheReportSaysSo) 
   // A failed first file: its error box, and the report names the others.
   auto failing = FilesData({Path("missing.txt"), Path("b.txt")});
   EXPECT_TRUE(Drop(&form, failing.get()));
-  EXPECT_EQ(dialogs.errors, std::vector<QString>{"ﾌｧｲﾙ " + Path("missing.txt") + " は開けません."});
+  EXPECT_EQ(dialogs.errors,
+            std::vector<QString>{"ﾌｧｲﾙ " + Path("missing.txt") + " は開けません: No such file or directory."});
   EXPECT_EQ(State(), OpenedState(Path("a.txt"), "10 A\n"));
-  EXPECT_EQ(Report().size(), 2);
+  ASSERT_EQ(Report().size(), 3);
+  EXPECT_EQ(Report()[2], "ﾌｧｲﾙ " + Path("missing.txt") + " は開けません: No such file or directory");
 
   // The next open starts a new report.
   OpenFile("b.txt", "20 B\r\n");
@@ -244,6 +248,28 @@ TEST_F(WindowDesktopTest, CtrlRRenumbersThePaneAsOneEdit) {
   form.Memo1->redo();
   QTest::keyClick(form.Memo1, Qt::Key_S, Qt::ControlModifier);
   EXPECT_EQ(ReadFile(dir / "prog.txt"), "100 GOTO 110\r\n110 GOSUB 100\r\n");
+  EXPECT_TRUE(dialogs.errors.empty());
+}
+
+// The report's rows are about the text they were made for: typing or an
+// undo puts one row above them that says the text changed since; the
+// window's own changes (reading, renumbering, converting) do not.
+TEST_F(WindowDesktopTest, ReportRowsOlderThanTheTextSaySo) {
+  const QString changed = "The text changed since the rows below were made.";
+  ShowActive();
+  OpenFile("prog.txt", "5 GOTO 7\r\n7 GOSUB 5\r\n");
+  EXPECT_NE(Report().value(0), changed);
+  dialogs.renumberAnswers.push_back(std::pair<std::string, std::string>{"100", "10"});
+  QTest::keyClick(form.Memo1, Qt::Key_R, Qt::ControlModifier);
+  ASSERT_TRUE(Report().value(0).startsWith("2 lines")) << Report().value(0).toStdString();
+  const qsizetype rows = Report().size();
+  form.Memo1->undo();
+  EXPECT_EQ(Report().value(0), changed);
+  QTest::keyClicks(form.Memo1, "9");
+  EXPECT_EQ(Report().size(), rows + 1) << "said once";
+  dialogs.answers = {MessageAnswer::Yes, MessageAnswer::Ok};  // save first, then convert
+  Convert();
+  EXPECT_NE(Report().value(0), changed);
   EXPECT_TRUE(dialogs.errors.empty());
 }
 

@@ -539,6 +539,11 @@ void TForm1::Command(int id, int code) {
     if (code == LBN_DBLCLK) ActivateReportRow();
     return;
   }
+  if (id == kMemo1Id) {
+    // Typing, undo, paste: the report's rows are then about an older text.
+    if (code == EN_CHANGE) logic_.PaneEdited();
+    return;
+  }
   if (code != BN_CLICKED) return;
   switch (id) {
     case kButton1Id:
@@ -674,15 +679,18 @@ void TForm1::Button1Click(HWND /*Sender*/) { logic_.Button1Click(); }
 
 void TForm1::RadioGroup1Click(HWND /*Sender*/) { logic_.RadioGroup1Click(); }
 
-MessageAnswer TForm1::ShowMessage(const std::string& text, MessageButtons buttons) {
-  return win32::ShowMessage(window_, text, buttons);
+MessageAnswer TForm1::ShowMessage(const std::string& text, MessageButtons buttons,
+                                  MessageAnswer defaultAnswer) {
+  return win32::ShowMessage(window_, text, buttons, defaultAnswer);
 }
 
 void TForm1::ShowErrorBox(const std::string& text) { win32::ShowErrorBox(window_, text); }
 
 bool TForm1::ExecuteOpenDialog(OpenDialog& dialog) { return win32::RunOpenDialog(window_, dialog); }
 
-bool TForm1::ExecuteSaveDialog(std::string& fileName) { return win32::RunSaveDialog(window_, fileName); }
+bool TForm1::ExecuteSaveDialog(std::string& fileName, SaveKind kind) {
+  return win32::RunSaveDialog(window_, fileName, kind);
+}
 
 void TForm1::LoadPane(std::u16string text, std::size_t lineBreaks) {
   // The edit control's rows end in CR LF.

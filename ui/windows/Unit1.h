@@ -79,11 +79,11 @@ class TForm1 : private tobrin::ui::FormView {
   void SelectRadio(int index);
 
   // The view the logic talks to.
-  tobrin::ui::MessageAnswer ShowMessage(const std::string& text,
-                                        tobrin::ui::MessageButtons buttons) override;
+  tobrin::ui::MessageAnswer ShowMessage(const std::string& text, tobrin::ui::MessageButtons buttons,
+                                        tobrin::ui::MessageAnswer defaultAnswer) override;
   void ShowErrorBox(const std::string& text) override;
   bool ExecuteOpenDialog(tobrin::ui::OpenDialog& dialog) override;
-  bool ExecuteSaveDialog(std::string& fileName) override;
+  bool ExecuteSaveDialog(std::string& fileName, tobrin::ui::SaveKind kind) override;
   void LoadPane(std::u16string text, std::size_t lineBreaks) override;
   std::unique_ptr<tobrin::ui::PanePieces> ReadPane() override;
   void ClearPane() override;

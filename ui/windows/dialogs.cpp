@@ -14,15 +14,40 @@ namespace {
 
 std::wstring Wide(std::string_view utf8) { return tobrin::windows::WideFromUtf8(utf8); }
 
+// "description\0patterns\0...\0", the patterns separated by ";".
+std::wstring FilterText(const OpenDialog& dialog) {
+  std::wstring filter;
+  for (const OpenDialog::Entry& entry : dialog.Entries()) {
+    filter += Wide(entry.description);
+    filter += L'\0';
+    for (std::size_t i = 0; i < entry.patterns.size(); ++i) {
+      if (i > 0) filter += L';';
+      filter += Wide(entry.patterns[i]);
+    }
+    filter += L'\0';
+  }
+  filter += L'\0';
+  return filter;
+}
+
 }  // namespace
 
-MessageAnswer ShowMessage(HWND owner, const std::string& text, MessageButtons buttons) {
+MessageAnswer ShowMessage(HWND owner, const std::string& text, MessageButtons buttons,
+                          MessageAnswer defaultAnswer) {
   const UINT kind = buttons == MessageButtons::OkCancel      ? MB_OKCANCEL
                     : buttons == MessageButtons::YesNoCancel ? MB_YESNOCANCEL
                     : buttons == MessageButtons::YesNo       ? MB_YESNO
                                                              : MB_OK;
+  // The buttons in their order: OK Cancel, or Yes No Cancel.
+  UINT defaultButton = MB_DEFBUTTON1;
+  if (defaultAnswer == MessageAnswer::No ||
+      (defaultAnswer == MessageAnswer::Cancel && buttons == MessageButtons::OkCancel)) {
+    defaultButton = MB_DEFBUTTON2;
+  } else if (defaultAnswer == MessageAnswer::Cancel && buttons == MessageButtons::YesNoCancel) {
+    defaultButton = MB_DEFBUTTON3;
+  }
   const int answer = MessageBoxW(owner, Wide(text).c_str(), Wide(kApplicationTitle).c_str(),
-                                 kind | MB_DEFBUTTON1 | MB_APPLMODAL);
+                                 kind | defaultButton | MB_APPLMODAL);
   switch (answer) {
     case IDOK:
       return MessageAnswer::Ok;
@@ -41,18 +66,7 @@ void ShowErrorBox(HWND owner, const std::string& text) {
 }
 
 bool RunOpenDialog(HWND owner, OpenDialog& dialog) {
-  // "description\0patterns\0...\0", the patterns separated by ";".
-  std::wstring filter;
-  for (const OpenDialog::Entry& entry : dialog.Entries()) {
-    filter += Wide(entry.description);
-    filter += L'\0';
-    for (std::size_t i = 0; i < entry.patterns.size(); ++i) {
-      if (i > 0) filter += L';';
-      filter += Wide(entry.patterns[i]);
-    }
-    filter += L'\0';
-  }
-  filter += L'\0';
+  const std::wstring filter = FilterText(dialog);
 
   // Long enough for a long path.
   std::wstring file(32768, L'\0');
@@ -86,19 +100,23 @@ bool RunOpenDialog(HWND owner, OpenDialog& dialog) {
   return true;
 }
 
-bool RunSaveDialog(HWND owner, std::string& fileName) {
-  static constexpr wchar_t kFilter[] = L"S-record (*.mot)\0*.mot\0All files (*.*)\0*.*\0";
+bool RunSaveDialog(HWND owner, std::string& fileName, SaveKind kind) {
+  OpenDialog types;
+  types.Filter = SaveFilter(kind);
+  const std::wstring filter = FilterText(types);
   std::wstring file(32768, L'\0');
   const std::wstring proposed = Wide(fileName);
   if (proposed.size() < file.size()) std::copy(proposed.begin(), proposed.end(), file.begin());
   OPENFILENAMEW save{};
   save.lStructSize = sizeof save;
   save.hwndOwner = owner;
-  save.lpstrFilter = kFilter;
+  save.lpstrFilter = filter.c_str();
   save.nFilterIndex = 1;
   save.lpstrFile = file.data();
   save.nMaxFile = static_cast<DWORD>(file.size());
-  save.lpstrDefExt = L"mot";
+  // A name typed without an extension gets the first type's; the window
+  // adds the source's to a program text's.
+  if (kind == SaveKind::SRecord) save.lpstrDefExt = L"mot";
   save.Flags = OFN_EXPLORER | OFN_ENABLESIZING | OFN_NOCHANGEDIR | OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST;
   if (!GetSaveFileNameW(&save)) return false;
   fileName = tobrin::windows::Utf8FromWide(file.c_str());
