@@ -1,16 +1,19 @@
 #include "ui/Unit1.h"
 
 #include <QCloseEvent>
+#include <QMouseEvent>
 #include <QFont>
 #include <QShortcut>
 #include <QTextCursor>
 #include <QTextDocument>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <utility>
 
 #include "ui/file_names.h"
+#include "ui/find_dialog.h"
 #include "ui/pane_text.h"
 #include "ui/qt_dialogs.h"
 #include "ui/renumber_dialog.h"
@@ -66,6 +69,7 @@ TForm1::TForm1(QWidget* parent, SettingsStore* settings)
   LayOutControls();
   ConnectHandlers();
   ConnectKeys();
+  ConnectNavigation();
   RestoreLook();
   logic_.RestoreSettings();
 }
@@ -227,6 +231,7 @@ void TForm1::ConnectKeys() {
 }
 
 void TForm1::RunCommand(design::Command command) {
+  if (navigation_.RunCommand(command)) return;
   if (logic_.RunKeyCommand(command)) return;
   switch (command) {
     case design::Command::Open:
@@ -361,3 +366,69 @@ void TForm1::GiveReportRoom(bool toReport) {
   split_ = {toReport, design::kReportLeastHeight};
   LayOutControls();
 }
+
+namespace {
+
+// Ctrl+click in the pane follows the reference clicked on, once the click
+// has put the cursor there.
+class FollowOnControlClick : public QObject {
+ public:
+  FollowOnControlClick(QObject* parent, std::function<void()> follow) : QObject(parent), follow_(std::move(follow)) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::MouseButtonRelease) {
+      const auto* mouse = static_cast<QMouseEvent*>(event);
+      if (mouse->button() == Qt::LeftButton && (mouse->modifiers() & Qt::ControlModifier)) {
+        QMetaObject::invokeMethod(this, [this] { follow_(); }, Qt::QueuedConnection);
+      }
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  std::function<void()> follow_;
+};
+
+}  // namespace
+
+void TForm1::ConnectNavigation() {
+  Memo1->viewport()->installEventFilter(new FollowOnControlClick(this, [this] { navigation_.FollowReference(); }));
+}
+
+std::pair<PanePlace, PanePlace> TForm1::PaneSelection() {
+  const QTextCursor cursor = Memo1->textCursor();
+  return {Memo1->PlaceOf(cursor.selectionStart()), Memo1->PlaceOf(cursor.selectionEnd())};
+}
+
+PanePlace TForm1::PaneCursor() { return Memo1->PlaceOf(Memo1->textCursor().position()); }
+
+void TForm1::SelectPaneRange(PanePlace start, PanePlace end) {
+  QTextCursor cursor(Memo1->document());
+  cursor.setPosition(Memo1->PositionOf(start));
+  cursor.setPosition(Memo1->PositionOf(end), QTextCursor::KeepAnchor);
+  Memo1->setTextCursor(cursor);
+  Memo1->ensureCursorVisible();
+  Memo1->setFocus();
+}
+
+void TForm1::ReplacePaneRange(PanePlace start, PanePlace end, std::u16string text) {
+  tobrin::ui::ShowSeparatorsAsStandIns(text);
+  QTextCursor cursor(Memo1->document());
+  cursor.setPosition(Memo1->PositionOf(start));
+  cursor.setPosition(Memo1->PositionOf(end), QTextCursor::KeepAnchor);
+  cursor.beginEditBlock();
+  cursor.insertText(QString::fromStdU16String(text));
+  cursor.endEditBlock();
+  Memo1->setTextCursor(cursor);
+}
+
+void TForm1::ShowFindDialog(bool replace, const FindRequest& request) {
+  if (FindDialog1 == nullptr) {
+    FindDialog1 = new tobrin::ui::FindDialog(
+        this, [this](const FindRequest& asked, FindAction action) { navigation_.Act(asked, action); });
+  }
+  FindDialog1->Show(replace, request);
+}
+
+bool TForm1::AskGoTo(std::string& answer) { return CurrentDialogs().AskGoTo(this, answer); }
