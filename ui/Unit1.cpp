@@ -6,6 +6,7 @@
 #include <QShortcut>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTimer>
 
 #include <algorithm>
 #include <functional>
@@ -17,6 +18,7 @@
 #include "ui/pane_text.h"
 #include "ui/qt_dialogs.h"
 #include "ui/renumber_dialog.h"
+#include "ui/status_line.h"
 #include "ui/window_input.h"
 
 using namespace tobrin::ui;
@@ -64,7 +66,8 @@ TForm1::TForm1(QWidget* parent, SettingsStore* settings)
   setWindowTitle(QString::fromStdString(design::WindowTitle()));
   setFont(DesignFont(design::kFormFont));
   move(design::kStartPosition.x, design::kStartPosition.y);
-  resize(design::kStartSize.width, design::kStartSize.height);
+  // The design's size, and the status line below it.
+  resize(design::kStartSize.width, design::kStartSize.height + kStatusHeight);
   CreateControls();
   LayOutControls();
   ConnectHandlers();
@@ -169,8 +172,8 @@ void TForm1::LayOutControls() {
   // least size grows with it.
   const int labelWidth = design::AddressLabelWidth(Label1->sizeHint().width());
   const design::Size least = design::LeastSize(labelWidth);
-  setMinimumSize(least.width, least.height);
-  const design::Places places = design::LayOut({width(), height()}, split_, labelWidth);
+  setMinimumSize(least.width, least.height + kStatusHeight);
+  const design::Places places = design::LayOut(WithoutStatus({width(), height()}), split_, labelWidth);
   const auto place = [](QWidget* control, const design::Rect& rect) {
     control->setGeometry(rect.left, rect.top, rect.width, rect.height);
   };
@@ -182,6 +185,7 @@ void TForm1::LayOutControls() {
   place(Button1, places.convert);
   place(Button2, places.open);
   PaneSplitter->setSizes({places.pane.height, places.report.height});
+  if (StatusLine != nullptr) place(StatusLine, StatusPlace({width(), height()}));
 }
 
 void TForm1::resizeEvent(QResizeEvent* event) {
@@ -231,6 +235,8 @@ void TForm1::ConnectKeys() {
 }
 
 void TForm1::RunCommand(design::Command command) {
+  // Once the command has run, whatever it changed.
+  QTimer::singleShot(0, this, [this] { UpdateStatus(); });
   if (navigation_.RunCommand(command)) return;
   if (logic_.RunKeyCommand(command)) return;
   switch (command) {
@@ -394,6 +400,28 @@ class FollowOnControlClick : public QObject {
 
 void TForm1::ConnectNavigation() {
   Memo1->viewport()->installEventFilter(new FollowOnControlClick(this, [this] { navigation_.FollowReference(); }));
+
+  StatusLine = new QLabel(this);
+  StatusLine->setObjectName(QStringLiteral("StatusLine"));
+  StatusLine->setTextFormat(Qt::PlainText);
+  StatusLine->setContentsMargins(4, 0, 4, 0);
+  LayOutControls();
+  // Each a small change: the cursor's row alone is read.
+  const auto update = [this] { UpdateStatus(); };
+  connect(Memo1, &QPlainTextEdit::cursorPositionChanged, this, update);
+  connect(Memo1, &QPlainTextEdit::textChanged, this, update);
+  connect(Memo1, &QPlainTextEdit::modificationChanged, this, update);
+  connect(Edit2, &QLineEdit::textChanged, this, update);
+  connect(RadioGroup1, &RadioGroup::Clicked, this, update);
+  connect(Button1, &QPushButton::clicked, this, update);
+  connect(Button2, &QPushButton::clicked, this, update);
+  UpdateStatus();
+}
+
+void TForm1::UpdateStatus() {
+  if (StatusLine == nullptr) return;
+  const std::u16string row = Memo1->RowAt(Memo1->textCursor().position()).toStdU16String();
+  StatusLine->setText(DisplayText(StatusText(logic_, *this, row)));
 }
 
 std::pair<PanePlace, PanePlace> TForm1::PaneSelection() {

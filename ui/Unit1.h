@@ -121,8 +121,11 @@ class TForm1 : public QWidget, private tobrin::ui::FormView {
   void ReplacePaneRange(tobrin::ui::PanePlace start, tobrin::ui::PanePlace end, std::u16string text) override;
   void ShowFindDialog(bool replace, const tobrin::ui::FindRequest& request) override;
   bool AskGoTo(std::string& answer) override;
+  // The status line told what it tells now (ui/status_line.h).
+  void UpdateStatus();
 
  public:
+  QLabel* StatusLine = nullptr;  // below the design's controls
   tobrin::ui::PaneNavigation navigation_{*this};
   tobrin::ui::FindDialog* FindDialog1 = nullptr;  // made when first asked for
 };

@@ -147,6 +147,17 @@ int PaneWidget::PositionOf(PanePlace place) const {
   return block.position() + static_cast<int>(start + column);
 }
 
+QString PaneWidget::RowAt(int position) const {
+  const QTextBlock block = document()->findBlock(position);
+  const QString text = block.text();
+  if (!grouped_) return text;
+  const int inBlock = position - block.position();
+  const qsizetype start = text.left(inBlock).lastIndexOf(QChar::LineSeparator) + 1;
+  qsizetype end = text.indexOf(QChar::LineSeparator, inBlock);
+  if (end < 0) end = text.size();
+  return text.mid(start, end - start);
+}
+
 std::string PaneWidget::Bytes() const {
   // The paragraphs as the reader hands them back (the raw text, which
   // toPlainText() is not: it turns no-break spaces into blanks).

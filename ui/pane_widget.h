@@ -42,6 +42,8 @@ class PaneWidget : public QPlainTextEdit {
   // U+FDD2 to U+FDD4 take one more there (ShowSeparatorsAsStandIns).
   PanePlace PlaceOf(int position) const;
   int PositionOf(PanePlace place) const;
+  // The text of the row at a position, as the document shows it.
+  QString RowAt(int position) const;
 
   // The pane's text in code page 932, line breaks as "\n": what the pane
   // hands back, in one piece, for tests and benchmarks.

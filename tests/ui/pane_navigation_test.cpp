@@ -11,7 +11,11 @@
 #include <vector>
 
 #include "fake_form_view.h"
+#include "engine_support.h"
+#include "temp_dir.h"
+#include "ui/form_logic.h"
 #include "ui/pane_lines.h"
+#include "ui/status_line.h"
 #include "ui/text_search.h"
 
 namespace tobrin {
@@ -285,6 +289,43 @@ TEST_F(PaneNavigationTest, KeepsOnlyTheLatestPlaces) {
   }
   EXPECT_EQ(navigation.BackPlaces().size(), ui::PaneNavigation::kMaxBackPlaces);
   EXPECT_EQ(navigation.BackPlaces().front(), (PanePlace{2, 5}));
+}
+
+TEST(StatusLine, TellsThePlaceTheFileAndTheConversion) {
+  using F = ui::StatusFacts;
+  const struct {
+    F facts;
+    std::string text;
+  } cases[] = {
+      {F{{1, 0}, u"", "", false, "", 1, "$10000"}, "row 1, column 1  |  no file"},
+      {F{{2, 4}, u"300 PRINT", "", true, "", 1, "$10000"}, "row 2, column 5  |  line 300  |  text in no file"},
+      {F{{3, 0}, u"  PRINT", "/d/prog.bas", false, "/d/prog.mot", 0, "$4000"},
+       "row 3, column 1  |  prog.bas  |  converts to prog.mot, H8/3664 at $4000"},
+      {F{{3, 9}, u"\t20 END", "C:\\d\\prog.bas", true, "C:\\d\\prog.mot", 1, "0x8000"},
+       "row 3, column 10  |  line 20  |  prog.bas, edited  |  converts to prog.mot, Others at 0x8000"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(ui::StatusText(c.facts), c.text);
+  }
+}
+
+TEST(StatusLine, FollowsTheLogicAndTheView) {
+  SourceFileName.clear();
+  testing::TempDir dir;
+  FakeView view;
+  ui::FormLogic logic{view};
+  testing::WriteFile(dir / "prog.bas", "10 GOTO 10\r\n");
+  view.choices.push_back(dir / "prog.bas");
+  logic.Button2Click();
+  view.selStart = view.selEnd = {1, 3};
+  EXPECT_EQ(ui::StatusText(logic, view, u"10 GOTO 10"),
+            "row 1, column 4  |  line 10  |  prog.bas  |  converts to prog.mot, Others at $10000");
+  view.modified = true;
+  view.radioIndex = 0;
+  view.edit2 = "$4000";
+  EXPECT_EQ(ui::StatusText(logic, view, u"10 GOTO 10"),
+            "row 1, column 4  |  line 10  |  prog.bas, edited  |  converts to prog.mot, H8/3664 at $4000");
 }
 
 }  // namespace

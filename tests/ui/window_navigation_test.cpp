@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTextBlock>
 
 #include "ui/find_dialog.h"
 #include "window_fixture.h"
@@ -54,9 +55,10 @@ TEST_F(WindowNavigationTest, FindsWithTheDialogAndTheKeys) {
   EXPECT_EQ(Cursor(), std::make_pair(1, 5));
   Key(Qt::Key_F3, Qt::ShiftModifier);  // round the start
   EXPECT_EQ(Cursor(), std::make_pair(2, 5));
+  form.FindDialog1->PatternField->setText("gosub");
   form.FindDialog1->MatchCase->setChecked(true);
   form.FindDialog1->FindNextButton->click();
-  EXPECT_EQ(dialogs.MessageTexts(), std::vector<QString>{"Cannot find \"go\"."}) << "GO is not go";
+  EXPECT_EQ(dialogs.MessageTexts(), std::vector<QString>{"Cannot find \"gosub\"."}) << "GOSUB is not gosub";
 }
 
 TEST_F(WindowNavigationTest, ReplacesEveryMatchAsOneEdit) {
@@ -72,7 +74,7 @@ TEST_F(WindowNavigationTest, ReplacesEveryMatchAsOneEdit) {
   form.FindDialog1->PatternField->setText("0");
   form.FindDialog1->ReplacementField->setText("00");
   form.FindDialog1->ReplaceAllButton->click();
-  EXPECT_EQ(form.Memo1->Bytes(), "100 GOSUB 1000\n200 goto 100\n1000 PRINT \"OK\"\n1100 RETURN\n");
+  EXPECT_EQ(form.Memo1->Bytes(), "100 GOSUB 10000\n200 goto 100\n10000 PRINT \"OK\"\n1100 RETURN\n");
   form.Memo1->undo();
   EXPECT_EQ(form.Memo1->Bytes(), "10 GOSUB 100\n20 goto 10\n100 PRINT \"OK\"\n110 RETURN\n");
   form.Memo1->undo();

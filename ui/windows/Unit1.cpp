@@ -12,6 +12,7 @@
 #include "engine/io/windows/wide_text.h"
 #include "ui/pane_text.h"
 #include "ui/windows/dialogs.h"
+#include "ui/status_line.h"
 #include "ui/windows/renumber_dialog.h"
 
 using namespace tobrin::ui;
@@ -41,6 +42,8 @@ enum ControlId : int {
 
 // Files dropped on the window, opened once the drop has ended.
 constexpr UINT kOpenDropped = WM_APP + 1;
+// The status line's timer.
+constexpr UINT_PTR kStatusTimer = 1;
 constexpr UINT kLookAtSource = WM_APP + 2;
 // The least size, set again after a resize below it has ended.
 constexpr UINT kHoldLeastSize = WM_APP + 3;
@@ -147,7 +150,9 @@ TForm1* TForm1::Create(HINSTANCE instance, SettingsStore* settings) {
   const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
   ReleaseDC(nullptr, screen);
   const DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
-  RECT frame{0, 0, MulDiv(design::kStartSize.width, dpi, 96), MulDiv(design::kStartSize.height, dpi, 96)};
+  // The design's size, and the status line below it.
+  RECT frame{0, 0, MulDiv(design::kStartSize.width, dpi, 96),
+             MulDiv(design::kStartSize.height + kStatusHeight, dpi, 96)};
   AdjustWindowRectEx(&frame, style, FALSE, 0);
   const std::wstring caption = Wide(design::WindowTitle());
   HWND window = CreateWindowExW(0, kWindowClass, caption.c_str(), style,
@@ -159,6 +164,7 @@ TForm1* TForm1::Create(HINSTANCE instance, SettingsStore* settings) {
   form->dpi_ = dpi;
   SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
   form->CreateControls(instance);
+  form->CreateStatusLine(instance);
   form->LayOutControls();
   form->RestoreLook();
   form->logic_.RestoreSettings();
@@ -174,7 +180,7 @@ void TForm1::RestoreLook() {
   if (settings_ == nullptr) return;
   // In the design's units.
   const design::Size least = design::LeastSize(labelWidth_);
-  if (const auto size = StoredSize(*settings_, least.width, least.height)) {
+  if (const auto size = StoredSize(*settings_, least.width, least.height + kStatusHeight)) {
     RECT frame{0, 0, Scaled(size->first), Scaled(size->second)};
     AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_STYLE)), FALSE, 0);
     SetWindowPos(window_, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
@@ -291,7 +297,8 @@ void TForm1::LayOutControls() {
   RECT client{};
   GetClientRect(window_, &client);
   const design::Places places =
-      design::LayOut({MulDiv(client.right, 96, dpi_), MulDiv(client.bottom, 96, dpi_)}, split_, labelWidth_);
+      design::LayOut(WithoutStatus({MulDiv(client.right, 96, dpi_), MulDiv(client.bottom, 96, dpi_)}), split_,
+                     labelWidth_);
   const std::pair<HWND, design::Rect> controls[] = {
       {Edit1, places.fileName},
       {Memo1, places.pane},
@@ -312,6 +319,12 @@ void TForm1::LayOutControls() {
                                SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOCOPYBITS);
   }
   if (positions) EndDeferWindowPos(positions);
+  if (statusLine_ != nullptr) {
+    const design::Rect status = StatusPlace({MulDiv(client.right, 96, dpi_), MulDiv(client.bottom, 96, dpi_)});
+    SetWindowPos(statusLine_, nullptr, Scaled(status.left) + Scaled(4), Scaled(status.top) + Scaled(2),
+                 Scaled(status.width) - Scaled(8), Scaled(status.height) - Scaled(2),
+                 SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOCOPYBITS);
+  }
   // Everything drawn anew: bits copied from the old places leave gaps where
   // the window has just grown.
   RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
@@ -319,7 +332,7 @@ void TForm1::LayOutControls() {
 
 RECT TForm1::LeastFrame() const {
   const design::Size least = design::LeastSize(labelWidth_);
-  RECT frame{0, 0, Scaled(least.width), Scaled(least.height)};
+  RECT frame{0, 0, Scaled(least.width), Scaled(least.height + kStatusHeight)};
   AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_STYLE)), FALSE, 0);
   return frame;
 }
@@ -344,6 +357,10 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   static const UINT findMessage = RegisterWindowMessageW(FINDMSGSTRINGW);
   if (message == findMessage && findMessage != 0) {
     FindDialogTold(*reinterpret_cast<const FINDREPLACEW*>(lParam));
+    return 0;
+  }
+  if (message == WM_TIMER && wParam == kStatusTimer) {
+    UpdateStatus();
     return 0;
   }
   switch (message) {
@@ -912,3 +929,34 @@ bool TForm1::TakeFindDialogMessage(MSG& msg) {
 }
 
 bool TForm1::AskGoTo(std::string& answer) { return tobrin::ui::windows::AskGoTo(window_, answer); }
+
+void TForm1::CreateStatusLine(HINSTANCE instance) {
+  statusLine_ = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX | SS_ENDELLIPSIS,
+                                0, 0, 0, 0, window_, nullptr, instance, nullptr);
+  if (statusLine_ == nullptr) return;
+  SendMessageW(statusLine_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+  UpdateStatus();
+  SetTimer(window_, kStatusTimer, 200, nullptr);
+}
+
+void TForm1::UpdateStatus() {
+  if (statusLine_ == nullptr) return;
+  Guard([&] {
+    // The cursor's row alone, read from the control.
+    const PanePlace cursor = PaneCursor();
+    std::u16string row;
+    const LRESULT start = SendMessageW(Memo1, EM_LINEINDEX, static_cast<WPARAM>(cursor.row - 1), 0);
+    if (start >= 0) {
+      const auto length = static_cast<std::size_t>(SendMessageW(Memo1, EM_LINELENGTH, static_cast<WPARAM>(start), 0));
+      std::wstring line(std::max<std::size_t>(length, 1), L'\0');
+      line[0] = static_cast<wchar_t>(std::min<std::size_t>(line.size(), 0xFFFF));
+      const auto got = static_cast<std::size_t>(
+          SendMessageW(Memo1, EM_GETLINE, static_cast<WPARAM>(cursor.row - 1), reinterpret_cast<LPARAM>(line.data())));
+      row.assign(line.begin(), line.begin() + static_cast<std::ptrdiff_t>(std::min(got, length)));
+    }
+    const std::wstring text = Wide(StatusText(logic_, *this, row));
+    if (text == statusShown_) return;
+    statusShown_ = text;
+    SetWindowTextW(statusLine_, text.c_str());
+  });
+}

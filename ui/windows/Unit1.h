@@ -152,6 +152,10 @@ class TForm1 : private tobrin::ui::FormView {
   tobrin::ui::PanePlace PanePlaceAt(LRESULT offset) const;
   // What the find dialog told the window (FINDMSGSTRING).
   void FindDialogTold(const FINDREPLACEW& told);
+  // The status line below the design's controls (ui/status_line.h), told
+  // anew a few times a second: the edit control tells no cursor moves.
+  void CreateStatusLine(HINSTANCE instance);
+  void UpdateStatus();
 
   tobrin::ui::PaneNavigation navigation_{*this};
   HWND findDialog_ = nullptr;  // open: the find or the replace dialog
@@ -159,6 +163,8 @@ class TForm1 : private tobrin::ui::FormView {
   FINDREPLACEW find_{};        // the dialog's, for as long as it is open
   wchar_t findWhat_[256] = {};
   wchar_t replaceWith_[256] = {};
+  HWND statusLine_ = nullptr;
+  std::wstring statusShown_;
 };
 
 // The one main window; the owner of every message box.
