@@ -87,6 +87,7 @@ TEST_F(WindowNavigationTest, GoesToALineAndARowFollowsAReferenceAndGoesBack) {
   dialogs.goToAnswers = {"110", "#2"};
   Key(Qt::Key_G, Qt::ControlModifier);
   EXPECT_EQ(Cursor(), std::make_pair(4, 0));
+  EXPECT_EQ(form.StatusLine->text(), "row 4, column 1  |  line 110  |  prog.txt  |  converts to prog.mot, Others at $10000");
   Key(Qt::Key_G, Qt::ControlModifier);
   EXPECT_EQ(Cursor(), std::make_pair(2, 0));
   Key(Qt::Key_End);
