@@ -126,8 +126,10 @@ class TForm1 : public QWidget, private tobrin::ui::FormView {
 
  public:
   QLabel* StatusLine = nullptr;  // below the design's controls
-  tobrin::ui::PaneNavigation navigation_{*this};
   tobrin::ui::FindDialog* FindDialog1 = nullptr;  // made when first asked for
+
+ private:
+  tobrin::ui::PaneNavigation navigation_{*this};
 };
 
 // The one main window; the owner of every message box.
