@@ -1,19 +1,24 @@
 #include "ui/Unit1.h"
 
 #include <QCloseEvent>
+#include <QMouseEvent>
 #include <QFont>
 #include <QShortcut>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTimer>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <utility>
 
 #include "ui/file_names.h"
+#include "ui/find_dialog.h"
 #include "ui/pane_text.h"
 #include "ui/qt_dialogs.h"
 #include "ui/renumber_dialog.h"
+#include "ui/status_line.h"
 #include "ui/window_input.h"
 
 using namespace tobrin::ui;
@@ -61,11 +66,13 @@ TForm1::TForm1(QWidget* parent, SettingsStore* settings)
   setWindowTitle(QString::fromStdString(design::WindowTitle()));
   setFont(DesignFont(design::kFormFont));
   move(design::kStartPosition.x, design::kStartPosition.y);
-  resize(design::kStartSize.width, design::kStartSize.height);
+  // The design's size, and the status line below it.
+  resize(design::kStartSize.width, design::kStartSize.height + kStatusHeight);
   CreateControls();
   LayOutControls();
   ConnectHandlers();
   ConnectKeys();
+  ConnectNavigation();
   RestoreLook();
   logic_.RestoreSettings();
 }
@@ -165,8 +172,8 @@ void TForm1::LayOutControls() {
   // least size grows with it.
   const int labelWidth = design::AddressLabelWidth(Label1->sizeHint().width());
   const design::Size least = design::LeastSize(labelWidth);
-  setMinimumSize(least.width, least.height);
-  const design::Places places = design::LayOut({width(), height()}, split_, labelWidth);
+  setMinimumSize(least.width, least.height + kStatusHeight);
+  const design::Places places = design::LayOut(WithoutStatus({width(), height()}), split_, labelWidth);
   const auto place = [](QWidget* control, const design::Rect& rect) {
     control->setGeometry(rect.left, rect.top, rect.width, rect.height);
   };
@@ -178,6 +185,7 @@ void TForm1::LayOutControls() {
   place(Button1, places.convert);
   place(Button2, places.open);
   PaneSplitter->setSizes({places.pane.height, places.report.height});
+  if (StatusLine != nullptr) place(StatusLine, StatusPlace({width(), height()}));
 }
 
 void TForm1::resizeEvent(QResizeEvent* event) {
@@ -229,6 +237,9 @@ void TForm1::ConnectKeys() {
 }
 
 void TForm1::RunCommand(design::Command command) {
+  // Once the command has run, whatever it changed.
+  QTimer::singleShot(0, this, [this] { UpdateStatus(); });
+  if (navigation_.RunCommand(command)) return;
   if (logic_.RunKeyCommand(command)) return;
   switch (command) {
     case design::Command::Open:
@@ -355,3 +366,91 @@ void TForm1::GiveReportRoom(bool toReport) {
   split_ = {toReport, design::kReportLeastHeight};
   LayOutControls();
 }
+
+namespace {
+
+// Ctrl+click in the pane follows the reference clicked on, once the click
+// has put the cursor there.
+class FollowOnControlClick : public QObject {
+ public:
+  FollowOnControlClick(QObject* parent, std::function<void()> follow) : QObject(parent), follow_(std::move(follow)) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::MouseButtonRelease) {
+      const auto* mouse = static_cast<QMouseEvent*>(event);
+      if (mouse->button() == Qt::LeftButton && (mouse->modifiers() & Qt::ControlModifier)) {
+        QMetaObject::invokeMethod(this, [this] { follow_(); }, Qt::QueuedConnection);
+      }
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  std::function<void()> follow_;
+};
+
+}  // namespace
+
+void TForm1::ConnectNavigation() {
+  Memo1->viewport()->installEventFilter(new FollowOnControlClick(this, [this] { navigation_.FollowReference(); }));
+
+  StatusLine = new QLabel(this);
+  StatusLine->setObjectName(QStringLiteral("StatusLine"));
+  StatusLine->setTextFormat(Qt::PlainText);
+  StatusLine->setContentsMargins(4, 0, 4, 0);
+  LayOutControls();
+  // Each a small change: the cursor's row alone is read.
+  const auto update = [this] { UpdateStatus(); };
+  connect(Memo1, &QPlainTextEdit::cursorPositionChanged, this, update);
+  connect(Memo1, &QPlainTextEdit::textChanged, this, update);
+  connect(Memo1, &QPlainTextEdit::modificationChanged, this, update);
+  connect(Edit2, &QLineEdit::textChanged, this, update);
+  connect(RadioGroup1, &RadioGroup::Clicked, this, update);
+  connect(Button1, &QPushButton::clicked, this, update);
+  connect(Button2, &QPushButton::clicked, this, update);
+  UpdateStatus();
+}
+
+void TForm1::UpdateStatus() {
+  if (StatusLine == nullptr) return;
+  const std::u16string row = Memo1->RowAt(Memo1->textCursor().position()).toStdU16String();
+  StatusLine->setText(DisplayText(StatusText(logic_, *this, row)));
+}
+
+std::pair<PanePlace, PanePlace> TForm1::PaneSelection() {
+  const QTextCursor cursor = Memo1->textCursor();
+  return {Memo1->PlaceOf(cursor.selectionStart()), Memo1->PlaceOf(cursor.selectionEnd())};
+}
+
+PanePlace TForm1::PaneCursor() { return Memo1->PlaceOf(Memo1->textCursor().position()); }
+
+void TForm1::SelectPaneRange(PanePlace start, PanePlace end) {
+  QTextCursor cursor(Memo1->document());
+  cursor.setPosition(Memo1->PositionOf(start));
+  cursor.setPosition(Memo1->PositionOf(end), QTextCursor::KeepAnchor);
+  Memo1->setTextCursor(cursor);
+  Memo1->ensureCursorVisible();
+  Memo1->setFocus();
+}
+
+void TForm1::ReplacePaneRange(PanePlace start, PanePlace end, std::u16string text) {
+  tobrin::ui::ShowSeparatorsAsStandIns(text);
+  QTextCursor cursor(Memo1->document());
+  cursor.setPosition(Memo1->PositionOf(start));
+  cursor.setPosition(Memo1->PositionOf(end), QTextCursor::KeepAnchor);
+  cursor.beginEditBlock();
+  cursor.insertText(QString::fromStdU16String(text));
+  cursor.endEditBlock();
+  Memo1->setTextCursor(cursor);
+}
+
+void TForm1::ShowFindDialog(bool replace, const FindRequest& request) {
+  if (FindDialog1 == nullptr) {
+    FindDialog1 = new tobrin::ui::FindDialog(
+        this, [this](const FindRequest& asked, FindAction action) { navigation_.Act(asked, action); });
+  }
+  FindDialog1->Show(replace, request);
+}
+
+bool TForm1::AskGoTo(std::string& answer) { return CurrentDialogs().AskGoTo(this, answer); }

@@ -20,6 +20,11 @@
 #include "ui/radio_group.h"
 #include "ui/settings_store.h"
 #include "ui/pane_widget.h"
+#include "ui/pane_navigation.h"
+
+namespace tobrin::ui {
+class FindDialog;
+}
 
 // The main window in Qt: open a program text, edit it, choose the CPU type
 // and the address, convert. What the commands decide is the window's logic
@@ -107,6 +112,24 @@ class TForm1 : public QWidget, private tobrin::ui::FormView {
   tobrin::ui::SettingsStore* settings_;
   tobrin::ui::FormLogic logic_;
   tobrin::ui::design::Split split_;  // how the pane and the report share the height
+
+  // Find, go to, follow a reference.
+  void ConnectNavigation();
+  std::pair<tobrin::ui::PanePlace, tobrin::ui::PanePlace> PaneSelection() override;
+  tobrin::ui::PanePlace PaneCursor() override;
+  void SelectPaneRange(tobrin::ui::PanePlace start, tobrin::ui::PanePlace end) override;
+  void ReplacePaneRange(tobrin::ui::PanePlace start, tobrin::ui::PanePlace end, std::u16string text) override;
+  void ShowFindDialog(bool replace, const tobrin::ui::FindRequest& request) override;
+  bool AskGoTo(std::string& answer) override;
+  // The status line told what it tells now (ui/status_line.h).
+  void UpdateStatus();
+
+ public:
+  QLabel* StatusLine = nullptr;  // below the design's controls
+  tobrin::ui::FindDialog* FindDialog1 = nullptr;  // made when first asked for
+
+ private:
+  tobrin::ui::PaneNavigation navigation_{*this};
 };
 
 // The one main window; the owner of every message box.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <compare>
 #include <cstddef>
 #include <memory>
 #include <optional>
@@ -82,6 +83,27 @@ class PanePieces {
   virtual std::optional<std::u16string_view> Next() = 0;
 };
 
+// A place in the pane: the row counted from 1, the column in UTF-16 units
+// from the row's start, as ReadPane hands the row back.
+struct PanePlace {
+  std::size_t row = 1;
+  std::size_t column = 0;
+  auto operator<=>(const PanePlace&) const = default;
+};
+
+// What the find (and replace) dialog holds: the text looked for, its
+// replacement, and the options.
+struct FindRequest {
+  std::u16string pattern;
+  std::u16string replacement;
+  bool matchCase = false;
+  bool wholeWord = false;
+  bool operator==(const FindRequest&) const = default;
+};
+// A button of that dialog: find the next, the previous, replace the match
+// selected (then find the next), replace every match.
+enum class FindAction { Next, Previous, Replace, ReplaceAll };
+
 class FormView {
  public:
   virtual ~FormView() = default;
@@ -148,6 +170,27 @@ class FormView {
   // How the pane and the report share the window's height: the report gets
   // the room while the pane is empty (true), the pane while it holds a text.
   virtual void GiveReportRoom(bool toReport) = 0;
+
+  // Find, go to and follow a reference (ui/pane_navigation.h).
+  // The pane's selection, start before end (equal where none); and the
+  // cursor's place, one of them.
+  virtual std::pair<PanePlace, PanePlace> PaneSelection() = 0;
+  virtual PanePlace PaneCursor() = 0;
+  // Selects the pane's text from start to end (the cursor at end), scrolled
+  // into view, the focus in the pane. A place beyond a row's end or the
+  // text's is taken as that end.
+  virtual void SelectPaneRange(PanePlace start, PanePlace end) = 0;
+  // Replaces the pane's text from start to end with text (rows separated by
+  // u'\n') as one edit, which the pane's undo takes back; the pane is then
+  // modified, the cursor behind the new text.
+  virtual void ReplacePaneRange(PanePlace start, PanePlace end, std::u16string text) = 0;
+  // The find dialog, or with replace the replace dialog, showing request;
+  // modeless: its buttons call PaneNavigation::Act. Enter in its find field
+  // finds the next, Escape closes it.
+  virtual void ShowFindDialog(bool replace, const FindRequest& request) = 0;
+  // The go-to dialog, its field holding answer; OK stores the text typed
+  // and returns true, Cancel (Escape, the close button) returns false.
+  virtual bool AskGoTo(std::string& answer) = 0;
 };
 
 }  // namespace tobrin::ui

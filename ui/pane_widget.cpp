@@ -7,6 +7,9 @@
 #include <QTextDocument>
 #include <QTextDocumentFragment>
 
+#include <algorithm>
+#include <climits>
+
 #include "codec/text_codec.h"
 #include "ui/pane_text.h"
 #include "ui/shift_jis_text.h"
@@ -53,17 +56,17 @@ namespace {
 // as stand-ins, so that the document's U+2028 are the breaks it shows
 // alone; and its rows grouped, when there are too many for a paragraph
 // each: within a group, rows end in a line separator. Rows and the
-// characters in them stay as they are.
-void MakeShowable(std::u16string& text, std::size_t lineBreaks) {
+// characters in them stay as they are. Whether they were grouped.
+bool MakeShowable(std::u16string& text, std::size_t lineBreaks) {
   ShowSeparatorsAsStandIns(text);
   const std::size_t rows = lineBreaks + 1;
-  if (rows > PaneWidget::kMaxParagraphs) {
-    const std::size_t rowsEach = (rows + PaneWidget::kMaxParagraphs - 1) / PaneWidget::kMaxParagraphs;
-    std::size_t row = 0;
-    for (char16_t& unit : text) {
-      if (unit == u'\n' && ++row % rowsEach != 0) unit = u'\u2028';  // QChar::LineSeparator
-    }
+  if (rows <= PaneWidget::kMaxParagraphs) return false;
+  const std::size_t rowsEach = (rows + PaneWidget::kMaxParagraphs - 1) / PaneWidget::kMaxParagraphs;
+  std::size_t row = 0;
+  for (char16_t& unit : text) {
+    if (unit == u'\n' && ++row % rowsEach != 0) unit = u'\u2028';  // QChar::LineSeparator
   }
+  return true;
 }
 
 // The text, without a copy: the document copies what it takes.
@@ -74,12 +77,14 @@ QString Viewed(const std::u16string& text) {
 }  // namespace
 
 void PaneWidget::Load(std::u16string text, std::size_t lineBreaks) {
-  MakeShowable(text, lineBreaks);
+  grouped_ = MakeShowable(text, lineBreaks);
   setPlainText(Viewed(text));
 }
 
 void PaneWidget::Edit(std::u16string text) {
-  MakeShowable(text, static_cast<std::size_t>(std::count(text.begin(), text.end(), u'\n')));
+  // The undo may bring a grouped text back: once grouped, the document is
+  // read as one that may be.
+  grouped_ |= MakeShowable(text, static_cast<std::size_t>(std::count(text.begin(), text.end(), u'\n')));
   // One edit of the document, which its undo takes back whole.
   QTextCursor cursor(document());
   cursor.beginEditBlock();
@@ -116,6 +121,64 @@ void PaneWidget::SelectRow(std::size_t row) {
   setTextCursor(cursor);
   centerCursor();
   setFocus();
+}
+
+PanePlace PaneWidget::PlaceOf(int position) const {
+  const QTextBlock block = document()->findBlock(position);
+  const int inBlock = position - block.position();
+  // A paragraph a row, unless rows were grouped.
+  if (!grouped_) return {static_cast<std::size_t>(block.blockNumber()) + 1, static_cast<std::size_t>(inBlock)};
+  std::size_t row = 1;
+  for (QTextBlock before = document()->firstBlock(); before.isValid() && before != block; before = before.next()) {
+    row += static_cast<std::size_t>(before.text().count(QChar::LineSeparator)) + 1;
+  }
+  const QString text = block.text().left(inBlock);
+  const qsizetype separator = text.lastIndexOf(QChar::LineSeparator);
+  row += static_cast<std::size_t>(text.count(QChar::LineSeparator));
+  return {row, static_cast<std::size_t>(inBlock - (separator + 1))};
+}
+
+int PaneWidget::PositionOf(PanePlace place) const {
+  if (place.row == 0) return 0;
+  QTextBlock block;
+  qsizetype start = 0;
+  qsizetype end = 0;
+  if (!grouped_) {
+    block = document()->findBlockByNumber(static_cast<int>(std::min<std::size_t>(place.row - 1, INT_MAX)));
+    if (!block.isValid()) return document()->characterCount() - 1;
+    end = block.text().size();
+  } else {
+    // As SelectRow finds a row.
+    block = document()->firstBlock();
+    std::size_t first = 1;
+    for (; block.next().isValid(); block = block.next()) {
+      const auto rows = static_cast<std::size_t>(block.text().count(QChar::LineSeparator)) + 1;
+      if (place.row < first + rows) break;
+      first += rows;
+    }
+    const QString text = block.text();
+    for (std::size_t at = first; at < place.row; ++at) {
+      const qsizetype separator = text.indexOf(QChar::LineSeparator, start);
+      if (separator < 0) return block.position() + static_cast<int>(text.size());
+      start = separator + 1;
+    }
+    end = text.indexOf(QChar::LineSeparator, start);
+    if (end < 0) end = text.size();
+  }
+  const qsizetype column = std::min<qsizetype>(static_cast<qsizetype>(std::min<std::size_t>(place.column, INT_MAX)),
+                                               end - start);
+  return block.position() + static_cast<int>(start + column);
+}
+
+QString PaneWidget::RowAt(int position) const {
+  const QTextBlock block = document()->findBlock(position);
+  const QString text = block.text();
+  if (!grouped_) return text;
+  const int inBlock = position - block.position();
+  const qsizetype start = text.left(inBlock).lastIndexOf(QChar::LineSeparator) + 1;
+  qsizetype end = text.indexOf(QChar::LineSeparator, inBlock);
+  if (end < 0) end = text.size();
+  return text.mid(start, end - start);
 }
 
 std::string PaneWidget::Bytes() const {

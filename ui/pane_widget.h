@@ -38,9 +38,21 @@ class PaneWidget : public QPlainTextEdit {
   // fewer), selects it and scrolls it into view.
   void SelectRow(std::size_t row);
 
+  // The place of a position of the document, and the position of a place
+  // (a column beyond its row's end, or a row beyond the text's, taken as
+  // that end). Columns count the units the document shows: a text's own
+  // U+FDD2 to U+FDD4 take one more there (ShowSeparatorsAsStandIns).
+  PanePlace PlaceOf(int position) const;
+  int PositionOf(PanePlace place) const;
+  // The text of the row at a position, as the document shows it.
+  QString RowAt(int position) const;
+
   // The pane's text in code page 932, line breaks as "\n": what the pane
   // hands back, in one piece, for tests and benchmarks.
   std::string Bytes() const;
+
+ private:
+  bool grouped_ = false;  // the last text loaded has paragraphs of several rows
 
  protected:
   // A text's own U+2028 and U+2029 stay characters on the way in and out

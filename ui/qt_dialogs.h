@@ -38,6 +38,8 @@ class Dialogs {
   // The renumber dialog (ui/renumber_dialog.h), start and step shown and,
   // on OK, stored; Qt's own unless a test scripts it.
   virtual bool AskRenumbering(QWidget* owner, std::string& start, std::string& step);
+  // The go-to dialog (ui/find_dialog.h), answer shown and, on OK, stored.
+  virtual bool AskGoTo(QWidget* owner, std::string& answer);
 };
 
 // The dialogs in use: Qt's own unless a test put others in place.

@@ -12,9 +12,13 @@ add_library(tobrin_window_logic STATIC
   ${CMAKE_CURRENT_LIST_DIR}/form_logic.cpp
   ${CMAKE_CURRENT_LIST_DIR}/form_paths.cpp
   ${CMAKE_CURRENT_LIST_DIR}/open_dialog.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pane_lines.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pane_navigation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pane_text.cpp
   ${CMAKE_CURRENT_LIST_DIR}/report_rows.cpp
   ${CMAKE_CURRENT_LIST_DIR}/settings_store.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/status_line.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/text_search.cpp
 )
 target_include_directories(tobrin_window_logic PUBLIC ${CMAKE_CURRENT_LIST_DIR}/..)
 target_link_libraries(tobrin_window_logic PUBLIC tobrin_engine tobrin_codec tobrin_version)

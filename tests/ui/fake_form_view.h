@@ -146,6 +146,66 @@ class FakeView : public ui::FormView {
     report.clear();
     for (const ui::ReportLine& line : lines) report.push_back(line.text);
   }
+
+  // Find, go to and follow a reference: the selection as two places (the
+  // cursor at selEnd), the dialogs' answers queued.
+  ui::PanePlace selStart;
+  ui::PanePlace selEnd;
+  std::vector<std::pair<bool, ui::FindRequest>> findDialogs;  // replace?, what it showed
+  std::deque<std::optional<std::string>> goToAnswers;  // nothing for Cancel
+  Texts goToShown;
+  std::pair<ui::PanePlace, ui::PanePlace> PaneSelection() override { return {selStart, selEnd}; }
+  ui::PanePlace PaneCursor() override { return selEnd; }
+  void SelectPaneRange(ui::PanePlace start, ui::PanePlace end) override {
+    selStart = Clamped(start);
+    selEnd = Clamped(end);
+  }
+  void ReplacePaneRange(ui::PanePlace start, ui::PanePlace end, std::u16string text) override {
+    undo.push_back(pane);
+    const std::size_t from = OffsetOf(start);
+    const std::size_t to = OffsetOf(end);
+    pane.replace(from, to - from, text);
+    modified = true;
+    selStart = selEnd = PlaceOf(from + text.size());
+  }
+  void ShowFindDialog(bool replace, const ui::FindRequest& request) override {
+    findDialogs.emplace_back(replace, request);
+  }
+  bool AskGoTo(std::string& answer) override {
+    goToShown.push_back(answer);
+    if (goToAnswers.empty() || !goToAnswers.front()) {
+      if (!goToAnswers.empty()) goToAnswers.pop_front();
+      return false;
+    }
+    answer = *goToAnswers.front();
+    goToAnswers.pop_front();
+    return true;
+  }
+  // The pane's text between the selection's places.
+  std::u16string Selected() const { return pane.substr(OffsetOf(selStart), OffsetOf(selEnd) - OffsetOf(selStart)); }
+  std::size_t OffsetOf(ui::PanePlace place) const {
+    std::size_t offset = 0;
+    for (std::size_t row = 1; row < place.row; ++row) {
+      const std::size_t end = pane.find(u'\n', offset);
+      if (end == std::u16string::npos) return pane.size();
+      offset = end + 1;
+    }
+    const std::size_t rowEnd = std::min(pane.find(u'\n', offset), pane.size());
+    return std::min(offset + place.column, rowEnd);
+  }
+  ui::PanePlace PlaceOf(std::size_t offset) const {
+    ui::PanePlace place{1, 0};
+    for (std::size_t i = 0; i < offset && i < pane.size(); ++i) {
+      if (pane[i] == u'\n') {
+        ++place.row;
+        place.column = 0;
+      } else {
+        ++place.column;
+      }
+    }
+    return place;
+  }
+  ui::PanePlace Clamped(ui::PanePlace place) const { return PlaceOf(OffsetOf(place)); }
 };
 
 // Settings in a map; broken, it reads nothing back and keeps nothing.

@@ -19,6 +19,7 @@
 
 #include "tobrin/version.h"
 #include "ui/Unit1.h"
+#include "ui/status_line.h"
 #include "ui/form_design.h"
 #include "ui/qt_dialogs.h"
 
@@ -63,7 +64,8 @@ QRect PlaceIn(const QWidget& form, const QWidget* control) {
 // report list's room first) given to the pane.
 std::vector<std::pair<QWidget*, QRect>> Places(const TForm1& form) {
   const int right = form.width() - kDesignWidth;  // what the window is wider than the design
-  const int below = form.height() - kDesignHeight;
+  // The status line is below them all.
+  const int below = form.height() - tobrin::ui::kStatusHeight - kDesignHeight;
   const int pane = form.height() - form.minimumHeight();  // what the pane gained
   return {
       {form.Edit1, {16, 8, 320 + right, 20}},
@@ -268,7 +270,7 @@ TEST_F(LayoutTest, ThePictureShowsEachControlAtItsPlace) {
   const QImage picture = form.grab().toImage();
   ASSERT_EQ(picture.size(), form.size() * picture.devicePixelRatio());
   const design::Places places =
-      design::LayOut({form.width(), form.height()}, {}, form.Label1->width());
+      design::LayOut(tobrin::ui::WithoutStatus({form.width(), form.height()}), {}, form.Label1->width());
   const std::pair<QWidget*, design::Rect> controls[] = {
       {form.Edit1, places.fileName},     {form.Memo1, places.pane},      {form.ReportList, places.report},
       {form.RadioGroup1, places.cpuType}, {form.Label1, places.addressLabel}, {form.Edit2, places.address},

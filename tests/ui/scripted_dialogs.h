@@ -90,6 +90,16 @@ class ScriptedDialogs : public ui::Dialogs {
   bool AskRenumbering(QWidget*, std::string& start, std::string& step) override {
     return TakeRenumberAnswer(renumberAnswers, start, step);
   }
+  // The go-to dialog's answers; nothing (or none left) for Cancel.
+  std::deque<std::optional<std::string>> goToAnswers;
+  bool AskGoTo(QWidget*, std::string& answer) override {
+    if (goToAnswers.empty()) return false;
+    const std::optional<std::string> given = goToAnswers.front();
+    goToAnswers.pop_front();
+    if (!given) return false;
+    answer = *given;
+    return true;
+  }
 
   std::vector<QString> MessageTexts() const {
     std::vector<QString> texts;

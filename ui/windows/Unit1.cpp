@@ -12,6 +12,7 @@
 #include "engine/io/windows/wide_text.h"
 #include "ui/pane_text.h"
 #include "ui/windows/dialogs.h"
+#include "ui/status_line.h"
 #include "ui/windows/renumber_dialog.h"
 
 using namespace tobrin::ui;
@@ -41,6 +42,8 @@ enum ControlId : int {
 
 // Files dropped on the window, opened once the drop has ended.
 constexpr UINT kOpenDropped = WM_APP + 1;
+// The status line's timer.
+constexpr UINT_PTR kStatusTimer = 1;
 constexpr UINT kLookAtSource = WM_APP + 2;
 // The least size, set again after a resize below it has ended.
 constexpr UINT kHoldLeastSize = WM_APP + 3;
@@ -147,7 +150,9 @@ TForm1* TForm1::Create(HINSTANCE instance, SettingsStore* settings) {
   const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
   ReleaseDC(nullptr, screen);
   const DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
-  RECT frame{0, 0, MulDiv(design::kStartSize.width, dpi, 96), MulDiv(design::kStartSize.height, dpi, 96)};
+  // The design's size, and the status line below it.
+  RECT frame{0, 0, MulDiv(design::kStartSize.width, dpi, 96),
+             MulDiv(design::kStartSize.height + kStatusHeight, dpi, 96)};
   AdjustWindowRectEx(&frame, style, FALSE, 0);
   const std::wstring caption = Wide(design::WindowTitle());
   HWND window = CreateWindowExW(0, kWindowClass, caption.c_str(), style,
@@ -159,6 +164,7 @@ TForm1* TForm1::Create(HINSTANCE instance, SettingsStore* settings) {
   form->dpi_ = dpi;
   SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
   form->CreateControls(instance);
+  form->CreateStatusLine(instance);
   form->LayOutControls();
   form->RestoreLook();
   form->logic_.RestoreSettings();
@@ -174,7 +180,7 @@ void TForm1::RestoreLook() {
   if (settings_ == nullptr) return;
   // In the design's units.
   const design::Size least = design::LeastSize(labelWidth_);
-  if (const auto size = StoredSize(*settings_, least.width, least.height)) {
+  if (const auto size = StoredSize(*settings_, least.width, least.height + kStatusHeight)) {
     RECT frame{0, 0, Scaled(size->first), Scaled(size->second)};
     AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_STYLE)), FALSE, 0);
     SetWindowPos(window_, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
@@ -291,7 +297,8 @@ void TForm1::LayOutControls() {
   RECT client{};
   GetClientRect(window_, &client);
   const design::Places places =
-      design::LayOut({MulDiv(client.right, 96, dpi_), MulDiv(client.bottom, 96, dpi_)}, split_, labelWidth_);
+      design::LayOut(WithoutStatus({MulDiv(client.right, 96, dpi_), MulDiv(client.bottom, 96, dpi_)}), split_,
+                     labelWidth_);
   const std::pair<HWND, design::Rect> controls[] = {
       {Edit1, places.fileName},
       {Memo1, places.pane},
@@ -312,6 +319,12 @@ void TForm1::LayOutControls() {
                                SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOCOPYBITS);
   }
   if (positions) EndDeferWindowPos(positions);
+  if (statusLine_ != nullptr) {
+    const design::Rect status = StatusPlace({MulDiv(client.right, 96, dpi_), MulDiv(client.bottom, 96, dpi_)});
+    SetWindowPos(statusLine_, nullptr, Scaled(status.left) + Scaled(4), Scaled(status.top) + Scaled(2),
+                 Scaled(status.width) - Scaled(8), Scaled(status.height) - Scaled(2),
+                 SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOCOPYBITS);
+  }
   // Everything drawn anew: bits copied from the old places leave gaps where
   // the window has just grown.
   RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
@@ -319,7 +332,7 @@ void TForm1::LayOutControls() {
 
 RECT TForm1::LeastFrame() const {
   const design::Size least = design::LeastSize(labelWidth_);
-  RECT frame{0, 0, Scaled(least.width), Scaled(least.height)};
+  RECT frame{0, 0, Scaled(least.width), Scaled(least.height + kStatusHeight)};
   AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_STYLE)), FALSE, 0);
   return frame;
 }
@@ -341,6 +354,15 @@ LRESULT CALLBACK TForm1::WindowProc(HWND window, UINT message, WPARAM wParam, LP
 }
 
 LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  static const UINT findMessage = RegisterWindowMessageW(FINDMSGSTRINGW);
+  if (message == findMessage && findMessage != 0) {
+    FindDialogTold(*reinterpret_cast<const FINDREPLACEW*>(lParam));
+    return 0;
+  }
+  if (message == WM_TIMER && wParam == kStatusTimer) {
+    UpdateStatus();
+    return 0;
+  }
   switch (message) {
     case WM_COMMAND:
       Command(LOWORD(wParam), HIWORD(wParam));
@@ -569,7 +591,9 @@ void TForm1::Command(int id, int code) {
 }
 
 bool TForm1::TakeKey(const MSG& msg) {
-  if (msg.message != WM_KEYDOWN || (msg.hwnd != window_ && !IsChild(window_, msg.hwnd))) return false;
+  // Alt and a key (Alt+Left) come as a system key.
+  const bool keyDown = msg.message == WM_KEYDOWN || (msg.message == WM_SYSKEYDOWN && KeyDown(VK_MENU));
+  if (!keyDown || (msg.hwnd != window_ && !IsChild(window_, msg.hwnd))) return false;
   const bool control = KeyDown(VK_CONTROL);
   const bool alt = KeyDown(VK_MENU);
   const bool shift = KeyDown(VK_SHIFT);
@@ -616,6 +640,7 @@ bool TForm1::TakeKey(const MSG& msg) {
 }
 
 void TForm1::RunCommand(design::Command command) {
+  if (navigation_.RunCommand(command)) return;
   if (logic_.RunKeyCommand(command)) return;
   switch (command) {
     case design::Command::Open:
@@ -804,4 +829,142 @@ void TForm1::SetReportLines(const std::vector<ReportLine>& lines) {
                static_cast<WPARAM>(widest + Scaled(design::kReportRowMargin)), 0);
   SendMessageW(ReportList, WM_SETREDRAW, TRUE, 0);
   InvalidateRect(ReportList, nullptr, TRUE);
+}
+
+LRESULT TForm1::PaneOffset(PanePlace place) const {
+  // The control's lines are the rows: it does not wrap.
+  const LRESULT lines = SendMessageW(Memo1, EM_GETLINECOUNT, 0, 0);
+  if (place.row == 0) return 0;
+  if (place.row > static_cast<std::size_t>(lines)) return GetWindowTextLengthW(Memo1);
+  const LRESULT start = SendMessageW(Memo1, EM_LINEINDEX, static_cast<WPARAM>(place.row - 1), 0);
+  if (start < 0) return GetWindowTextLengthW(Memo1);
+  const auto length = static_cast<std::size_t>(SendMessageW(Memo1, EM_LINELENGTH, static_cast<WPARAM>(start), 0));
+  return start + static_cast<LRESULT>(std::min(place.column, length));
+}
+
+PanePlace TForm1::PanePlaceAt(LRESULT offset) const {
+  const LRESULT line = SendMessageW(Memo1, EM_LINEFROMCHAR, static_cast<WPARAM>(offset), 0);
+  const LRESULT start = SendMessageW(Memo1, EM_LINEINDEX, static_cast<WPARAM>(line), 0);
+  return {static_cast<std::size_t>(line) + 1, static_cast<std::size_t>(std::max<LRESULT>(offset - start, 0))};
+}
+
+std::pair<PanePlace, PanePlace> TForm1::PaneSelection() {
+  DWORD start = 0;
+  DWORD end = 0;
+  SendMessageW(Memo1, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+  return {PanePlaceAt(static_cast<LRESULT>(start)), PanePlaceAt(static_cast<LRESULT>(end))};
+}
+
+PanePlace TForm1::PaneCursor() {
+  // The edit control keeps no anchor apart: the selection's end stands for
+  // the cursor.
+  return PaneSelection().second;
+}
+
+void TForm1::SelectPaneRange(PanePlace start, PanePlace end) {
+  // The find dialog keeps the focus while it is in use; the pane shows its
+  // selection without it (ES_NOHIDESEL).
+  if (findDialog_ == nullptr || GetActiveWindow() != findDialog_) SetFocus(Memo1);
+  SendMessageW(Memo1, EM_SETSEL, static_cast<WPARAM>(PaneOffset(start)), static_cast<LPARAM>(PaneOffset(end)));
+  SendMessageW(Memo1, EM_SCROLLCARET, 0, 0);
+}
+
+void TForm1::ReplacePaneRange(PanePlace start, PanePlace end, std::u16string text) {
+  // The edit control's rows end in CR LF; a replacement its undo takes back.
+  std::wstring shown;
+  shown.reserve(text.size() + text.size() / 16);
+  for (const char16_t unit : text) {
+    if (unit == u'\n') shown += L'\r';
+    shown += static_cast<wchar_t>(unit);
+  }
+  SendMessageW(Memo1, EM_SETSEL, static_cast<WPARAM>(PaneOffset(start)), static_cast<LPARAM>(PaneOffset(end)));
+  SendMessageW(Memo1, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(shown.c_str()));
+  SendMessageW(Memo1, EM_SETMODIFY, TRUE, 0);
+}
+
+void TForm1::ShowFindDialog(bool replace, const FindRequest& request) {
+  // One dialog at a time: the other kind closes first.
+  if (findDialog_ != nullptr && findReplaces_ != replace) {
+    DestroyWindow(findDialog_);
+    findDialog_ = nullptr;
+  }
+  const auto copy = [](const std::u16string& text, wchar_t* buffer, std::size_t size) {
+    const std::size_t length = std::min(text.size(), size - 1);
+    std::copy_n(text.begin(), length, buffer);
+    buffer[length] = L'\0';
+  };
+  copy(request.pattern, findWhat_, std::size(findWhat_));
+  copy(request.replacement, replaceWith_, std::size(replaceWith_));
+  if (findDialog_ != nullptr) {
+    SetDlgItemTextW(findDialog_, 1152, findWhat_);  // edt1, the find field
+    if (replace) SetDlgItemTextW(findDialog_, 1153, replaceWith_);  // edt2
+    SetActiveWindow(findDialog_);
+    return;
+  }
+  find_ = FINDREPLACEW{};
+  find_.lStructSize = sizeof(find_);
+  find_.hwndOwner = window_;
+  find_.Flags = FR_DOWN | (request.matchCase ? FR_MATCHCASE : 0) | (request.wholeWord ? FR_WHOLEWORD : 0);
+  find_.lpstrFindWhat = findWhat_;
+  find_.wFindWhatLen = static_cast<WORD>(std::size(findWhat_));
+  find_.lpstrReplaceWith = replaceWith_;
+  find_.wReplaceWithLen = static_cast<WORD>(std::size(replaceWith_));
+  findReplaces_ = replace;
+  findDialog_ = replace ? ReplaceTextW(&find_) : FindTextW(&find_);
+}
+
+void TForm1::FindDialogTold(const FINDREPLACEW& told) {
+  if (told.Flags & FR_DIALOGTERM) {
+    findDialog_ = nullptr;
+    return;
+  }
+  const auto units = [](const wchar_t* text) {
+    std::u16string out;
+    for (; *text != L'\0'; ++text) out += static_cast<char16_t>(*text);
+    return out;
+  };
+  const FindRequest request{units(told.lpstrFindWhat), units(told.lpstrReplaceWith),
+                            (told.Flags & FR_MATCHCASE) != 0, (told.Flags & FR_WHOLEWORD) != 0};
+  // The find dialog's Up and Down choose the direction of Find Next.
+  FindAction action = (told.Flags & FR_DOWN) != 0 || findReplaces_ ? FindAction::Next : FindAction::Previous;
+  if (told.Flags & FR_REPLACE) action = FindAction::Replace;
+  if (told.Flags & FR_REPLACEALL) action = FindAction::ReplaceAll;
+  navigation_.Act(request, action);
+}
+
+bool TForm1::TakeFindDialogMessage(MSG& msg) {
+  return findDialog_ != nullptr && IsDialogMessageW(findDialog_, &msg);
+}
+
+bool TForm1::AskGoTo(std::string& answer) { return tobrin::ui::windows::AskGoTo(window_, answer); }
+
+void TForm1::CreateStatusLine(HINSTANCE instance) {
+  statusLine_ = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX | SS_ENDELLIPSIS,
+                                0, 0, 0, 0, window_, nullptr, instance, nullptr);
+  if (statusLine_ == nullptr) return;
+  SendMessageW(statusLine_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+  UpdateStatus();
+  SetTimer(window_, kStatusTimer, 200, nullptr);
+}
+
+void TForm1::UpdateStatus() {
+  if (statusLine_ == nullptr) return;
+  Guard([&] {
+    // The cursor's row alone, read from the control.
+    const PanePlace cursor = PaneCursor();
+    std::u16string row;
+    const LRESULT start = SendMessageW(Memo1, EM_LINEINDEX, static_cast<WPARAM>(cursor.row - 1), 0);
+    if (start >= 0) {
+      const auto length = static_cast<std::size_t>(SendMessageW(Memo1, EM_LINELENGTH, static_cast<WPARAM>(start), 0));
+      std::wstring line(std::max<std::size_t>(length, 1), L'\0');
+      line[0] = static_cast<wchar_t>(std::min<std::size_t>(line.size(), 0xFFFF));
+      const auto got = static_cast<std::size_t>(
+          SendMessageW(Memo1, EM_GETLINE, static_cast<WPARAM>(cursor.row - 1), reinterpret_cast<LPARAM>(line.data())));
+      row.assign(line.begin(), line.begin() + static_cast<std::ptrdiff_t>(std::min(got, length)));
+    }
+    const std::wstring text = Wide(StatusText(logic_, *this, row));
+    if (text == statusShown_) return;
+    statusShown_ = text;
+    SetWindowTextW(statusLine_, text.c_str());
+  });
 }

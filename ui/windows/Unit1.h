@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <commdlg.h>
 #include <shellapi.h>
 
 #include <cstddef>
@@ -13,6 +14,7 @@
 #include "ui/form_logic.h"
 #include "ui/form_view.h"
 #include "ui/open_dialog.h"
+#include "ui/pane_navigation.h"
 #include "ui/settings_store.h"
 
 // The main window over Win32's own controls: open a program text, edit it,
@@ -130,6 +132,39 @@ class TForm1 : private tobrin::ui::FormView {
   int dragOffset_ = 0;     // where in the bar the drag took it
   tobrin::ui::SettingsStore* settings_;
   tobrin::ui::FormLogic logic_;
+
+  // Find, go to, follow a reference: the system's find and replace
+  // dialogs, modeless, telling the window through FINDMSGSTRING.
+ public:
+  // A message for the open find dialog, for the message loop to try before
+  // the window's own: true when it took msg.
+  bool TakeFindDialogMessage(MSG& msg);
+
+ private:
+  std::pair<tobrin::ui::PanePlace, tobrin::ui::PanePlace> PaneSelection() override;
+  tobrin::ui::PanePlace PaneCursor() override;
+  void SelectPaneRange(tobrin::ui::PanePlace start, tobrin::ui::PanePlace end) override;
+  void ReplacePaneRange(tobrin::ui::PanePlace start, tobrin::ui::PanePlace end, std::u16string text) override;
+  void ShowFindDialog(bool replace, const tobrin::ui::FindRequest& request) override;
+  bool AskGoTo(std::string& answer) override;
+  // The edit control's offset of a place, and the place of an offset.
+  LRESULT PaneOffset(tobrin::ui::PanePlace place) const;
+  tobrin::ui::PanePlace PanePlaceAt(LRESULT offset) const;
+  // What the find dialog told the window (FINDMSGSTRING).
+  void FindDialogTold(const FINDREPLACEW& told);
+  // The status line below the design's controls (ui/status_line.h), told
+  // anew a few times a second: the edit control tells no cursor moves.
+  void CreateStatusLine(HINSTANCE instance);
+  void UpdateStatus();
+
+  tobrin::ui::PaneNavigation navigation_{*this};
+  HWND findDialog_ = nullptr;  // open: the find or the replace dialog
+  bool findReplaces_ = false;  // it is the replace dialog
+  FINDREPLACEW find_{};        // the dialog's, for as long as it is open
+  wchar_t findWhat_[256] = {};
+  wchar_t replaceWith_[256] = {};
+  HWND statusLine_ = nullptr;
+  std::wstring statusShown_;
 };
 
 // The one main window; the owner of every message box.

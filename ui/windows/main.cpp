@@ -88,7 +88,9 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
 
   MSG msg{};
   while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-    if (Form1->TakeKey(msg) || IsDialogMessageW(Form1->Handle(), &msg)) continue;
+    if (Form1->TakeFindDialogMessage(msg) || Form1->TakeKey(msg) || IsDialogMessageW(Form1->Handle(), &msg)) {
+      continue;
+    }
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
   }

@@ -140,4 +140,53 @@ bool AskRenumbering(HWND owner, std::string& start, std::string& step) {
   return true;
 }
 
+namespace {
+
+constexpr WORD kGoToField = 103;
+
+INT_PTR CALLBACK GoToProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_INITDIALOG: {
+      SetWindowLongPtrW(dialog, DWLP_USER, lParam);
+      SetDlgItemTextW(dialog, kGoToField,
+                      tobrin::windows::WideFromUtf8(*reinterpret_cast<const std::string*>(lParam)).c_str());
+      const HWND field = GetDlgItem(dialog, kGoToField);
+      SetFocus(field);
+      SendMessageW(field, EM_SETSEL, 0, -1);
+      return FALSE;
+    }
+    case WM_COMMAND:
+      if (LOWORD(wParam) == IDOK) {
+        auto* answer = reinterpret_cast<std::string*>(GetWindowLongPtrW(dialog, DWLP_USER));
+        *answer = tobrin::windows::Utf8FromWide(FieldText(dialog, kGoToField));
+        EndDialog(dialog, IDOK);
+        return TRUE;
+      }
+      if (LOWORD(wParam) == IDCANCEL) {
+        EndDialog(dialog, IDCANCEL);
+        return TRUE;
+      }
+      return FALSE;
+    default:
+      return FALSE;
+  }
+}
+
+}  // namespace
+
+bool AskGoTo(HWND owner, std::string& answer) {
+  const auto text = [](const char* msgid) { return tobrin::windows::WideFromUtf8(i18n::Translate(msgid)); };
+  Template dialog(text(i18n::N_("Go To")), 200, 62, 4);
+  dialog.Item(0x0082, 0xFFFF, SS_LEFT, 8, 8, 184, 10, text(i18n::N_("&Line number (300), or # and a row (#12):")));
+  dialog.Item(0x0081, kGoToField, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 8, 20, 184, 13, L"");
+  dialog.Item(0x0080, IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 88, 40, 50, 14, L"OK");
+  dialog.Item(0x0080, IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 142, 40, 50, 14, text(i18n::N_("Cancel")));
+  std::string typed = answer;
+  const INT_PTR result = DialogBoxIndirectParamW(GetModuleHandleW(nullptr), dialog.Data(), owner, GoToProc,
+                                                 reinterpret_cast<LPARAM>(&typed));
+  if (result != IDOK) return false;
+  answer = typed;
+  return true;
+}
+
 }  // namespace tobrin::ui::windows

@@ -12,4 +12,8 @@ namespace tobrin::ui::windows {
 // close button return false.
 bool AskRenumbering(HWND owner, std::string& start, std::string& step);
 
+// The go-to dialog, built the same way: a line number, or # and a row;
+// answer shown and, on OK, stored.
+bool AskGoTo(HWND owner, std::string& answer);
+
 }  // namespace tobrin::ui::windows
