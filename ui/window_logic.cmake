@@ -14,6 +14,7 @@ add_library(tobrin_window_logic STATIC
   ${CMAKE_CURRENT_LIST_DIR}/open_dialog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pane_text.cpp
   ${CMAKE_CURRENT_LIST_DIR}/report_rows.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/screen_place.cpp
   ${CMAKE_CURRENT_LIST_DIR}/settings_store.cpp
 )
 target_include_directories(tobrin_window_logic PUBLIC ${CMAKE_CURRENT_LIST_DIR}/..)
