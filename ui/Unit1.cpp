@@ -4,9 +4,7 @@
 #include <QFont>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QShowEvent>
 #include <QStyle>
-#include <QTimer>
 #include <QShortcut>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -116,12 +114,13 @@ void TForm1::KeepOnScreen() {
   resize(placed.width - frameWidth, placed.height - frameHeight);
 }
 
-void TForm1::showEvent(QShowEvent* event) {
-  QWidget::showEvent(event);
-  if (shownOnce_ || settings_ == nullptr) return;
-  shownOnce_ = true;
-  // Once the window system has put its frame around the window.
-  QTimer::singleShot(0, this, [this] { KeepOnScreen(); });
+bool TForm1::event(QEvent* event) {
+  const bool handled = QWidget::event(event);
+  if (event->type() == QEvent::WindowActivate && !shownOnce_ && settings_ != nullptr) {
+    shownOnce_ = true;
+    KeepOnScreen();
+  }
+  return handled;
 }
 
 void TForm1::RememberLook() {

@@ -61,8 +61,9 @@ class TForm1 : public QWidget, private tobrin::ui::FormView {
   // Every control at the design's place for the new size: what the window
   // gains or loses goes to the side of the splitter that has the room.
   void resizeEvent(QResizeEvent* event) override;
-  // Shown the first time: kept within the screen again, its frame known now.
-  void showEvent(QShowEvent* event) override;
+  // Active the first time: kept within the screen again, with the frame the
+  // window system has put around it by then.
+  bool event(QEvent* event) override;
 
  public:
   // Opens a file named from outside the window (the command line) as if it
