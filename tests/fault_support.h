@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <string>
 
@@ -122,6 +123,23 @@ class PermissionBitsApply {
  private:
   bool switched_ = false;
   std::string unavailable_;
+};
+
+// While it lives, then runs right after each rename this process makes
+// (where an output takes its file's place), with the name renamed to,
+// before the caller goes on: another program's moment. A rename then makes
+// runs no then of its own. A test program that uses it lists
+// rename_seam.cpp among its sources, which stands between the program and
+// the C library's rename.
+class AfterRename {
+ public:
+  explicit AfterRename(std::function<void(const std::string& to)> then);
+  ~AfterRename();
+  AfterRename(const AfterRename&) = delete;
+  AfterRename& operator=(const AfterRename&) = delete;
+
+ private:
+  std::function<void(const std::string& to)> then_;
 };
 
 #endif  // !defined(_WIN32)

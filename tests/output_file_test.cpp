@@ -17,7 +17,9 @@
 #include <string>
 
 #include "engine/error.h"
+#include "engine/io/file_stamp.h"
 #include "engine/messages.h"
+#include "fault_support.h"
 #include "temp_dir.h"
 
 namespace tobrin {
@@ -253,6 +255,35 @@ TEST_F(OutputFileTest, ADescriptorNameIsWrittenThroughTheDescriptor) {
   EXPECT_EQ(ReadFile(dir / "log.mot"), "first\nmore\nmore\n");
 }
 
+#endif
+
+#if !defined(_WIN32)
+// The stamp of what was written, for a caller that watches the file: its
+// own file, even when another program put a file of its own in its place
+// right after (whose stamp the name then gives).
+TEST_F(OutputFileTest, TheStampIsTheWrittenFilesThoughTheNameWasTakenOverAtOnce) {
+  WriteFile(dir / "prog.mot", "old bytes");
+  OutputFile output = Open("prog.mot");
+  {
+    testing::AfterRename other([&](const std::string& to) {
+      WriteFile(to + ".other", "their bytes, longer");
+      fs::rename(to + ".other", to);
+    });
+    WriteAndClose(output, [](ByteSink& sink) { EXPECT_TRUE(sink.Write("new bytes!")); });
+  }
+  EXPECT_EQ(ReadFile(dir / "prog.mot"), "their bytes, longer");
+  const FileStamp theirs = StampOf(dir / "prog.mot");
+  EXPECT_EQ(output.Stamp().state, FileStamp::State::File);
+  EXPECT_EQ(output.Stamp().size, 10u);
+  EXPECT_NE(output.Stamp().index, theirs.index);
+}
+
+// Written in place, the stamp is the device's, which is no file.
+TEST_F(OutputFileTest, TheStampOfADeviceIsNoFile) {
+  OutputFile output = OutputFile::Open("/dev/null", std::string(), NonRegularFiles::Allow);
+  WriteAndClose(output, [](ByteSink& sink) { EXPECT_TRUE(sink.Write("x")); });
+  EXPECT_EQ(output.Stamp().state, FileStamp::State::NotAFile);
+}
 #endif
 
 TEST_F(OutputFileTest, AFailedWriteIsReportedAndTheOldFileKept) {

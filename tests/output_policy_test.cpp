@@ -181,6 +181,12 @@ class FakeSystem final : public OutputPrimitives {
     unnamedBytes.erase(handle);
     return Fails("close") ? kStepError : 0;
   }
+  FileStamp Stamp(FileHandle handle) override {
+    const auto name = open.find(handle);
+    if (name == open.end() || files.count(name->second) == 0) return {};
+    const FakeFile& file = files.at(name->second);
+    return {FileStamp::State::File, 1, file.number, file.bytes.size(), 0};
+  }
   int PutInPlace(const std::string& newFile, const std::string& target) override {
     steps.push_back("put in place");
     if (Fails("put in place")) return kStepError;

@@ -3,6 +3,9 @@
 #include <QCloseEvent>
 #include <QMouseEvent>
 #include <QFont>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QStyle>
 #include <QShortcut>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -19,6 +22,7 @@
 #include "ui/qt_dialogs.h"
 #include "ui/renumber_dialog.h"
 #include "ui/status_line.h"
+#include "ui/screen_place.h"
 #include "ui/window_input.h"
 
 using namespace tobrin::ui;
@@ -86,6 +90,44 @@ void TForm1::RestoreLook() {
     split_.fixedHeight = *split;
   }
   LayOutControls();
+  KeepOnScreen();
+}
+
+void TForm1::KeepOnScreen() {
+  const QList<QScreen*> screens = QGuiApplication::screens();
+  if (screens.isEmpty()) return;
+  std::vector<design::Rect> areas;
+  std::size_t primary = 0;
+  for (qsizetype i = 0; i < screens.size(); ++i) {
+    const QRect area = screens[i]->availableGeometry();
+    areas.push_back({area.x(), area.y(), area.width(), area.height()});
+    if (screens[i] == QGuiApplication::primaryScreen()) primary = static_cast<std::size_t>(i);
+  }
+  // The frame the window system draws around the window, whose top left a
+  // window's place is. Until it is shown, a title bar of the style's height
+  // below that place stands in for it.
+  QRect frame = frameGeometry();
+  if (frame == geometry() && !isVisible()) {
+    frame.setHeight(frame.height() + style()->pixelMetric(QStyle::PM_TitleBarHeight));
+  }
+  const int frameWidth = frame.width() - width();
+  const int frameHeight = frame.height() - height();
+  const design::Rect window{frame.x(), frame.y(), frame.width(), frame.height()};
+  const design::Rect placed =
+      PlaceOnScreen(window, areas[ScreenHolding(window, areas, primary)],
+                    {minimumWidth() + frameWidth, minimumHeight() + frameHeight});
+  if (placed == window) return;
+  move(placed.left, placed.top);
+  resize(placed.width - frameWidth, placed.height - frameHeight);
+}
+
+bool TForm1::event(QEvent* event) {
+  const bool handled = QWidget::event(event);
+  if (event->type() == QEvent::WindowActivate && !shownOnce_ && settings_ != nullptr) {
+    shownOnce_ = true;
+    KeepOnScreen();
+  }
+  return handled;
 }
 
 void TForm1::RememberLook() {

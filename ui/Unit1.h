@@ -66,6 +66,9 @@ class TForm1 : public QWidget, private tobrin::ui::FormView {
   // Every control at the design's place for the new size: what the window
   // gains or loses goes to the side of the splitter that has the room.
   void resizeEvent(QResizeEvent* event) override;
+  // Active the first time: kept within the screen again, with the frame the
+  // window system has put around it by then.
+  bool event(QEvent* event) override;
 
  public:
   // Opens a file named from outside the window (the command line) as if it
@@ -108,6 +111,11 @@ class TForm1 : public QWidget, private tobrin::ui::FormView {
   // The size and split the settings keep.
   void RestoreLook();
   void RememberLook();
+  // Moves and shrinks the window, frame included, into the available area
+  // of the screen that shows it (the primary when none does), down to its
+  // least size.
+  void KeepOnScreen();
+  bool shownOnce_ = false;
 
   tobrin::ui::SettingsStore* settings_;
   tobrin::ui::FormLogic logic_;

@@ -334,6 +334,7 @@ std::size_t FormLogic::WritePaneTo(const std::string& path, const PaneFile& form
   WriteAndClose(output, [&](ByteSink& sink) {
     if (!sink.Write(bytes)) throw OutputFailed();
   });
+  written_ = output.Stamp();
   return bytes.size();
 }
 
@@ -346,7 +347,7 @@ bool FormLogic::SaveSource() {
   try {
     const std::size_t bytes = WritePaneTo(SourceFileName, read_);
     read_.bytesReplaced = false;  // the file holds what the pane shows now
-    watch_.TakeAsSaved(StampOf(SourceFileName));
+    watch_.TakeAsSaved(written_);
     view_.SetPaneModified(false);
     std::vector<ReportLine> report{SavedLine(SourceFileName, bytes, read_)};
     report.insert(report.end(), report_.begin(), report_.end());
@@ -414,7 +415,7 @@ bool FormLogic::SaveSourceAs() {
       read_.bytesReplaced = false;  // the file holds what the pane shows
       SourceFileName = name;
       sourceInPane_ = true;
-      watch_.TakeAsRead(StampOf(name));
+      watch_.TakeAsRead(written_);
       view_.SetPaneModified(false);
       view_.SetEdit1Text(name);
       view_.SetButton1Enabled(true);

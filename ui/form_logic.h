@@ -130,7 +130,7 @@ class FormLogic {
   // Why the pane cannot be saved anywhere without loss; nothing when it can.
   std::optional<std::string> SaveRefusal() const;
   // Writes the pane into path in form's encoding and line breaks; the bytes
-  // written. Throws.
+  // written, and written_ the file it wrote. Throws.
   std::size_t WritePaneTo(const std::string& path, const PaneFile& form);
   // The save command's steps: the source looked at, then saved, or saved
   // elsewhere when it is gone or the save failed.
@@ -168,6 +168,9 @@ class FormLogic {
   SettingsStore* settings_;
   bool sourceInPane_ = false;  // the pane holds SourceFileName's text (edited or not)
   SourceWatch watch_;         // the source as it was read or saved
+  // The file WritePaneTo wrote last, as it wrote it: its name may lead to
+  // another program's file by the time the window looks.
+  FileStamp written_;
   bool looking_ = false;      // a look at the source is under way (its boxes activate the window)
   bool saveTooLarge_ = false;  // the last save failed for the pane's size, which no file takes
   bool changingPane_ = false;         // the logic itself is changing the pane's text

@@ -8,9 +8,11 @@
 #include "engine/text/visible_text.h"
 
 #ifndef _WIN32
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #endif
 
 namespace tobrin::ui {
@@ -29,28 +31,46 @@ std::string CurrentFolder() {
   }
 }
 
-// The path with "." parts, empty parts and the ".." parts that follow a
-// name removed, as a user reads it; a symbolic link is not looked at.
-std::string CleanPath(std::string_view path) {
-  const bool absolute = path.starts_with('/');
-  std::vector<std::string_view> parts;
+// The absolute path with "." and empty parts removed, and each ".." taken
+// as the system takes it: back to the folder holding the part before it,
+// which for a symbolic link is its target's folder, not the link's. Other
+// links stay as named, so the name shown is the user's.
+std::string ResolvedPath(std::string_view path) {
+  std::vector<std::string> parts;
+  const auto joined = [&parts] {
+    std::string path;
+    for (const std::string& part : parts) path += '/' + part;
+    return path.empty() ? std::string("/") : path;
+  };
   while (!path.empty()) {
     const std::size_t end = std::min(path.find('/'), path.size());
     const std::string_view part = path.substr(0, end);
     path.remove_prefix(std::min(end + 1, path.size()));
     if (part.empty() || part == ".") continue;
-    if (part == ".." && !parts.empty() && parts.back() != "..") {
-      parts.pop_back();
-    } else if (part != ".." || !absolute) {
-      parts.push_back(part);
+    if (part != "..") {
+      parts.emplace_back(part);
+      continue;
     }
+    if (parts.empty()) continue;  // the root's ".." is the root
+    struct stat status {};
+    if (::lstat(joined().c_str(), &status) == 0 && S_ISLNK(status.st_mode)) {
+      // Where the link leads, links on the way followed. A link that leads
+      // nowhere is left as named, for the system to refuse.
+      char* target = ::realpath(joined().c_str(), nullptr);
+      if (target == nullptr) return joined() + "/.." + (path.empty() ? "" : "/" + std::string(path));
+      parts.clear();
+      std::string_view rest(target);
+      while (!rest.empty()) {
+        const std::size_t slash = std::min(rest.find('/'), rest.size());
+        if (slash > 0) parts.emplace_back(rest.substr(0, slash));
+        rest.remove_prefix(std::min(slash + 1, rest.size()));
+      }
+      std::free(target);
+      if (parts.empty()) continue;
+    }
+    parts.pop_back();
   }
-  std::string clean = absolute ? "/" : "";
-  for (std::size_t i = 0; i < parts.size(); ++i) {
-    if (i > 0) clean += '/';
-    clean += parts[i];
-  }
-  return clean.empty() ? "." : clean;
+  return joined();
 }
 #endif
 
@@ -65,9 +85,11 @@ std::string FullFileName(const std::string& path) {
   const std::u8string text = full.lexically_normal().u8string();
   return std::string(text.begin(), text.end());
 #else
-  if (path.front() == '/') return CleanPath(path);
+  if (path.front() == '/') return ResolvedPath(path);
+  // Unknown, the folder stays implied: the relative name still opens.
   const std::string folder = CurrentFolder();
-  return CleanPath(folder.empty() ? path : folder + '/' + path);
+  if (folder.empty()) return path;
+  return ResolvedPath(folder + '/' + path);
 #endif
 }
 

@@ -9,7 +9,8 @@
 namespace tobrin::ui {
 
 // path in full, as the open dialog gives one: a relative path from the
-// current folder, and "." and ".." parts resolved by name. Unknown, the
+// current folder, "." parts dropped and ".." parts resolved as the system
+// resolves them (after a symbolic link: from where it leads). Unknown, the
 // folder stays implied: the relative name still opens. Empty stays empty.
 std::string FullFileName(const std::string& path);
 // The file name a path ends with.

@@ -16,6 +16,7 @@ add_library(tobrin_window_logic STATIC
   ${CMAKE_CURRENT_LIST_DIR}/pane_navigation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pane_text.cpp
   ${CMAKE_CURRENT_LIST_DIR}/report_rows.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/screen_place.cpp
   ${CMAKE_CURRENT_LIST_DIR}/settings_store.cpp
   ${CMAKE_CURRENT_LIST_DIR}/status_line.cpp
   ${CMAKE_CURRENT_LIST_DIR}/text_search.cpp

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/io/file_handle.h"
+
 namespace tobrin {
 
 // What a file was when last looked at: enough to tell that it was written,
@@ -24,6 +26,8 @@ struct FileStamp {
 
 // The stamp of what path names now, links followed.
 FileStamp StampOf(const std::string& path);
+// The stamp of the file open as handle, whatever its name is now.
+FileStamp StampOf(FileHandle handle);
 
 // A modification time as the user's clock shows it: "2026-12-16 12:03".
 std::string LocalMinuteText(std::int64_t modified);

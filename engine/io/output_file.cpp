@@ -90,7 +90,8 @@ OutputFile::OutputFile(OutputFile&& other) noexcept
       tempName_(std::exchange(other.tempName_, {})),
       error_(other.error_),
       written_(other.written_),
-      onTheirWay_(other.onTheirWay_) {}
+      onTheirWay_(other.onTheirWay_),
+      stamp_(other.stamp_) {}
 
 OutputFile::~OutputFile() { Discard(); }
 
@@ -242,6 +243,7 @@ void OutputFile::Commit() {
   if (error_ != 0) throw cannotWrite(error_);
   if (target_.empty()) {
     // Written in place: only the close is left.
+    stamp_ = system_->Stamp(handle_);
     const FileHandle handle = std::exchange(handle_, NoFileHandle());
     if (owned_) {
       if (const int error = system_->Close(handle); error != 0) throw cannotWrite(error);
@@ -259,6 +261,9 @@ void OutputFile::Commit() {
   // On the disk before it takes the old file's place: a power cut right
   // after "done" must not leave an empty file where the old one was.
   if (const int error = system_->Flush(handle_); error != 0) throw cannotWrite(error);
+  // Taken from the file itself: once it is in place, the name may already
+  // lead to another program's file.
+  const FileStamp stamp = system_->Stamp(handle_);
   if (const int error = system_->Close(std::exchange(handle_, NoFileHandle())); error != 0) {
     throw cannotWrite(error);
   }
@@ -267,6 +272,7 @@ void OutputFile::Commit() {
   tempName_.clear();
   target_.clear();
   ForgetNewFile();
+  stamp_ = stamp;
 }
 
 void OutputFile::Discard() noexcept {

@@ -66,6 +66,10 @@ class OutputFile : public ByteSink {
   // another process holds it open without letting it be replaced); the
   // destination is then as it was, and no new or scratch file is left.
   void Commit();
+  // What Commit left where the output goes, as StampOf tells it: taken from
+  // the file written, not from its name, which another program may have
+  // taken over since. Missing before Commit.
+  const FileStamp& Stamp() const { return stamp_; }
   // Forgets what was written: the new file is removed and the destination
   // left as it was. Output written in place cannot be taken back.
   void Discard() noexcept;
@@ -90,6 +94,7 @@ class OutputFile : public ByteSink {
   int error_ = 0;         // the first write's failure
   std::uint64_t written_ = 0;      // bytes of a new file written
   std::uint64_t onTheirWay_ = 0;   // of them, those the disk was asked to take
+  FileStamp stamp_;                // the file written, once committed
 };
 
 // Lets write fill output, then commits it. When a write or the commit fails,

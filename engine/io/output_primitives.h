@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "engine/io/file_handle.h"
+#include "engine/io/file_stamp.h"
 #include "engine/io/non_regular_files.h"
 
 namespace tobrin {
@@ -118,6 +119,8 @@ class OutputPrimitives {
   // closed): 0 or the system's reason.
   virtual int Flush(FileHandle handle) = 0;
   virtual int Close(FileHandle handle) = 0;
+  // What the file open as handle is now, as StampOf(path) tells it.
+  virtual FileStamp Stamp(FileHandle handle) = 0;
   // The new file takes target's place, on the disk: 0, or the reason, with
   // target then as it was.
   virtual int PutInPlace(const std::string& newFile, const std::string& target) = 0;

@@ -20,6 +20,7 @@
 #include "engine/io/utf8_path.h"
 #include "engine_support.h"
 #include "fake_form_view.h"
+#include "fault_support.h"
 #include "temp_dir.h"
 #include "ui/form_logic.h"
 
@@ -195,6 +196,26 @@ TEST_F(FormLogicDiskTest, EnterKeepsTheWork) {
   view.Undo();
   EXPECT_EQ(view.pane, u"10 A\n30 MINE\n");
 }
+#ifndef _WIN32
+// Another program's save right after the window's own file took its place:
+// the window knows its own file from the one it wrote, so the next save
+// asks before writing over the other program's.
+TEST_F(FormLogicDiskTest, AFileReplacedRightAfterTheSaveIsSeenAsChanged) {
+  const std::string path = Open("prog.bas", "10 A\r\n");
+  Type(u"20 MINE\n");
+  {
+    testing::AfterRename other([](const std::string& to) { WriteElsewhere(to, "10 A\r\n20 OTHER\r\n"); });
+    logic.Save();
+  }
+  EXPECT_EQ(ReadFile(path), "10 A\r\n20 OTHER\r\n");
+  EXPECT_TRUE(view.messages.empty());
+  Type(u"30 MORE\n");
+  view.answers.push_back(MessageAnswer::Cancel);
+  logic.Save();
+  EXPECT_EQ(view.messages, Texts{kChangedQuestion});
+  EXPECT_EQ(ReadFile(path), "10 A\r\n20 OTHER\r\n");
+}
+#endif
 
 // Gone, a folder in its place, or a link to another file: the edits stay,
 // saving goes to Save As, and the other file is never written.

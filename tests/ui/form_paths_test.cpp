@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <string>
 
+#include "temp_dir.h"
+
 namespace tobrin {
 namespace {
 
@@ -40,6 +42,48 @@ TEST(FullFileName, ResolvesByName) {
   EXPECT_EQ(ui::FileNamePart("/a/b/p.txt"), "p.txt");
   EXPECT_EQ(ui::FileNamePart("p.txt"), "p.txt");
 }
+
+#ifndef _WIN32
+// ".." after a symbolic link goes where the system goes: to the folder
+// holding the link's target, not back past the link's name. The file named
+// is the file the system opens; links not followed by ".." keep their names.
+TEST(FullFileName, GoesBackFromWhereALinkLeads) {
+  namespace fs = std::filesystem;
+  testing::TempDir dir;
+  fs::create_directories(dir.path() / "real" / "deep" / "sub");
+  fs::create_directory_symlink("real/deep/sub", dir.path() / "link");
+  fs::create_directory_symlink(dir.path() / "link", dir.path() / "chain");
+  fs::create_symlink("nowhere", dir.path() / "dangling");
+  testing::WriteFile(dir / "p.txt", "beside the link");
+  testing::WriteFile(dir / "real/deep/p.txt", "beside the target");
+  const std::string real = fs::canonical(dir.path() / "real").string();
+  const struct {
+    std::string path;
+    std::string full;
+  } cases[] = {
+      {dir / "link/../p.txt", real + "/deep/p.txt"},
+      {dir / "link/./../../p.txt", real + "/p.txt"},
+      {dir / "chain/../p.txt", real + "/deep/p.txt"},
+      {dir / "link/p.txt", dir / "link/p.txt"},
+      {dir / "real/deep/../p.txt", dir / "real/p.txt"},
+      {dir / "dangling/../p.txt", dir / "dangling/../p.txt"},
+  };
+  for (const auto& c : cases) {
+    const std::string full = ui::FullFileName(c.path);
+    EXPECT_EQ(full, c.full) << c.path;
+    // The same file as the system opens by the name given.
+    if (fs::exists(c.path)) {
+      EXPECT_TRUE(fs::equivalent(full, c.path)) << c.path;
+    }
+  }
+  // Relative, from the current folder.
+  const fs::path current = fs::current_path();
+  fs::current_path(dir.path());
+  const std::string relative = ui::FullFileName("link/../p.txt");
+  fs::current_path(current);
+  EXPECT_EQ(relative, real + "/deep/p.txt");
+}
+#endif
 
 // The folder the open dialog opens next: a root keeps its separator, which
 // alone names it.

@@ -10,8 +10,15 @@
 #include <QTest>
 #include <QWidget>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <filesystem>
+#include <future>
+#include <optional>
+#include <set>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -127,6 +134,11 @@ class WindowSettingsTest : public ::testing::Test {
   ~WindowSettingsTest() override {
     Form1 = nullptr;
     ui::UseDialogs(nullptr);
+    if (configHome_.isNull()) {
+      qunsetenv("XDG_CONFIG_HOME");
+    } else {
+      qputenv("XDG_CONFIG_HOME", configHome_);
+    }
   }
 
   // A start of the window, as main() makes it.
@@ -147,8 +159,9 @@ class WindowSettingsTest : public ::testing::Test {
 
   // Where the stores made from now on keep the settings: FOLDER/tobrin/tobrin.ini.
   void UseConfigFolder(const std::string& folder) {
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, QString::fromStdString(folder));
+    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(folder));
     settingsFile_ = folder + "/tobrin/tobrin.ini";
+    EXPECT_EQ(ui::QtSettingsStore::FileName().toStdString(), settingsFile_);
   }
   const std::string& SettingsFile() const { return settingsFile_; }
 
@@ -167,6 +180,7 @@ class WindowSettingsTest : public ::testing::Test {
   testing::ScriptedDialogs dialogs;
 
  private:
+  QByteArray configHome_ = qgetenv("XDG_CONFIG_HOME");  // as the test found it
   std::string settingsFile_;
 };
 
@@ -225,6 +239,51 @@ TEST_F(WindowSettingsTest, ASettingsFileWithGarbageIsIgnored) {
     EXPECT_EQ(next->form.Edit2->text(), "$9000");
     Stop(std::move(next));
   }
+}
+
+// Only a regular file is taken for the settings file: a FIFO in its place
+// (whose open would wait for a writer) or a folder starts the window as a
+// first start does, and nothing is written into their place.
+TEST_F(WindowSettingsTest, AnythingButARegularFileIsLeftAlone) {
+  const struct {
+    const char* name;
+    void (*make)(const std::string& path);
+    bool (*still)(const fs::file_status&);
+  } cases[] = {
+      {"fifo", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); },
+       [](const fs::file_status& status) { return fs::is_fifo(status); }},
+      {"folder", [](const std::string& path) { fs::create_directory(path); },
+       [](const fs::file_status& status) { return fs::is_directory(status); }},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.name);
+    UseConfigFolder(config / test.name);
+    fs::create_directories(config / (std::string(test.name) + "/tobrin"));
+    test.make(SettingsFile());
+    // In a thread of its own, so that a store that waits on the FIFO fails
+    // the test in bounded time instead of hanging it.
+    auto started = std::async(std::launch::async, [] {
+      ui::QtSettingsStore store;
+      const std::optional<std::string> read = store.Read("cpuType");
+      store.Write("cpuType", "h8-3664");
+      return read;
+    });
+    if (started.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+      // A writer that comes and goes lets the waiting open return.
+      const int writer = ::open(SettingsFile().c_str(), O_WRONLY | O_NONBLOCK);
+      if (writer >= 0) ::close(writer);
+      ADD_FAILURE() << "the settings store waited on " << SettingsFile();
+    }
+    EXPECT_EQ(started.get(), std::nullopt);
+    EXPECT_TRUE(test.still(fs::symlink_status(SettingsFile())));
+    EXPECT_EQ(testing::NamesIn(config.path() / test.name / "tobrin"), std::set<std::string>{"tobrin.ini"});
+  }
+  // The window starts as a first start does.
+  auto run = Start();
+  EXPECT_EQ(run->form.RadioGroup1->ItemIndex(), 1);
+  EXPECT_TRUE(dialogs.errors.empty());
+  Stop(std::move(run));
+  EXPECT_TRUE(fs::is_directory(SettingsFile()));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "engine/error.h"
 #include "engine/io/windows/wide_text.h"
 #include "ui/pane_text.h"
+#include "ui/screen_place.h"
 #include "ui/windows/dialogs.h"
 #include "ui/status_line.h"
 #include "ui/windows/renumber_dialog.h"
@@ -189,6 +190,27 @@ void TForm1::RestoreLook() {
   if (const std::optional<int> split = StoredSplit(*settings_, design::kReportLeastHeight)) {
     split_.fixedHeight = *split;
   }
+  LayOutControls();
+  KeepOnScreen();
+}
+
+void TForm1::KeepOnScreen() {
+  RECT frame{};
+  if (!GetWindowRect(window_, &frame)) return;
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  if (!GetMonitorInfoW(MonitorFromRect(&frame, MONITOR_DEFAULTTOPRIMARY), &monitor)) return;
+  const design::Size least = design::LeastSize(labelWidth_);
+  RECT leastFrame{0, 0, Scaled(least.width), Scaled(least.height)};
+  AdjustWindowRectEx(&leastFrame, static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_STYLE)), FALSE, 0);
+  const design::Rect window{frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top};
+  const RECT& work = monitor.rcWork;
+  const design::Rect placed = PlaceOnScreen(
+      window, {work.left, work.top, work.right - work.left, work.bottom - work.top},
+      {leastFrame.right - leastFrame.left, leastFrame.bottom - leastFrame.top});
+  if (placed == window) return;
+  SetWindowPos(window_, nullptr, placed.left, placed.top, placed.width, placed.height,
+               SWP_NOZORDER | SWP_NOACTIVATE);
   LayOutControls();
 }
 

@@ -63,6 +63,10 @@ class TForm1 : private tobrin::ui::FormView {
   // The size and split the settings keep.
   void RestoreLook();
   void RememberLook();
+  // Moves and shrinks the window, frame included, into the work area of the
+  // monitor that shows it (the primary when none does), down to its least
+  // size.
+  void KeepOnScreen();
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
   void CreateControls(HINSTANCE instance);

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "engine/io/windows/wide_text.h"
@@ -10,7 +12,6 @@ namespace tobrin::ui {
 
 namespace {
 
-constexpr wchar_t kKey[] = L"Software\\Tobrin";
 // More than any value the window writes: a larger one is not its own.
 constexpr DWORD kMostBytes = 64 * 1024;
 
@@ -18,22 +19,26 @@ constexpr DWORD kMostBytes = 64 * 1024;
 
 std::optional<std::string> RegistrySettingsStore::Read(const std::string& key) {
   HKEY settings = nullptr;
-  if (RegOpenKeyExW(HKEY_CURRENT_USER, kKey, 0, KEY_QUERY_VALUE, &settings) != ERROR_SUCCESS) {
+  if (RegOpenKeyExW(HKEY_CURRENT_USER, key_.c_str(), 0, KEY_QUERY_VALUE, &settings) != ERROR_SUCCESS) {
     return std::nullopt;
   }
   const std::wstring name = windows::WideFromUtf8(key);
   DWORD type = 0;
-  DWORD bytes = 0;
+  DWORD size = 0;
   std::optional<std::string> value;
-  if (RegQueryValueExW(settings, name.c_str(), nullptr, &type, nullptr, &bytes) == ERROR_SUCCESS &&
-      type == REG_SZ && bytes <= kMostBytes) {
-    std::vector<wchar_t> text(bytes / sizeof(wchar_t) + 1, L'\0');
-    DWORD read = bytes;
-    if (RegQueryValueExW(settings, name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(text.data()),
-                         &read) == ERROR_SUCCESS &&
-        type == REG_SZ) {
-      // Stored with its NUL, or without: the text ends at the first.
-      value = windows::Utf8FromWide(std::wstring(text.data()));
+  if (RegQueryValueExW(settings, name.c_str(), nullptr, &type, nullptr, &size) == ERROR_SUCCESS &&
+      type == REG_SZ && size <= kMostBytes) {
+    // One byte more than the size asked for, so that a value grown since
+    // fails as too large rather than coming back cut.
+    std::vector<BYTE> bytes(size + 1);
+    DWORD read = static_cast<DWORD>(bytes.size());
+    if (RegQueryValueExW(settings, name.c_str(), nullptr, &type, bytes.data(), &read) == ERROR_SUCCESS &&
+        type == REG_SZ && read <= size) {
+      // Taken by its length, never by a NUL that may not be there.
+      std::wstring text(read / sizeof(wchar_t), L'\0');
+      std::memcpy(text.data(), bytes.data(), text.size() * sizeof(wchar_t));
+      text.resize(std::min(text.find(L'\0'), text.size()));
+      value = windows::Utf8FromWide(text);
     }
   }
   RegCloseKey(settings);
@@ -42,7 +47,7 @@ std::optional<std::string> RegistrySettingsStore::Read(const std::string& key) {
 
 void RegistrySettingsStore::Write(const std::string& key, const std::string& value) {
   HKEY settings = nullptr;
-  if (RegCreateKeyExW(HKEY_CURRENT_USER, kKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &settings,
+  if (RegCreateKeyExW(HKEY_CURRENT_USER, key_.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &settings,
                       nullptr) != ERROR_SUCCESS) {
     return;  // kept nowhere: a setting is never worth an error
   }

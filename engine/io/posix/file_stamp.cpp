@@ -7,9 +7,9 @@
 
 namespace tobrin {
 
-FileStamp StampOf(const std::string& path) {
-  struct stat status {};
-  if (::stat(path.c_str(), &status) != 0) return {};
+namespace {
+
+FileStamp StampIn(const struct stat& status) {
   FileStamp stamp;
   stamp.state = S_ISREG(status.st_mode) ? FileStamp::State::File : FileStamp::State::NotAFile;
   stamp.volume = static_cast<std::uint64_t>(status.st_dev);
@@ -18,6 +18,20 @@ FileStamp StampOf(const std::string& path) {
   stamp.modified = static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1'000'000'000 +
                    status.st_mtim.tv_nsec;
   return stamp;
+}
+
+}  // namespace
+
+FileStamp StampOf(const std::string& path) {
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0) return {};
+  return StampIn(status);
+}
+
+FileStamp StampOf(FileHandle handle) {
+  struct stat status {};
+  if (::fstat(handle, &status) != 0) return {};
+  return StampIn(status);
 }
 
 std::string LocalMinuteText(std::int64_t modified) {

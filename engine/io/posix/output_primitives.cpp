@@ -236,6 +236,8 @@ class PosixOutputPrimitives final : public OutputPrimitives {
     return ::fdatasync(handle) != 0 && errno != EINVAL ? errno : 0;
   }
 
+  FileStamp Stamp(FileHandle handle) override { return StampOf(handle); }
+
   int Close(FileHandle handle) override { return ::close(handle) != 0 ? errno : 0; }
 
   int PutInPlace(const std::string& newFile, const std::string& target) override {

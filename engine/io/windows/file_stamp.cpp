@@ -24,16 +24,23 @@ std::int64_t Nanoseconds(const FILETIME& time) {
 FileStamp StampOf(const std::string& path) {
   const windows::SystemPath resolved = windows::ResolvePath(path);
   if (resolved.path.empty()) return {};
-  FileStamp stamp;
   if (resolved.device) {
+    FileStamp stamp;
     stamp.state = FileStamp::State::NotAFile;
     return stamp;
   }
   const HANDLE handle = windows::OpenToLookAt(resolved.path);
   if (handle == INVALID_HANDLE_VALUE) return {};
+  const FileStamp stamp = StampOf(handle);
+  CloseHandle(handle);
+  return stamp;
+}
+
+FileStamp StampOf(FileHandle handle) {
+  if (!IsOpen(handle)) return {};
+  FileStamp stamp;
   BY_HANDLE_FILE_INFORMATION info{};
   const bool known = GetFileType(handle) == FILE_TYPE_DISK && GetFileInformationByHandle(handle, &info);
-  CloseHandle(handle);
   if (!known) {
     stamp.state = FileStamp::State::NotAFile;
     return stamp;

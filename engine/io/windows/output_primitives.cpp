@@ -277,6 +277,8 @@ class WindowsOutputPrimitives final : public OutputPrimitives {
     return 0;
   }
 
+  FileStamp Stamp(FileHandle handle) override { return StampOf(handle); }
+
   int Close(FileHandle handle) override { return CloseHandle(handle) ? 0 : Code(GetLastError()); }
 
   int PutInPlace(const std::string& newFile, const std::string& targetName) override {
