@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "ui/form_view.h"
@@ -32,9 +33,14 @@ class PaneWidget : public QPlainTextEdit {
   // The text as it stands, a paragraph at a time. The pane must not change
   // while the reader is in use.
   std::unique_ptr<PanePieces> Read() const;
-  // Puts the cursor on row (counted from 1; the last row when there are
-  // fewer), selects it and scrolls it into view.
+  // Puts the cursor at the start of row (counted from 1; the last row when
+  // there are fewer), marks the row and scrolls it into view. Nothing is
+  // selected, so the next key typed goes in front of the row rather than
+  // replacing it; the mark goes once the text changes or the cursor leaves
+  // the row.
   void SelectRow(std::size_t row);
+  // Where the marked row starts; nothing when no row is marked.
+  std::optional<int> MarkedRowStart() const;
 
   // The pane's text in code page 932, line breaks as "\n": what the pane
   // hands back, in one piece, for tests and benchmarks.
@@ -45,6 +51,9 @@ class PaneWidget : public QPlainTextEdit {
   // (ShowSeparatorsAsStandIns).
   QMimeData* createMimeDataFromSelection() const override;
   void insertFromMimeData(const QMimeData* source) override;
+
+ private:
+  void Unmark();
 };
 
 }  // namespace tobrin::ui
