@@ -40,6 +40,10 @@ class RunMessages : public MessageSink {
   explicit RunMessages(FormView& view) : view_(view) {}
 
   void ShowMessage(std::string_view text) override {
+    // Once a run: the same box again at once looks like one that Enter did
+    // not close. The report keeps every place it was told at.
+    if (std::find(shown_.begin(), shown_.end(), text) != shown_.end()) return;
+    shown_.emplace_back(text);
     view_.ShowMessage(std::string(text), MessageButtons::Ok);
   }
   void ShowMessageAt(std::string_view text, const SourcePlace& place) override {
@@ -61,6 +65,7 @@ class RunMessages : public MessageSink {
 
  private:
   FormView& view_;
+  std::vector<std::string> shown_;  // the boxes shown
 };
 
 // The question before a command drops edits the pane holds.

@@ -214,8 +214,8 @@ TEST_F(FormLogicTest, AnInvalidResultKeepsThePreviousFile) {
   view.radioIndex = 0;
   view.edit2 = "$FFFC";
   logic.Button1Click();
-  EXPECT_EQ(view.messages, (Texts{kConfirm + "?", std::string(kAddressMessage),
-                                  std::string(kAddressMessage)}));
+  // The box once, though the address fails at a row and at the end record.
+  EXPECT_EQ(view.messages, (Texts{kConfirm + "?", std::string(kAddressMessage)}));
   EXPECT_EQ(view.edit1, "convert result is invalid.");
   EXPECT_EQ(ReadFile(dir / "prog.mot"), good);
   ASSERT_GE(view.report.size(), 3u);

@@ -171,12 +171,12 @@ TEST_F(WindowReportTest, EveryBoxClosesOnEnter) {
   ui::UseDialogs(&dialogs);
 
   EXPECT_TRUE(stuck.empty()) << stuck.front().toStdString();
-  // The confirmation, a box for each place the address fails, the error box.
-  ASSERT_EQ(closed.size(), 4u);
+  // The confirmation, the address's box (once, though the address fails at
+  // a row and at the end record), the error box.
+  ASSERT_EQ(closed.size(), 3u);
   EXPECT_EQ(closed[0], "このファイルをＭＯＴ形式に変換します");
   EXPECT_EQ(closed[1], "アドレスが不正です。変換結果は正しくありません");
-  EXPECT_EQ(closed[2], "アドレスが不正です。変換結果は正しくありません");
-  EXPECT_TRUE(closed[3].contains("missing.txt")) << closed[3].toStdString();
+  EXPECT_TRUE(closed[2].contains("missing.txt")) << closed[2].toStdString();
   EXPECT_EQ(form.Edit1->text(), "convert result is invalid.") << "the conversion ran to its end";
 }
 
