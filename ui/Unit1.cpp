@@ -7,9 +7,11 @@
 #include <QScreen>
 #include <QStyle>
 #include <QShortcut>
+#include <QStyle>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTimer>
+#include <QToolTip>
 
 #include <algorithm>
 #include <functional>
@@ -181,6 +183,8 @@ void TForm1::CreateControls() {
   ReportList->setFocusPolicy(Qt::ClickFocus);  // not in the tab order: F6 reaches it
   // A row that wraps stays one row to the eye.
   ReportList->setAlternatingRowColors(true);
+  // Each row's kind as a small icon in front of it.
+  ReportList->setIconSize(QSize(design::kReportIconSize, design::kReportIconSize));
 
   PaneSplitter = new QSplitter(Qt::Vertical, this);
   PaneSplitter->setChildrenCollapsible(false);
@@ -391,6 +395,8 @@ void TForm1::SetRadioGroup1Index(int index) { RadioGroup1->SetItemIndex(index); 
 void TForm1::SetButton1Enabled(bool enabled) { Button1->setEnabled(enabled); }
 
 void TForm1::SetReportLines(const std::vector<ReportLine>& lines) {
+  // A tooltip still shown tells a row of the rows replaced.
+  if (QToolTip::isVisible()) QToolTip::hideText();
   QStringList shown;
   shown.reserve(static_cast<qsizetype>(lines.size()));
   for (const ReportLine& line : lines) shown << DisplayText(line.text);
@@ -398,7 +404,20 @@ void TForm1::SetReportLines(const std::vector<ReportLine>& lines) {
   for (int i = 0; i < ReportList->count(); ++i) {
     const ReportLine& line = lines[static_cast<std::size_t>(i)];
     ReportList->item(i)->setToolTip(DisplayText(design::ReportRowTip(line)));
+    ReportList->item(i)->setIcon(ReportIcon(line.kind));
   }
+}
+
+QIcon TForm1::ReportIcon(ReportKind kind) const {
+  switch (kind) {
+    case ReportKind::Warning:
+      return style()->standardIcon(QStyle::SP_MessageBoxWarning);
+    case ReportKind::Error:
+      return style()->standardIcon(QStyle::SP_MessageBoxCritical);
+    case ReportKind::Information:
+      break;
+  }
+  return style()->standardIcon(QStyle::SP_MessageBoxInformation);
 }
 
 void TForm1::GiveReportRoom(bool toReport) {

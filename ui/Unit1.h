@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -108,6 +109,8 @@ class TForm1 : public QWidget, private tobrin::ui::FormView {
 
   // What a key of the design does.
   void RunCommand(tobrin::ui::design::Command command);
+  // The icon of a report row of kind.
+  QIcon ReportIcon(tobrin::ui::ReportKind kind) const;
   // The size and split the settings keep.
   void RestoreLook();
   void RememberLook();

@@ -80,7 +80,14 @@ extern const FontDesign kPaneFont;
 // design's 595 by 348 (an outer frame of about 603 by 375), with the report
 // list's room added below the pane. The start size is the least size.
 inline constexpr Point kStartPosition{200, 107};
-inline constexpr int kReportLeastHeight = 56;  // a few rows; the pane keeps as much
+// A report row: a line of the form's font beside a 16-pixel icon of its
+// kind. The report's least height shows five rows and a horizontal scroll
+// bar (17 pixels) inside the list's frame (2 on each side); the pane keeps
+// as much.
+inline constexpr int kReportIconSize = 16;
+inline constexpr int kReportRowHeight = 18;
+inline constexpr int kReportLeastRows = 5;
+inline constexpr int kReportLeastHeight = kReportLeastRows * kReportRowHeight + 17 + 2 * 2;
 inline constexpr int kSplitGap = 7;            // between pane and report: the bar dragged
 inline constexpr Size kStartSize{595, 348 + kReportLeastHeight + kSplitGap};
 

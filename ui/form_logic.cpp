@@ -40,15 +40,19 @@ class RunMessages : public MessageSink {
   explicit RunMessages(FormView& view) : view_(view) {}
 
   void ShowMessage(std::string_view text) override {
+    // Once a run: the same box again at once looks like one that Enter did
+    // not close. The report keeps every place it was told at.
+    if (std::find(shown_.begin(), shown_.end(), text) != shown_.end()) return;
+    shown_.emplace_back(text);
     view_.ShowMessage(std::string(text), MessageButtons::Ok);
   }
   void ShowMessageAt(std::string_view text, const SourcePlace& place) override {
     ShowMessage(text);
     // The box keeps the design's text; the report speaks the run's language.
-    entries.push_back({place, i18n::Translate(std::string(text).c_str())});
+    entries.push_back({place, i18n::Translate(std::string(text).c_str()), ReportKind::Error});
   }
   void Warn(const Warning& warning) override {
-    entries.push_back({warning.place, WarningText(warning)});
+    entries.push_back({warning.place, WarningText(warning), ReportKind::Warning});
   }
   std::string QuoteProgramBytes(std::string_view bytes) const override {
     // A report row shows a tab as the blank it stands for.
@@ -61,6 +65,7 @@ class RunMessages : public MessageSink {
 
  private:
   FormView& view_;
+  std::vector<std::string> shown_;  // the boxes shown
 };
 
 // Whether a file's extension is the one a conversion gives its output, in
@@ -132,7 +137,7 @@ std::vector<ReportLine> FormLogic::OpenFailure(const std::string& path, const st
   const auto* known = dynamic_cast<const Error*>(&error);
   if (!known || known->Kind() != ErrorKind::TooLarge) {
     if (!sayWhy) return {};
-    return {ReportLine(FailureWithReason(error), path)};
+    return {FailureLine(error, path)};
   }
   return {TooLargeLine(path, FileSize(path))};
 }
@@ -523,7 +528,7 @@ void FormLogic::ReportRowActivated(std::size_t index) {
       } catch (const std::exception& error) {
         // Why, in place of rows that lead nowhere now.
         view_.ShowErrorBox(ErrorText(error));
-        ShowReport({ReportLine(FailureWithReason(error), SourceFileName)});
+        ShowReport({FailureLine(error, SourceFileName)});
         return;
       }
       ShowReport(report);
@@ -640,7 +645,7 @@ void FormLogic::Convert(std::int32_t address, std::vector<ReportLine> report) {
     } catch (const FileError& error) {
       // The design's box, then why, and another place to write to.
       view_.ShowErrorBox(ErrorText(error));
-      ShowReport({ReportLine(FailureWithReason(error), FullFileName(destination))});
+      ShowReport({FailureLine(error, FullFileName(destination))});
       if (Ask(Format(i18n::Translate("%s could not be written. Convert to a different location?"),
                      {ShownName(destination)}),
               MessageButtons::YesNo) != MessageAnswer::Yes ||

@@ -58,17 +58,22 @@ const char* SaveFilter(SaveKind kind);
 inline constexpr char kProgramTextFilter[] =
     "BASICﾃｷｽﾄ(*.txt,*.rkn,*.bas)|*.txt;*.rkn;*.bas|すべてのファイル(*.*)|*.*";
 inline constexpr char kSRecordFilter[] = "S-record (*.mot)|*.mot|All files (*.*)|*.*";
+// What a report row tells, which its icon shows: news, a warning, or a
+// failure or refusal.
+enum class ReportKind { Information, Warning, Error };
 
 // A row of the report list: its text, the longer text its tooltip shows
-// (empty: the text itself), and the pane row it names (0: none), which
-// activating it goes to.
+// (empty: the text itself), the pane row it names (0: none), which
+// activating it goes to, and its kind.
 struct ReportLine {
   std::string text;
   std::string toolTip;
   std::size_t row = 0;
+  ReportKind kind = ReportKind::Information;
 
-  ReportLine(std::string text_, std::string toolTip_ = {}, std::size_t row_ = 0)
-      : text(std::move(text_)), toolTip(std::move(toolTip_)), row(row_) {}
+  ReportLine(std::string text_, std::string toolTip_ = {}, std::size_t row_ = 0,
+             ReportKind kind_ = ReportKind::Information)
+      : text(std::move(text_)), toolTip(std::move(toolTip_)), row(row_), kind(kind_) {}
   bool operator==(const ReportLine&) const = default;
 };
 
@@ -142,7 +147,8 @@ class FormView {
   // marked unmodified.
   virtual bool PaneModified() = 0;
   virtual void SetPaneModified(bool modified) = 0;
-  // Puts the cursor on the pane's row (counted from 1), the row selected and
+  // Puts the cursor at the start of the pane's row (counted from 1), the row
+  // marked (not selected: the next key typed does not replace it) and
   // scrolled into view, and the focus in the pane.
   virtual void SelectPaneRow(std::size_t row) = 0;
 

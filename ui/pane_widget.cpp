@@ -48,7 +48,25 @@ QString Shown(const QString& text) {
 
 }  // namespace
 
-PaneWidget::PaneWidget(QWidget* parent) : QPlainTextEdit(parent) {}
+PaneWidget::PaneWidget(QWidget* parent) : QPlainTextEdit(parent) {
+  // A marked row is where a report row led; once the user edits or moves
+  // on, the mark has done its work.
+  connect(this, &QPlainTextEdit::textChanged, this, &PaneWidget::Unmark);
+  connect(this, &QPlainTextEdit::cursorPositionChanged, this, [this] {
+    const QList<QTextEdit::ExtraSelection> marks = extraSelections();
+    if (!marks.isEmpty() && marks.front().cursor.block() != textCursor().block()) Unmark();
+  });
+}
+
+void PaneWidget::Unmark() {
+  if (!extraSelections().isEmpty()) setExtraSelections({});
+}
+
+std::optional<int> PaneWidget::MarkedRowStart() const {
+  const QList<QTextEdit::ExtraSelection> marks = extraSelections();
+  if (marks.isEmpty()) return std::nullopt;
+  return marks.front().cursor.position();
+}
 
 namespace {
 
@@ -113,12 +131,17 @@ void PaneWidget::SelectRow(std::size_t row) {
     if (separator < 0) break;
     start = separator + 1;
   }
-  qsizetype end = text.indexOf(QChar::LineSeparator, start);
-  if (end < 0) end = text.size();
   QTextCursor cursor(block);
   cursor.setPosition(block.position() + static_cast<int>(start));
-  cursor.setPosition(block.position() + static_cast<int>(end), QTextCursor::KeepAnchor);
+  Unmark();
   setTextCursor(cursor);
+  // The whole width of the row's line, from a cursor without a selection:
+  // the line it is on, a grouped row's own line alone.
+  QTextEdit::ExtraSelection mark;
+  mark.cursor = cursor;
+  mark.format.setBackground(palette().color(QPalette::Inactive, QPalette::Highlight).lighter(170));
+  mark.format.setProperty(QTextFormat::FullWidthSelection, true);
+  setExtraSelections({mark});
   centerCursor();
   setFocus();
 }

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "ui/form_view.h"
@@ -34,9 +35,14 @@ class PaneWidget : public QPlainTextEdit {
   // The text as it stands, a paragraph at a time. The pane must not change
   // while the reader is in use.
   std::unique_ptr<PanePieces> Read() const;
-  // Puts the cursor on row (counted from 1; the last row when there are
-  // fewer), selects it and scrolls it into view.
+  // Puts the cursor at the start of row (counted from 1; the last row when
+  // there are fewer), marks the row and scrolls it into view. Nothing is
+  // selected, so the next key typed goes in front of the row rather than
+  // replacing it; the mark goes once the text changes or the cursor leaves
+  // the row.
   void SelectRow(std::size_t row);
+  // Where the marked row starts; nothing when no row is marked.
+  std::optional<int> MarkedRowStart() const;
 
   // The place of a position of the document, and the position of a place
   // (a column beyond its row's end, or a row beyond the text's, taken as
@@ -59,6 +65,9 @@ class PaneWidget : public QPlainTextEdit {
   // (ShowSeparatorsAsStandIns).
   QMimeData* createMimeDataFromSelection() const override;
   void insertFromMimeData(const QMimeData* source) override;
+
+ private:
+  void Unmark();
 };
 
 }  // namespace tobrin::ui

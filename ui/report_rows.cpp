@@ -68,7 +68,12 @@ std::string FailureWithReason(const std::exception& error) {
   return line;
 }
 
-ReportLine PlaceLine(const SourcePlace& place, std::string_view text, std::string_view lineText) {
+ReportLine FailureLine(const std::exception& error, const std::string& path) {
+  return ReportLine(FailureWithReason(error), path, 0, ReportKind::Error);
+}
+
+ReportLine PlaceLine(const SourcePlace& place, std::string_view text, std::string_view lineText,
+                     ReportKind kind) {
   std::string line = place.row == 0 ? std::string(i18n::Translate("end record"))
                                     : Format(i18n::Translate("row %s"), {std::to_string(place.row)});
   if (place.lineNumber) {
@@ -76,7 +81,7 @@ ReportLine PlaceLine(const SourcePlace& place, std::string_view text, std::strin
   }
   line.append(": ").append(text);
   if (!lineText.empty()) line.append("  |  ").append(lineText);
-  return ReportLine(line, {}, place.row);
+  return ReportLine(line, {}, place.row, kind);
 }
 
 std::vector<ReportLine> PlacedLines(FormView& view, const std::vector<PlacedText>& texts) {
@@ -87,7 +92,7 @@ std::vector<ReportLine> PlacedLines(FormView& view, const std::vector<PlacedText
   for (const PlacedText& text : texts) {
     const auto rowText = rowTexts.find(text.place.row);
     lines.push_back(PlaceLine(text.place, text.text,
-                              rowText == rowTexts.end() ? std::string_view() : rowText->second));
+                              rowText == rowTexts.end() ? std::string_view() : rowText->second, text.kind));
   }
   return lines;
 }
@@ -108,11 +113,11 @@ std::vector<ReportLine> ReadingLines(const std::string& path, const PaneFile& pa
   if (pane.katakana == codec::KatakanaReading::ShiftJis) {
     lines.emplace_back(KatakanaAsShiftJisNote(kOtherEncodingKey));
   } else if (pane.katakana == codec::KatakanaReading::KeptUtf8) {
-    lines.emplace_back(WarningText(
-        {{}, WarningKind::MaybeShiftJis, MaybeShiftJisWarning(kOtherEncodingKey)}));
+    lines.emplace_back(WarningText({{}, WarningKind::MaybeShiftJis, MaybeShiftJisWarning(kOtherEncodingKey)}),
+                       std::string(), 0, ReportKind::Warning);
   }
   for (const Warning& warning : notes.warnings) {
-    lines.push_back(PlaceLine(warning.place, WarningText(warning), {}));
+    lines.push_back(PlaceLine(warning.place, WarningText(warning), {}, ReportKind::Warning));
   }
   return lines;
 }
@@ -142,18 +147,19 @@ ReportLine TooLargeLine(const std::string& path, std::uintmax_t bytes) {
   return ReportLine(Format(i18n::Translate("%s: %s bytes, over the window's %s-byte (8 MiB) limit; "
                                            "use tobrin-cli for larger files"),
                            {FileNamePart(path), GroupedCount(bytes), GroupedCount(kMaxPaneTextBytes)}),
-                    path);
+                    path, 0, ReportKind::Error);
 }
 
 ReportLine SaveFailureLine(const std::exception& error, const std::string& path) {
   if (const auto* tooLarge = dynamic_cast<const PaneTooLarge*>(&error)) return TooLargeLine(path, tooLarge->Bytes());
-  return ReportLine(FailureWithReason(error), path);
+  return FailureLine(error, path);
 }
 
 std::vector<ReportLine> OnlyFirstOpenedLines(const std::string& first, const std::vector<std::string>& paths) {
   std::vector<ReportLine> lines{ReportLine(std::string(kFirstFileOnlyMessage) + first)};
   for (std::size_t i = 1; i < paths.size(); ++i) {
-    lines.emplace_back(std::string(kNotOpenedMessage) + FullFileName(paths[i]));
+    lines.emplace_back(std::string(kNotOpenedMessage) + FullFileName(paths[i]), std::string(), 0,
+                       ReportKind::Warning);
   }
   return lines;
 }
@@ -163,7 +169,7 @@ ReportLine SourceGoneLine(const std::string& path, bool missing) {
       Format(missing ? i18n::Translate("%s is no longer on disk; the text stays in the window (Save As: %s)")
                      : i18n::Translate("%s is no longer a file; the text stays in the window (Save As: %s)"),
              {FileNamePart(path), kSaveAsKey}),
-      path);
+      path, 0, ReportKind::Warning);
 }
 
 ReportLine ReadAgainLine(const std::string& path) {
@@ -173,11 +179,14 @@ ReportLine ReadAgainLine(const std::string& path) {
 std::vector<ReportLine> ConversionLines(const RunReport& said, const std::string& destination,
                                         std::string_view addressText) {
   std::vector<ReportLine> lines;
-  lines.emplace_back(said.destination, FullFileName(destination));
+  // An invalid result is a failure, whether or not its records were written.
+  const bool invalid = said.outcome == kOutcomeInvalid;
+  lines.emplace_back(said.destination, FullFileName(destination), 0,
+                     invalid ? ReportKind::Error : ReportKind::Information);
   lines.emplace_back(said.summary);
-  if (said.tooLarge) lines.emplace_back(*said.tooLarge);
+  if (said.tooLarge) lines.emplace_back(*said.tooLarge, std::string(), 0, ReportKind::Error);
   if (const std::optional<Warning> warning = AddressWarning(addressText)) {
-    lines.emplace_back(WarningText(*warning));
+    lines.emplace_back(WarningText(*warning), std::string(), 0, ReportKind::Warning);
   }
   return lines;
 }
@@ -188,7 +197,8 @@ std::vector<ReportLine> RenumberingLines(FormView& view, const Renumbering& renu
     // The row shows its new number; a refusal's is the one written.
     const SourcePlace place{finding.place.row, finding.refusal ? finding.place.lineNumber : std::nullopt};
     findings.push_back({place, finding.refusal ? finding.text
-                                               : WarningText({place, WarningKind::TargetNotStored, finding.text})});
+                                               : WarningText({place, WarningKind::TargetNotStored, finding.text}),
+                        finding.refusal ? ReportKind::Error : ReportKind::Warning});
   }
   std::vector<ReportLine> lines;
   if (!renumbering.refused) lines.emplace_back(RenumberSummary(renumbering));

@@ -24,15 +24,20 @@ namespace tobrin::ui {
 std::string WarningText(const Warning& warning);
 // A failure's text with the system's reason, for the report.
 std::string FailureWithReason(const std::exception& error);
+// The report's row of a failure at path (its tooltip): the text with the
+// system's reason.
+ReportLine FailureLine(const std::exception& error, const std::string& path);
 
 // A message or a warning that belongs to a place in the text.
 struct PlacedText {
   SourcePlace place;
   std::string text;
+  ReportKind kind = ReportKind::Information;
 };
 // One row of the report: where, what, and the line as the pane showed it;
 // activating it goes to that row.
-ReportLine PlaceLine(const SourcePlace& place, std::string_view text, std::string_view lineText);
+ReportLine PlaceLine(const SourcePlace& place, std::string_view text, std::string_view lineText,
+                     ReportKind kind = ReportKind::Information);
 // A row for each of texts, in their order, each with its line as the pane
 // shows it now.
 std::vector<ReportLine> PlacedLines(FormView& view, const std::vector<PlacedText>& texts);

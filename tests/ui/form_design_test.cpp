@@ -62,64 +62,65 @@ TEST_P(LayOutTest, PutsEveryControlAt) {
   EXPECT_EQ(places.report.top - places.pane.bottom(), kSplitGap);
 }
 
-// The design's client area is 595 by 348; the report list adds 56 and its
-// gap of 7 below the pane, which makes the start size 595 by 411.
+// The design's client area is 595 by 348; the report list adds 111 (five
+// rows and a scroll bar) and its gap of 7 below the pane, which makes the
+// start size 595 by 466.
 INSTANTIATE_TEST_SUITE_P(
     Sizes, LayOutTest,
     ::testing::Values(
-        PlacesCase{"the start size", {595, 411}, {}, kLabel,
-                   {16, 8, 320, 20}, {16, 40, 560, 249}, {16, 296, 560, 56}, {16, 359, 185, 41},
-                   {224, 383, 52, 12}, {288, 375, 73, 20}, {400, 375, 75, 25}, {496, 375, 75, 25}},
+        PlacesCase{"the start size", {595, 466}, {}, kLabel,
+                   {16, 8, 320, 20}, {16, 40, 560, 249}, {16, 296, 560, 111}, {16, 414, 185, 41},
+                   {224, 438, 52, 12}, {288, 430, 73, 20}, {400, 430, 75, 25}, {496, 430, 75, 25}},
         // What the window gains goes to the pane, the row of controls to the
         // bottom, the buttons to the right.
         PlacesCase{"grown", {900, 700}, {}, kLabel,
-                   {16, 8, 625, 20}, {16, 40, 865, 538}, {16, 585, 865, 56}, {16, 648, 185, 41},
+                   {16, 8, 625, 20}, {16, 40, 865, 483}, {16, 530, 865, 111}, {16, 648, 185, 41},
                    {224, 672, 52, 12}, {288, 664, 73, 20}, {705, 664, 75, 25}, {801, 664, 75, 25}},
-        PlacesCase{"a pixel wider", {596, 411}, {}, kLabel,
-                   {16, 8, 321, 20}, {16, 40, 561, 249}, {16, 296, 561, 56}, {16, 359, 185, 41},
-                   {224, 383, 52, 12}, {288, 375, 73, 20}, {401, 375, 75, 25}, {497, 375, 75, 25}},
-        PlacesCase{"a pixel taller", {595, 412}, {}, kLabel,
-                   {16, 8, 320, 20}, {16, 40, 560, 250}, {16, 297, 560, 56}, {16, 360, 185, 41},
-                   {224, 384, 52, 12}, {288, 376, 73, 20}, {400, 376, 75, 25}, {496, 376, 75, 25}},
+        PlacesCase{"a pixel wider", {596, 466}, {}, kLabel,
+                   {16, 8, 321, 20}, {16, 40, 561, 249}, {16, 296, 561, 111}, {16, 414, 185, 41},
+                   {224, 438, 52, 12}, {288, 430, 73, 20}, {401, 430, 75, 25}, {497, 430, 75, 25}},
+        PlacesCase{"a pixel taller", {595, 467}, {}, kLabel,
+                   {16, 8, 320, 20}, {16, 40, 560, 250}, {16, 297, 560, 111}, {16, 415, 185, 41},
+                   {224, 439, 52, 12}, {288, 431, 73, 20}, {400, 431, 75, 25}, {496, 431, 75, 25}},
         // Smaller than the least size: laid out at the least size.
         PlacesCase{"too small", {300, 200}, {}, kLabel,
-                   {16, 8, 320, 20}, {16, 40, 560, 249}, {16, 296, 560, 56}, {16, 359, 185, 41},
-                   {224, 383, 52, 12}, {288, 375, 73, 20}, {400, 375, 75, 25}, {496, 375, 75, 25}},
+                   {16, 8, 320, 20}, {16, 40, 560, 249}, {16, 296, 560, 111}, {16, 414, 185, 41},
+                   {224, 438, 52, 12}, {288, 430, 73, 20}, {400, 430, 75, 25}, {496, 430, 75, 25}},
         // A wider label moves the address to its right; the buttons keep to
         // the right edge.
-        PlacesCase{"a wider label", {700, 411}, {}, 70,
-                   {16, 8, 425, 20}, {16, 40, 665, 249}, {16, 296, 665, 56}, {16, 359, 185, 41},
-                   {224, 383, 70, 12}, {294, 375, 73, 20}, {505, 375, 75, 25}, {601, 375, 75, 25}}));
+        PlacesCase{"a wider label", {700, 466}, {}, 70,
+                   {16, 8, 425, 20}, {16, 40, 665, 249}, {16, 296, 665, 111}, {16, 414, 185, 41},
+                   {224, 438, 70, 12}, {294, 430, 73, 20}, {505, 430, 75, 25}, {601, 430, 75, 25}}));
 
 // How the pane and the report share the height: the side with the room
-// takes what the window gains; the other keeps its height, each at least 56.
+// takes what the window gains; the other keeps its height, each at least 111.
 INSTANTIATE_TEST_SUITE_P(
     Splits, LayOutTest,
     ::testing::Values(
-        PlacesCase{"the report has the room", {595, 411}, {true, kReportLeastHeight}, kLabel,
-                   {16, 8, 320, 20}, {16, 40, 560, 56}, {16, 103, 560, 249}, {16, 359, 185, 41},
-                   {224, 383, 52, 12}, {288, 375, 73, 20}, {400, 375, 75, 25}, {496, 375, 75, 25}},
-        PlacesCase{"the report has the room, grown", {595, 611}, {true, 100}, kLabel,
-                   {16, 8, 320, 20}, {16, 40, 560, 100}, {16, 147, 560, 405}, {16, 559, 185, 41},
+        PlacesCase{"the report has the room", {595, 466}, {true, kReportLeastHeight}, kLabel,
+                   {16, 8, 320, 20}, {16, 40, 560, 111}, {16, 158, 560, 249}, {16, 414, 185, 41},
+                   {224, 438, 52, 12}, {288, 430, 73, 20}, {400, 430, 75, 25}, {496, 430, 75, 25}},
+        PlacesCase{"the report has the room, grown", {595, 611}, {true, 150}, kLabel,
+                   {16, 8, 320, 20}, {16, 40, 560, 150}, {16, 197, 560, 355}, {16, 559, 185, 41},
                    {224, 583, 52, 12}, {288, 575, 73, 20}, {400, 575, 75, 25}, {496, 575, 75, 25}},
         PlacesCase{"a taller report kept as the pane grows", {595, 611}, {false, 150}, kLabel,
                    {16, 8, 320, 20}, {16, 40, 560, 355}, {16, 402, 560, 150}, {16, 559, 185, 41},
                    {224, 583, 52, 12}, {288, 575, 73, 20}, {400, 575, 75, 25}, {496, 575, 75, 25}},
         // A side kept taller than the window leaves room for: the other
         // keeps its least height.
-        PlacesCase{"a report kept too tall", {595, 411}, {false, 1000}, kLabel,
-                   {16, 8, 320, 20}, {16, 40, 560, 56}, {16, 103, 560, 249}, {16, 359, 185, 41},
-                   {224, 383, 52, 12}, {288, 375, 73, 20}, {400, 375, 75, 25}, {496, 375, 75, 25}},
-        PlacesCase{"a report kept too short", {595, 411}, {false, 0}, kLabel,
-                   {16, 8, 320, 20}, {16, 40, 560, 249}, {16, 296, 560, 56}, {16, 359, 185, 41},
-                   {224, 383, 52, 12}, {288, 375, 73, 20}, {400, 375, 75, 25}, {496, 375, 75, 25}}));
+        PlacesCase{"a report kept too tall", {595, 466}, {false, 1000}, kLabel,
+                   {16, 8, 320, 20}, {16, 40, 560, 111}, {16, 158, 560, 249}, {16, 414, 185, 41},
+                   {224, 438, 52, 12}, {288, 430, 73, 20}, {400, 430, 75, 25}, {496, 430, 75, 25}},
+        PlacesCase{"a report kept too short", {595, 466}, {false, 0}, kLabel,
+                   {16, 8, 320, 20}, {16, 40, 560, 249}, {16, 296, 560, 111}, {16, 414, 185, 41},
+                   {224, 438, 52, 12}, {288, 430, 73, 20}, {400, 430, 75, 25}, {496, 430, 75, 25}}));
 
 TEST(LeastSize, IsTheStartSizeUnlessTheLabelPushesTheRowWider) {
-  EXPECT_EQ(kStartSize, (Size{595, 411}));
+  EXPECT_EQ(kStartSize, (Size{595, 466}));
   EXPECT_EQ(kStartPosition, (Point{200, 107}));
   EXPECT_EQ(LeastSize(kLabel), kStartSize);
   EXPECT_EQ(LeastSize(64), kStartSize) << "the row of controls is 531 wide besides the label";
-  EXPECT_EQ(LeastSize(65), (Size{596, 411}));
+  EXPECT_EQ(LeastSize(65), (Size{596, 466}));
   // No control overlaps another at the least size of a wide label.
   const Places places = LayOut({0, 0}, {}, 120);
   EXPECT_LE(places.address.right(), places.convert.left);
@@ -142,13 +143,13 @@ TEST(DraggedSplit, KeepsBothSidesAtLeastTheirLeastHeight) {
     int barTop;
     Split after;
   } cases[] = {
-      {"up a little", {false, 56}, 411, 250, {false, 95}},
-      {"to the top", {false, 56}, 411, 0, {false, 249}},
-      {"to the bottom", {false, 150}, 411, 411, {false, 56}},
-      {"the report has the room: the pane's height is kept", {true, 56}, 611, 200, {true, 160}},
-      {"the report has the room, to the top", {true, 160}, 611, 0, {true, 56}},
-      {"the report has the room, to the bottom", {true, 56}, 611, 700, {true, 449}},
-      {"a window below its least size", {false, 56}, 100, 0, {false, 249}},
+      {"up a little", {false, 111}, 466, 250, {false, 150}},
+      {"to the top", {false, 111}, 466, 0, {false, 249}},
+      {"to the bottom", {false, 150}, 466, 466, {false, 111}},
+      {"the report has the room: the pane's height is kept", {true, 111}, 611, 200, {true, 160}},
+      {"the report has the room, to the top", {true, 160}, 611, 0, {true, 111}},
+      {"the report has the room, to the bottom", {true, 111}, 611, 700, {true, 394}},
+      {"a window below its least size", {false, 111}, 100, 0, {false, 249}},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(DraggedSplit(c.before, c.clientHeight, c.barTop), c.after) << c.name;
@@ -157,14 +158,14 @@ TEST(DraggedSplit, KeepsBothSidesAtLeastTheirLeastHeight) {
     EXPECT_GE(places.pane.height, kReportLeastHeight) << c.name;
     EXPECT_GE(places.report.height, kReportLeastHeight) << c.name;
   }
-  const Places dragged = LayOut({595, 411}, DraggedSplit({}, 411, 250), kLabel);
+  const Places dragged = LayOut({595, 466}, DraggedSplit({}, 466, 250), kLabel);
   EXPECT_EQ(dragged.pane.bottom(), 250);
 }
 
 TEST(SharedHeight, IsWhatLiesBetweenTheFieldAndTheRowOfControls) {
-  EXPECT_EQ(SharedHeight(411), 249 + 56);
-  EXPECT_EQ(SharedHeight(412), 249 + 57);
-  EXPECT_EQ(SharedHeight(0), SharedHeight(411)) << "never below the least size's";
+  EXPECT_EQ(SharedHeight(466), 249 + 111);
+  EXPECT_EQ(SharedHeight(467), 249 + 112);
+  EXPECT_EQ(SharedHeight(0), SharedHeight(466)) << "never below the least size's";
 }
 
 TEST(Keys, EachCommandHasOneKeyAndEachKeyOneCommand) {

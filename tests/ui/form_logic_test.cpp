@@ -257,8 +257,8 @@ TEST_F(FormLogicTest, AnInvalidResultKeepsThePreviousFile) {
   view.radioIndex = 0;
   view.edit2 = "$FFFC";
   logic.Button1Click();
-  EXPECT_EQ(view.messages, (Texts{kConfirm + "?", std::string(kAddressMessage),
-                                  std::string(kAddressMessage)}));
+  // The box once, though the address fails at a row and at the end record.
+  EXPECT_EQ(view.messages, (Texts{kConfirm + "?", std::string(kAddressMessage)}));
   EXPECT_EQ(view.edit1, "convert result is invalid.");
   EXPECT_EQ(ReadFile(dir / "prog.mot"), good);
   ASSERT_GE(view.report.size(), 3u);
@@ -293,6 +293,45 @@ TEST_F(FormLogicTest, AnInvalidResultKeepsThePreviousFile) {
   EXPECT_FALSE(std::filesystem::exists(dir / "prog.mot"));
   EXPECT_EQ(view.report[0], "prog.mot not written: the result is invalid; no file was made");
   EXPECT_EQ(view.report[2], "the program cannot start at $10000: H8/3664 takes addresses up to $FFFF");
+}
+
+// Each row says what it tells, which its icon shows: news, a warning, or a
+// failure or refusal; the texts are those above.
+TEST_F(FormLogicTest, EachReportRowHasItsKind) {
+  using Kinds = std::vector<ui::ReportKind>;
+  const auto info = ui::ReportKind::Information;
+  const auto warning = ui::ReportKind::Warning;
+  const auto error = ui::ReportKind::Error;
+  const auto kinds = [&] {
+    Kinds shown;
+    for (const ui::ReportLine& line : view.reportLines) shown.push_back(line.kind);
+    return shown;
+  };
+  Open("prog.txt", "10 a\r\n5 c\r\n");
+  EXPECT_EQ(kinds(), (Kinds{info, info})) << "read, converts to";
+  view.edit2 = "4000";
+  view.answers = {MessageAnswer::No, MessageAnswer::Ok};  // converted as written
+  logic.Button1Click();
+  EXPECT_EQ(kinds(), (Kinds{info, info, warning, warning})) << "written, summary, address, row 2";
+
+  // An invalid result, and a message at its row.
+  Open("prog.txt", "10 a\r\n70000 b\r\n");
+  view.radioIndex = 0;
+  view.edit2 = "$FFFC";
+  logic.Button1Click();
+  ASSERT_EQ(view.report.size(), 6u);
+  EXPECT_EQ(kinds(), (Kinds{error, info, error, error, error, error}))
+      << "not written, summary, too large, the address and the line number at row 2, the end record";
+
+  // A renumbering refused, a reading again that failed.
+  Open("prog.txt", "10 GOTO 20\r\n30 END\r\n20 GOTO 10\r\n");
+  view.renumberAnswers = {std::pair<std::string, std::string>{"10", "10"}};
+  logic.Renumber();
+  EXPECT_EQ(kinds(), (Kinds{error, info, info}));
+  std::filesystem::remove(dir / "prog.txt");
+  logic.ReopenInOtherEncoding();
+  ASSERT_EQ(view.report.size(), 1u);
+  EXPECT_EQ(kinds(), Kinds{error}) << view.report[0];
 }
 
 // The report quotes the program as visible text on one row: control

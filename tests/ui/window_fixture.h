@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QString>
+#include <QTextBlock>
+#include <QTextCursor>
 
 #include <optional>
 #include <string>
@@ -40,6 +42,14 @@ inline std::vector<std::string> PaneLinesOf(const ui::PaneWidget& pane) {
   std::vector<std::string> read;
   while (const std::optional<std::string_view> line = lines.NextLine()) read.emplace_back(*line);
   return read;
+}
+
+// The pane's row from the cursor on: to the line separator that ends it in
+// a paragraph of grouped rows, or to the paragraph's end.
+inline QString RowFromCursor(const ui::PaneWidget& pane) {
+  const QTextCursor cursor = pane.textCursor();
+  const QString text = cursor.block().text().mid(cursor.positionInBlock());
+  return text.left(text.indexOf(QChar::LineSeparator) < 0 ? text.size() : text.indexOf(QChar::LineSeparator));
 }
 
 class WindowFixture : public ::testing::Test {

@@ -78,7 +78,7 @@ TEST_F(WindowResultsTest, CtrlSSavesAndClosingAsksFirst) {
 }
 
 // F6 reaches the report from the keyboard; Enter on a row that names a row
-// reopens the source there, the row selected.
+// reopens the source there, the cursor at the row's start.
 TEST_F(WindowResultsTest, EnterOnAReportRowGoesToItsRow) {
   OpenFile("prog.txt", "10 A\r\n20 B\r\n5 C\r\n30 D\r\n");
   Convert();
@@ -87,7 +87,8 @@ TEST_F(WindowResultsTest, EnterOnAReportRowGoesToItsRow) {
   EXPECT_TRUE(form.ReportList->hasFocus());
   form.ReportList->setCurrentRow(2);
   QTest::keyClick(form.ReportList, Qt::Key_Return);
-  EXPECT_EQ(form.Memo1->textCursor().selectedText(), "5 C");
+  EXPECT_EQ(testing::RowFromCursor(*form.Memo1), "5 C");
+  EXPECT_EQ(form.Memo1->textCursor().positionInBlock(), 0);
   EXPECT_TRUE(form.Memo1->hasFocus());
   EXPECT_EQ(form.ReportList->count(), 3) << "the report stays";
   EXPECT_TRUE(form.Button1->isEnabled());
@@ -101,7 +102,8 @@ TEST_F(WindowResultsTest, ARowIsFoundInGroupedRows) {
   OpenFile("many.txt", text);
   for (const std::size_t row : {std::size_t{1}, std::size_t{2}, std::size_t{3}, rows - 1, rows}) {
     form.Memo1->SelectRow(row);
-    EXPECT_EQ(form.Memo1->textCursor().selectedText(), QString::number(row) + " R") << row;
+    EXPECT_EQ(testing::RowFromCursor(*form.Memo1), QString::number(row) + " R") << row;
+    EXPECT_FALSE(form.Memo1->textCursor().hasSelection()) << row;
   }
 }
 

@@ -123,9 +123,10 @@ TEST_F(WindowTextTest, LineAndParagraphSeparatorsAreCharactersOfTheirRow) {
     const std::string shown = std::string(blanks, '\n') + "10 print \"a?b\"\n20 rem ??\n";
     EXPECT_EQ(form.Memo1->Bytes(), shown);
     form.Memo1->SelectRow(blanks + 2);
-    EXPECT_TRUE(form.Memo1->textCursor().selectedText().startsWith("20 rem "));
+    EXPECT_TRUE(testing::RowFromCursor(*form.Memo1).startsWith("20 rem "));
     form.Memo1->SelectRow(blanks + 3);
-    EXPECT_TRUE(form.Memo1->textCursor().selectedText().isEmpty()) << "the row behind the last line break";
+    EXPECT_TRUE(testing::RowFromCursor(*form.Memo1).isEmpty()) << "the row behind the last line break";
+    EXPECT_EQ(form.Memo1->textCursor().position(), form.Memo1->document()->characterCount() - 1);
 
     form.Memo1->selectAll();
     form.Memo1->copy();

@@ -1,6 +1,7 @@
 #include "ui/windows/Unit1.h"
 
 #include <commctrl.h>
+#include <richedit.h>
 
 #include <algorithm>
 #include <exception>
@@ -48,6 +49,14 @@ constexpr UINT_PTR kStatusTimer = 1;
 constexpr UINT kLookAtSource = WM_APP + 2;
 // The least size, set again after a resize below it has ended.
 constexpr UINT kHoldLeastSize = WM_APP + 3;
+
+// Between a report row's icon and the list's edge, and its text.
+constexpr int kReportIconGap = 2;
+// How many steps of editing the pane's undo takes back.
+constexpr int kPaneUndoSteps = 100;
+// The most characters typing or pasting gives the pane, as the edit control
+// allowed; the logic refuses a text larger than it takes.
+constexpr LPARAM kPaneCharacterLimit = 0x7FFFFFFE;
 
 std::wstring Wide(std::string_view utf8) { return WideFromUtf8(utf8); }
 
@@ -231,6 +240,9 @@ TForm1::~TForm1() {
   }
   if (font_) DeleteObject(font_);
   if (paneFont_) DeleteObject(paneFont_);
+  for (std::size_t i = 0; i < std::size(reportIcons_); ++i) {
+    if (ownIcons_[i] && reportIcons_[i] != nullptr) DestroyIcon(reportIcons_[i]);
+  }
 }
 
 int TForm1::Scaled(int length) const { return MulDiv(length, dpi_, 96); }
@@ -257,14 +269,7 @@ void TForm1::CreateControls(HINSTANCE instance) {
   EnableWindow(Button1, FALSE);
   Button2 = create(0, L"BUTTON", Wide(design::kOpenCaption).c_str(), WS_TABSTOP | WS_GROUP | BS_PUSHBUTTON,
                    kButton2Id);
-  Memo1 = create(WS_EX_CLIENTEDGE, L"EDIT", L"",
-                 WS_TABSTOP | WS_GROUP | WS_HSCROLL | WS_VSCROLL | ES_MULTILINE | ES_AUTOHSCROLL |
-                     ES_AUTOVSCROLL | ES_WANTRETURN | ES_NOHIDESEL,
-                 kMemo1Id);
-  SendMessageW(Memo1, WM_SETFONT, reinterpret_cast<WPARAM>(paneFont_), FALSE);
-  // As large as the system allows (32,767 characters by default); the
-  // logic refuses a text larger than it takes.
-  SendMessageW(Memo1, EM_SETLIMITTEXT, 0, 0);
+  CreatePane(instance);
   Edit1 = create(WS_EX_CLIENTEDGE, L"EDIT", L"", WS_GROUP | ES_AUTOHSCROLL | ES_READONLY, kEdit1Id);
   Edit2 = create(WS_EX_CLIENTEDGE, L"EDIT", Wide(design::FirstAddress(design::kFirstCpuTypeIndex)).c_str(),
                  WS_TABSTOP | WS_GROUP | ES_AUTOHSCROLL, kEdit2Id);
@@ -279,9 +284,27 @@ void TForm1::CreateControls(HINSTANCE instance) {
   SelectRadio(radioIndex_);
   Label1 = create(0, L"STATIC", Wide(design::kAddressCaption).c_str(), WS_GROUP | SS_LEFT | SS_NOPREFIX,
                   kLabel1Id);
-  // LBS_NOTIFY: a double click goes to the row a report row names.
+  // LBS_NOTIFY: a double click goes to the row a report row names. Drawn
+  // here, each row behind the icon of its kind.
+  const int iconSize = GetSystemMetrics(SM_CXSMICON);
+  const LPCWSTR icons[] = {IDI_INFORMATION, IDI_WARNING, IDI_ERROR};
+  for (std::size_t i = 0; i < std::size(icons); ++i) {
+    // The system's small image of the icon where it has one, else the
+    // icon drawn smaller.
+    const HICON shared = LoadIconW(nullptr, icons[i]);
+    reportIcons_[i] = shared == nullptr ? nullptr
+                                        : static_cast<HICON>(CopyImage(shared, IMAGE_ICON, iconSize, iconSize,
+                                                                       LR_COPYFROMRESOURCE));
+    ownIcons_[i] = reportIcons_[i] != nullptr;
+    if (!ownIcons_[i]) reportIcons_[i] = shared;
+  }
   ReportList = create(WS_EX_CLIENTEDGE, L"LISTBOX", L"",
-                      WS_GROUP | WS_VSCROLL | WS_HSCROLL | LBS_NOINTEGRALHEIGHT | LBS_NOTIFY, kReportListId);
+                      WS_GROUP | WS_VSCROLL | WS_HSCROLL | LBS_NOINTEGRALHEIGHT | LBS_NOTIFY |
+                          LBS_OWNERDRAWFIXED | LBS_HASSTRINGS,
+                      kReportListId);
+  MEASUREITEMSTRUCT row{};
+  MeasureReportRow(row);
+  SendMessageW(ReportList, LB_SETITEMHEIGHT, 0, static_cast<LPARAM>(row.itemHeight));
 
   // Long rows scroll sideways; the tooltip of the row under the mouse shows
   // it whole (and the full path of the written file).
@@ -389,6 +412,34 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_COMMAND:
       Command(LOWORD(wParam), HIWORD(wParam));
       return 0;
+    case WM_MEASUREITEM: {
+      auto* item = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
+      if (item->CtlType == ODT_LISTBOX && item->CtlID == kReportListId) {
+        MeasureReportRow(*item);
+        return TRUE;
+      }
+      break;
+    }
+    case WM_DRAWITEM: {
+      const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+      if (item->CtlType == ODT_LISTBOX && item->hwndItem == ReportList) {
+        DrawReportRow(*item);
+        return TRUE;
+      }
+      break;
+    }
+    case WM_NOTIFY: {
+      // The caret leaving the marked row takes the mark away.
+      const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+      if (header->hwndFrom == Memo1 && header->code == EN_SELCHANGE && paneMark_ >= 0) {
+        const auto* change = reinterpret_cast<const SELCHANGE*>(lParam);
+        if (SendMessageW(Memo1, EM_EXLINEFROMCHAR, 0, change->chrg.cpMin) !=
+            SendMessageW(Memo1, EM_EXLINEFROMCHAR, 0, paneMark_)) {
+          Unmark();
+        }
+      }
+      break;
+    }
     case WM_SIZE:
       LayOutControls();
       return 0;
@@ -579,6 +630,11 @@ void TForm1::ActivateReportRow() {
 }
 
 void TForm1::Command(int id, int code) {
+  if (id == kMemo1Id) {
+    // An edit takes the mark away: the marked row has done its work.
+    if (code == EN_CHANGE) Unmark();
+    return;
+  }
   if (id == kReportListId) {
     if (code == LBN_DBLCLK) ActivateReportRow();
     return;
@@ -620,6 +676,12 @@ bool TForm1::TakeKey(const MSG& msg) {
   const bool alt = KeyDown(VK_MENU);
   const bool shift = KeyDown(VK_SHIFT);
   const bool repeated = (msg.lParam & (1 << 30)) != 0;
+  // The pane's undo and redo, each step in turn: Ctrl+Z, and Ctrl+Y or
+  // Ctrl+Shift+Z; held down, they repeat.
+  if (msg.hwnd == Memo1 && control && !alt && (msg.wParam == 'Z' || (msg.wParam == 'Y' && !shift))) {
+    SendMessageW(Memo1, msg.wParam == 'Z' && !shift ? EM_UNDO : EM_REDO, 0, 0);
+    return true;
+  }
   if (const design::KeyDesign* key = design::FindKey(DesignKey(msg.wParam), control, shift, alt)) {
     if (!repeated) RunCommand(key->command);
     return true;
@@ -647,6 +709,11 @@ bool TForm1::TakeKey(const MSG& msg) {
       // Tab moves the focus on, from the pane too (Ctrl+Tab types a tab
       // there). Done here rather than by the dialog keys, which would select
       // the whole pane on the way in, for the next key to replace.
+      if (control && !alt && !shift && msg.hwnd == Memo1) {
+        // Typed here: the rich edit control takes Ctrl+Tab for no tab.
+        SendMessageW(Memo1, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(L"\t"));
+        return true;
+      }
       if (control || alt) return false;
       HWND next = GetNextDlgTabItem(window_, msg.hwnd == window_ ? nullptr : msg.hwnd, shift);
       if (next != nullptr) {
@@ -740,7 +807,7 @@ bool TForm1::ExecuteSaveDialog(std::string& fileName, SaveKind kind) {
 }
 
 void TForm1::LoadPane(std::u16string text, std::size_t lineBreaks) {
-  // The edit control's rows end in CR LF.
+  // Rows given to the control end in CR LF, each one break.
   std::wstring shown;
   shown.reserve(text.size() + lineBreaks);
   for (const char16_t unit : text) {
@@ -748,28 +815,46 @@ void TForm1::LoadPane(std::u16string text, std::size_t lineBreaks) {
     shown += static_cast<wchar_t>(unit);
   }
   text = std::u16string();  // the memory back before the control takes its copy
+  Unmark();
   if (!SetWindowTextW(Memo1, shown.c_str())) {
     throw tobrin::Error(tobrin::ErrorKind::TooLarge, kTextTooLargeMessage);
   }
+  // A new text: nothing to undo, nothing edited.
+  SendMessageW(Memo1, EM_EMPTYUNDOBUFFER, 0, 0);
+  SendMessageW(Memo1, EM_SETMODIFY, FALSE, 0);
   // Its start shown.
   SendMessageW(Memo1, EM_SETSEL, 0, 0);
   SendMessageW(Memo1, EM_SCROLLCARET, 0, 0);
 }
 
 std::unique_ptr<PanePieces> TForm1::ReadPane() {
-  const std::wstring text = WindowText(Memo1);
-  return std::make_unique<WholeText>(std::u16string(text.begin(), text.end()));
+  // Each row ended by CR LF, as the edit control gave them.
+  GETTEXTLENGTHEX length{GTL_USECRLF | GTL_PRECISE | GTL_NUMCHARS, 1200};
+  const LRESULT units = SendMessageW(Memo1, EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&length), 0);
+  std::u16string text(static_cast<std::size_t>(std::max<LRESULT>(units, 0)) + 1, u'\0');
+  GETTEXTEX get{};
+  get.cb = static_cast<DWORD>(text.size() * sizeof(char16_t));
+  get.flags = GT_USECRLF;
+  get.codepage = 1200;  // UTF-16
+  const LRESULT got = SendMessageW(Memo1, EM_GETTEXTEX, reinterpret_cast<WPARAM>(&get),
+                                   reinterpret_cast<LPARAM>(text.data()));
+  text.resize(static_cast<std::size_t>(std::clamp<LRESULT>(got, 0, static_cast<LRESULT>(text.size()) - 1)));
+  return std::make_unique<WholeText>(std::move(text));
 }
 
-void TForm1::ClearPane() { SetWindowTextW(Memo1, L""); }
+void TForm1::ClearPane() {
+  Unmark();
+  SetWindowTextW(Memo1, L"");
+  SendMessageW(Memo1, EM_EMPTYUNDOBUFFER, 0, 0);
+}
 
 bool TForm1::AskRenumbering(std::string& start, std::string& step) {
   return tobrin::ui::windows::AskRenumbering(window_, start, step);
 }
 
 void TForm1::EditPane(std::u16string text) {
-  // The edit control's rows end in CR LF. A replacement of the whole text
-  // that the control's undo takes back.
+  // Rows given to the control end in CR LF. A replacement of the whole text
+  // as one step, which the control's undo takes back.
   std::wstring shown;
   shown.reserve(text.size() + text.size() / 16);
   for (const char16_t unit : text) {
@@ -794,10 +879,100 @@ void TForm1::SelectPaneRow(std::size_t row) {
   const std::size_t line = std::min(row, std::max<std::size_t>(lines, 1)) - 1;
   const LRESULT start = SendMessageW(Memo1, EM_LINEINDEX, static_cast<WPARAM>(line), 0);
   if (start < 0) return;
-  const LRESULT length = SendMessageW(Memo1, EM_LINELENGTH, static_cast<WPARAM>(start), 0);
+  Unmark();
   SetFocus(Memo1);
-  SendMessageW(Memo1, EM_SETSEL, static_cast<WPARAM>(start), static_cast<LPARAM>(start + length));
+  // The caret at the row's start, nothing selected: the next key typed goes
+  // in front of the row rather than replacing it.
+  SendMessageW(Memo1, EM_SETSEL, static_cast<WPARAM>(start), static_cast<LPARAM>(start));
   SendMessageW(Memo1, EM_SCROLLCARET, 0, 0);
+  // The row in the top third of the pane, where the eye finds it.
+  RECT client{};
+  GetClientRect(Memo1, &client);
+  const LRESULT shown = std::max<LRESULT>(1, (client.bottom - client.top) / std::max(1, paneLineHeight_));
+  const LRESULT first = SendMessageW(Memo1, EM_GETFIRSTVISIBLELINE, 0, 0);
+  const LRESULT top = std::max<LRESULT>(0, static_cast<LRESULT>(line) - shown / 3);
+  SendMessageW(Memo1, EM_LINESCROLL, 0, top - first);
+  paneMark_ = static_cast<LONG>(start);
+  InvalidateRect(Memo1, nullptr, FALSE);
+}
+
+void TForm1::CreatePane(HINSTANCE instance) {
+  // A rich edit control in plain text, whose undo takes back one step after
+  // another (the edit control's takes back the last alone, and a second
+  // undo redoes it). Without dragging text in and out, as the edit control:
+  // files dropped on the pane reach the window.
+  const bool msftedit = LoadLibraryW(L"Msftedit.dll") != nullptr;
+  if (!msftedit) LoadLibraryW(L"Riched20.dll");
+  Memo1 = CreateWindowExW(WS_EX_CLIENTEDGE, msftedit ? MSFTEDIT_CLASS : RICHEDIT_CLASSW, L"",
+                          WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_GROUP | WS_HSCROLL | WS_VSCROLL |
+                              ES_MULTILINE | ES_AUTOHSCROLL | ES_AUTOVSCROLL | ES_WANTRETURN | ES_NOHIDESEL |
+                              ES_NOOLEDRAGDROP,
+                          0, 0, 0, 0, window_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kMemo1Id)), instance,
+                          nullptr);
+  // Set while the control is empty, as it must be.
+  SendMessageW(Memo1, EM_SETTEXTMODE, TM_PLAINTEXT | TM_MULTILEVELUNDO | TM_MULTICODEPAGE, 0);
+  SendMessageW(Memo1, EM_SETUNDOLIMIT, kPaneUndoSteps, 0);
+  SendMessageW(Memo1, EM_EXLIMITTEXT, 0, kPaneCharacterLimit);
+  // A row is a line: no wrapping.
+  SendMessageW(Memo1, EM_SETTARGETDEVICE, 0, 1);
+  SendMessageW(Memo1, WM_SETFONT, reinterpret_cast<WPARAM>(paneFont_), FALSE);
+  // The text black whatever the system's colours.
+  CHARFORMAT2W format{};
+  format.cbSize = sizeof format;
+  format.dwMask = CFM_COLOR;
+  format.crTextColor = RGB(0, 0, 0);
+  SendMessageW(Memo1, EM_SETCHARFORMAT, SCF_ALL, reinterpret_cast<LPARAM>(&format));
+  // Tab stops every eight characters, as the edit control had them.
+  HDC dc = GetDC(Memo1);
+  const HGDIOBJ old = SelectObject(dc, paneFont_);
+  TEXTMETRICW metrics{};
+  if (GetTextMetricsW(dc, &metrics)) {
+    paneLineHeight_ = std::max<int>(1, metrics.tmHeight);
+    PARAFORMAT tabs{};
+    tabs.cbSize = sizeof tabs;
+    tabs.dwMask = PFM_TABSTOPS;
+    tabs.cTabCount = MAX_TAB_STOPS;
+    // In twips, 1440 an inch.
+    const LONG tab = MulDiv(8 * metrics.tmAveCharWidth, 1440, GetDeviceCaps(dc, LOGPIXELSX));
+    for (int i = 0; i < MAX_TAB_STOPS; ++i) tabs.rgxTabs[i] = tab * (i + 1);
+    SendMessageW(Memo1, EM_SETPARAFORMAT, 0, reinterpret_cast<LPARAM>(&tabs));
+  }
+  SelectObject(dc, old);
+  ReleaseDC(Memo1, dc);
+  SendMessageW(Memo1, EM_EMPTYUNDOBUFFER, 0, 0);
+  // Edits and the caret's moves, for the marked row.
+  SendMessageW(Memo1, EM_SETEVENTMASK, 0, ENM_CHANGE | ENM_SELCHANGE);
+  SetWindowSubclass(Memo1, PaneProc, 2, reinterpret_cast<DWORD_PTR>(this));
+}
+
+LRESULT CALLBACK TForm1::PaneProc(HWND pane, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR /*id*/,
+                                  DWORD_PTR form) {
+  const LRESULT result = DefSubclassProc(pane, message, wParam, lParam);
+  // The mark over what the control painted.
+  if (message == WM_PAINT) reinterpret_cast<TForm1*>(form)->DrawPaneMark();
+  return result;
+}
+
+void TForm1::DrawPaneMark() const {
+  if (paneMark_ < 0) return;
+  POINTL at{};
+  SendMessageW(Memo1, EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&at), paneMark_);
+  RECT client{};
+  GetClientRect(Memo1, &client);
+  RECT row{client.left, at.y, client.right, at.y + paneLineHeight_};
+  // A frame around the row's line, in the selection's colour: no part of
+  // the text, nor of what the undo takes back.
+  HDC dc = GetDC(Memo1);
+  FrameRect(dc, &row, GetSysColorBrush(COLOR_HIGHLIGHT));
+  InflateRect(&row, -1, -1);
+  FrameRect(dc, &row, GetSysColorBrush(COLOR_HIGHLIGHT));
+  ReleaseDC(Memo1, dc);
+}
+
+void TForm1::Unmark() {
+  if (paneMark_ < 0) return;
+  paneMark_ = -1;
+  InvalidateRect(Memo1, nullptr, FALSE);
 }
 
 void TForm1::SetEdit1Text(const std::string& text) { SetWindowTextW(Edit1, Wide(text).c_str()); }
@@ -830,15 +1005,18 @@ void TForm1::SetButton1Enabled(bool enabled) {
 void TForm1::SetReportLines(const std::vector<ReportLine>& lines) {
   SendMessageW(ReportList, WM_SETREDRAW, FALSE, 0);
   SendMessageW(ReportList, LB_RESETCONTENT, 0, 0);
-  // Wide enough to scroll to the end of the longest row.
+  // Wide enough to scroll to the end of the longest row, its icon in front.
   HDC dc = GetDC(ReportList);
   const HGDIOBJ old = SelectObject(dc, font_);
   LONG widest = 0;
   reportTips_.clear();
-  hoveredRow_ = -1;
+  reportRows_.clear();
+  reportKinds_.clear();
   for (const ReportLine& line : lines) {
-    const std::wstring row = Wide(line.text);
+    reportRows_.push_back(Wide(line.text));
     reportTips_.push_back(Wide(design::ReportRowTip(line)));
+    reportKinds_.push_back(line.kind);
+    const std::wstring& row = reportRows_.back();
     SendMessageW(ReportList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(row.c_str()));
     SIZE size{};
     if (GetTextExtentPoint32W(dc, row.c_str(), static_cast<int>(row.size()), &size)) {
@@ -847,10 +1025,69 @@ void TForm1::SetReportLines(const std::vector<ReportLine>& lines) {
   }
   SelectObject(dc, old);
   ReleaseDC(ReportList, dc);
+  const int iconRoom = GetSystemMetrics(SM_CXSMICON) + 2 * Scaled(kReportIconGap);
   SendMessageW(ReportList, LB_SETHORIZONTALEXTENT,
-               static_cast<WPARAM>(widest + Scaled(design::kReportRowMargin)), 0);
+               static_cast<WPARAM>(iconRoom + widest + Scaled(design::kReportRowMargin)), 0);
   SendMessageW(ReportList, WM_SETREDRAW, TRUE, 0);
   InvalidateRect(ReportList, nullptr, TRUE);
+  // A tooltip shown, or kept for the row under the mouse, told a row of the
+  // rows replaced: it tells the new row there, if any.
+  ShowTipOfRowUnderMouse();
+}
+
+void TForm1::ShowTipOfRowUnderMouse() {
+  POINT point{};
+  GetCursorPos(&point);
+  ScreenToClient(ReportList, &point);
+  RECT client{};
+  GetClientRect(ReportList, &client);
+  hoveredRow_ = -2;  // none yet: the tip is set below whatever row is there
+  ReportHover(PtInRect(&client, point) ? MAKELPARAM(point.x, point.y) : MAKELPARAM(-1, -1));
+}
+
+void TForm1::MeasureReportRow(MEASUREITEMSTRUCT& item) const {
+  // A line of the form's font, or the icon, with a pixel above and below.
+  int text = 0;
+  HDC dc = GetDC(window_);
+  const HGDIOBJ old = SelectObject(dc, font_);
+  TEXTMETRICW metrics{};
+  if (GetTextMetricsW(dc, &metrics)) text = metrics.tmHeight;
+  SelectObject(dc, old);
+  ReleaseDC(window_, dc);
+  item.itemHeight = static_cast<UINT>(
+      std::max({Scaled(design::kReportRowHeight), text + 2, GetSystemMetrics(SM_CYSMICON) + 2}));
+}
+
+void TForm1::DrawReportRow(const DRAWITEMSTRUCT& item) const {
+  if (item.itemID == static_cast<UINT>(-1)) {
+    if (item.itemState & ODS_FOCUS) DrawFocusRect(item.hDC, &item.rcItem);
+    return;
+  }
+  const bool selected = (item.itemState & ODS_SELECTED) != 0;
+  FillRect(item.hDC, &item.rcItem, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+  const std::size_t index = item.itemID;
+  const int icon = GetSystemMetrics(SM_CXSMICON);
+  const int gap = Scaled(kReportIconGap);
+  const int height = item.rcItem.bottom - item.rcItem.top;
+  if (index < reportKinds_.size()) {
+    const HICON shown = reportIcons_[static_cast<std::size_t>(reportKinds_[index])];
+    if (shown != nullptr) {
+      DrawIconEx(item.hDC, item.rcItem.left + gap, item.rcItem.top + (height - icon) / 2, shown, icon, icon, 0,
+                 nullptr, DI_NORMAL);
+    }
+  }
+  if (index < reportRows_.size()) {
+    const HGDIOBJ old = SelectObject(item.hDC, font_);
+    SetBkMode(item.hDC, TRANSPARENT);
+    SetTextColor(item.hDC, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+    RECT text = item.rcItem;
+    text.left += icon + 2 * gap;
+    const std::wstring& row = reportRows_[index];
+    DrawTextW(item.hDC, row.c_str(), static_cast<int>(row.size()), &text,
+              DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_LEFT);
+    SelectObject(item.hDC, old);
+  }
+  if (item.itemState & ODS_FOCUS) DrawFocusRect(item.hDC, &item.rcItem);
 }
 
 LRESULT TForm1::PaneOffset(PanePlace place) const {

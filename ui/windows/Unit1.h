@@ -70,6 +70,8 @@ class TForm1 : private tobrin::ui::FormView {
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
   void CreateControls(HINSTANCE instance);
+  // Memo1: a rich edit control holding plain text.
+  void CreatePane(HINSTANCE instance);
   void LayOutControls();
   // The window's frame at the least client size.
   RECT LeastFrame() const;
@@ -113,6 +115,17 @@ class TForm1 : private tobrin::ui::FormView {
   void DragSplitterTo(int y);
   // Goes to the row the report's selected row names.
   void ActivateReportRow();
+  // The report list's rows, each drawn with the icon of its kind.
+  void MeasureReportRow(MEASUREITEMSTRUCT& item) const;
+  void DrawReportRow(const DRAWITEMSTRUCT& item) const;
+  // The tooltip's text: the whole of the report row under the mouse, if any.
+  void ShowTipOfRowUnderMouse();
+  // The pane's row marked by SelectPaneRow (its first character), drawn
+  // over the pane's own painting; -1 for none.
+  void DrawPaneMark() const;
+  void Unmark();
+  static LRESULT CALLBACK PaneProc(HWND pane, UINT message, WPARAM wParam, LPARAM lParam,
+                                   UINT_PTR id, DWORD_PTR form);
   // The mouse moved over the report list, at a point of its client area:
   // the tooltip shows the whole of the row under it.
   void ReportHover(LPARAM point);
@@ -130,6 +143,12 @@ class TForm1 : private tobrin::ui::FormView {
   tobrin::ui::design::Split split_;  // how the pane and the report share the height
   HWND reportTip_ = nullptr;               // the report rows' tooltip
   std::vector<std::wstring> reportTips_;  // each row's whole text, or its longer one
+  std::vector<std::wstring> reportRows_;  // each row's text, as drawn
+  std::vector<tobrin::ui::ReportKind> reportKinds_;  // each row's kind, which its icon shows
+  HICON reportIcons_[3] = {};             // information, warning, error
+  bool ownIcons_[3] = {};                 // loaded for this window, destroyed with it
+  LONG paneMark_ = -1;                    // where the marked row starts in the pane
+  int paneLineHeight_ = 16;               // a line of the pane, in pixels
   std::wstring shownTip_;                 // what the tooltip shows now
   LRESULT hoveredRow_ = -1;
   bool dragging_ = false;  // the splitter bar is being dragged
