@@ -1,6 +1,11 @@
 #include "ui/Unit1.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QUrl>
 #include <QFont>
 #include <QShortcut>
 #include <QTextCursor>
@@ -11,6 +16,8 @@
 #include <utility>
 
 #include "ui/file_names.h"
+#include "ui/help_texts.h"
+#include "ui/recent_files.h"
 #include "ui/pane_text.h"
 #include "ui/qt_dialogs.h"
 #include "ui/renumber_dialog.h"
@@ -63,6 +70,9 @@ TForm1::TForm1(QWidget* parent, SettingsStore* settings)
   move(design::kStartPosition.x, design::kStartPosition.y);
   resize(design::kStartSize.width, design::kStartSize.height);
   CreateControls();
+  CreateMenus();
+  // The design's client area below the menu bar.
+  resize(design::kStartSize.width, design::kStartSize.height + ClientTop());
   LayOutControls();
   ConnectHandlers();
   ConnectKeys();
@@ -165,10 +175,12 @@ void TForm1::LayOutControls() {
   // least size grows with it.
   const int labelWidth = design::AddressLabelWidth(Label1->sizeHint().width());
   const design::Size least = design::LeastSize(labelWidth);
-  setMinimumSize(least.width, least.height);
-  const design::Places places = design::LayOut({width(), height()}, split_, labelWidth);
-  const auto place = [](QWidget* control, const design::Rect& rect) {
-    control->setGeometry(rect.left, rect.top, rect.width, rect.height);
+  const int top = ClientTop();
+  setMinimumSize(least.width, least.height + top);
+  MenuBar->setGeometry(0, 0, width(), top);
+  const design::Places places = design::LayOut({width(), height() - top}, split_, labelWidth);
+  const auto place = [top](QWidget* control, const design::Rect& rect) {
+    control->setGeometry(rect.left, rect.top + top, rect.width, rect.height);
   };
   place(Edit1, places.fileName);
   place(PaneSplitter, places.split());
@@ -227,8 +239,29 @@ void TForm1::ConnectKeys() {
 }
 
 void TForm1::RunCommand(design::Command command) {
-  if (logic_.RunKeyCommand(command)) return;
+  if (logic_.RunKeyCommand(command) || logic_.RunMenuCommand(command)) return;
   switch (command) {
+    case design::Command::Close:
+      close();  // through closeEvent, as the close button
+      break;
+    case design::Command::Undo:
+      Memo1->undo();
+      break;
+    case design::Command::Redo:
+      Memo1->redo();
+      break;
+    case design::Command::Cut:
+      Memo1->cut();
+      break;
+    case design::Command::Copy:
+      Memo1->copy();
+      break;
+    case design::Command::Paste:
+      Memo1->paste();
+      break;
+    case design::Command::Manual:
+      ShowManual();
+      break;
     case design::Command::Open:
       Button2->click();
       break;
@@ -308,8 +341,8 @@ std::unique_ptr<PanePieces> TForm1::ReadPane() { return Memo1->Read(); }
 
 void TForm1::ClearPane() { Memo1->clear(); }
 
-bool TForm1::AskRenumbering(std::string& start, std::string& step) {
-  return CurrentDialogs().AskRenumbering(this, start, step);
+bool TForm1::AskRenumbering(std::string& start, std::string& step, std::string& from, std::string& to) {
+  return CurrentDialogs().AskRenumbering(this, start, step, from, to);
 }
 
 void TForm1::EditPane(std::u16string text) {
@@ -360,4 +393,82 @@ void TForm1::GiveReportRoom(bool toReport) {
   if (toReport == split_.reportHasRoom) return;
   split_ = {toReport, design::kReportLeastHeight};
   LayOutControls();
+}
+
+// The menu bar.
+
+int TForm1::ClientTop() const { return MenuBar->sizeHint().height(); }
+
+void TForm1::CreateMenus() {
+  MenuBar = new QMenuBar(this);
+  MenuBar->setNativeMenuBar(false);  // in the window, above the design's controls
+  RecentFilesMenu = nullptr;
+  for (const design::MenuDesign& shown : design::kMenus) {
+    QMenu* menu = MenuBar->addMenu(QString::fromStdString(MenuText(shown.title)));
+    for (const design::MenuItem& item : shown.items) {
+      if (item.text == nullptr) {
+        menu->addSeparator();
+        continue;
+      }
+      const QString text = QString::fromStdString(MenuText(item.text));
+      if (item.command == design::Command::RecentFiles) {
+        RecentFilesMenu = menu->addMenu(text);
+        RecentFilesMenu->setToolTipsVisible(true);
+        connect(RecentFilesMenu, &QMenu::aboutToShow, this, [this] { FillRecentFiles(); });
+        continue;
+      }
+      // The key is shown after a tab, not bound: the window's keys are
+      // bound once (ConnectKeys), and the pane keeps its own.
+      const std::string key = design::MenuKeyText(item.command);
+      QAction* action = menu->addAction(key.empty() ? text : text + '\t' + QString::fromStdString(key));
+      action->setData(static_cast<int>(item.command));
+      connect(action, &QAction::triggered, this, [this, command = item.command] { RunCommand(command); });
+    }
+    connect(menu, &QMenu::aboutToShow, this, [this, menu] { UpdateMenu(menu); });
+  }
+  FillRecentFiles();
+}
+
+QAction* TForm1::MenuAction(design::Command command) const {
+  if (command == design::Command::RecentFiles) return RecentFilesMenu->menuAction();
+  for (QAction* bar : MenuBar->actions()) {
+    for (QAction* action : bar->menu()->actions()) {
+      if (action->data().isValid() && action->data().toInt() == static_cast<int>(command)) return action;
+    }
+  }
+  return nullptr;
+}
+
+void TForm1::UpdateMenu(QMenu* menu) {
+  for (QAction* action : menu->actions()) {
+    if (action == RecentFilesMenu->menuAction()) {
+      action->setEnabled(logic_.CanRun(design::Command::RecentFiles));
+    } else if (action->data().isValid()) {
+      action->setEnabled(logic_.CanRun(static_cast<design::Command>(action->data().toInt())));
+    }
+  }
+}
+
+void TForm1::FillRecentFiles() {
+  RecentFilesMenu->clear();
+  const std::vector<std::string> files = logic_.RecentFiles();
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    QAction* action = RecentFilesMenu->addAction(QString::fromStdString(RecentFileItemText(i, files[i])));
+    const QString full = DisplayText(files[i]);
+    action->setToolTip(full);
+    action->setStatusTip(full);
+    connect(action, &QAction::triggered, this, [this, i] { logic_.OpenRecentFile(i); });
+  }
+  RecentFilesMenu->menuAction()->setEnabled(!files.empty());
+}
+
+void TForm1::ShowManual() {
+  // The manual pages are what the package installs; a text or HTML manual
+  // beside the program (a portable copy) is opened in the system's viewer.
+  const QDir folder(QCoreApplication::applicationDirPath());
+  for (const QString& name : {QStringLiteral("manual/tobrin.html"), QStringLiteral("manual/tobrin.txt")}) {
+    const QFileInfo file(folder.filePath(name));
+    if (file.isFile() && QDesktopServices::openUrl(QUrl::fromLocalFile(file.absoluteFilePath()))) return;
+  }
+  ShowMessage(ManualPagesText(), MessageButtons::Ok);
 }

@@ -32,7 +32,8 @@ class Dialogs {
   virtual bool RunSaveDialog(QWidget* owner, std::string& fileName) = 0;
   // The renumber dialog (ui/renumber_dialog.h), start and step shown and,
   // on OK, stored; Qt's own unless a test scripts it.
-  virtual bool AskRenumbering(QWidget* owner, std::string& start, std::string& step);
+  virtual bool AskRenumbering(QWidget* owner, std::string& start, std::string& step, std::string& from,
+                              std::string& to);
 };
 
 // The dialogs in use: Qt's own unless a test put others in place.
