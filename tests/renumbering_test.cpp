@@ -194,8 +194,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "2! line number 99999999999 is above 2147483647, the largest Others stores: nothing "
                     "renumbered"},
         // A range's new numbers must stay between the lines kept around it.
-        RefusalCase{"RangeRunsIntoTheLineAfter", "10 A\n20 B\n30 GOTO 20\n40 C", {25, 10, CpuProfile::Others, 20, 30},
-                    "4! lines 30 and 40 (rows 3 and 4) would become 35 and 40, out of ascending order: nothing "
+        RefusalCase{"RangeRunsIntoTheLineAfter", "10 A\n20 B\n30 GOTO 20\n40 C", {35, 10, CpuProfile::Others, 20, 30},
+                    "4! lines 30 and 40 (rows 3 and 4) would become 45 and 40, out of ascending order: nothing "
                     "renumbered"},
         RefusalCase{"RangeFallsBelowTheLineBefore", "10 A\n20 B\n30 C", {5, 10, CpuProfile::Others, 20, std::nullopt},
                     "2! lines 10 and 20 (rows 1 and 2) would become 10 and 5, out of ascending order: nothing "

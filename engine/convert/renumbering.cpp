@@ -147,7 +147,7 @@ class Renumberer {
     std::uint64_t next = settings_.start;
     for (std::size_t i = 0; i < numbered_.size(); ++i) {
       const std::uint32_t old = numbered_[i].number;
-      const bool in = (!settings_.from || old >= *settings_.from) && (!settings_.to || old <= *settings_.to);
+      const bool in = InRange(old);
       inRange_.push_back(in);
       if (!in) {
         renumbered_.push_back(old);
@@ -176,6 +176,10 @@ class Renumberer {
       }
     }
     return true;
+  }
+
+  bool InRange(std::uint32_t number) const {
+    return (!settings_.from || number >= *settings_.from) && (!settings_.to || number <= *settings_.to);
   }
 
   std::optional<std::uint32_t> NewNumberOf(const LineReference& reference) const {
@@ -241,7 +245,8 @@ class Renumberer {
         }
         continue;
       }
-      if (std::to_string(*to) != digits) {
+      // A reference to a line outside the range stays as written, as its line does.
+      if (InRange(reference.target) && std::to_string(*to) != digits) {
         result_.changes.push_back({numbered.row, trimmedAt + static_cast<std::uint32_t>(reference.digitsAt),
                                    static_cast<std::uint32_t>(reference.digitsLength), *to});
       }

@@ -94,7 +94,7 @@ void ExpectTheDesignsPlaces(const TForm1& form) {
   EXPECT_EQ(report.left(), pane.x());
   EXPECT_EQ(report.width(), pane.width());
   EXPECT_EQ(report.top() - (pane.bottom() + 1), gap);
-  EXPECT_EQ(form.RadioGroup1->y() - (report.bottom() + 1), gap);
+  EXPECT_EQ(PlaceIn(form, form.RadioGroup1).y() - (report.bottom() + 1), gap);
   EXPECT_GE(report.height(), 3 * form.ReportList->fontMetrics().height());
 
   std::vector<QWidget*> controls{form.ReportList};

@@ -1,6 +1,7 @@
 #include "ui/windows/Unit1.h"
 
 #include <commctrl.h>
+#include <richedit.h>  // EM_REDO, which the pane takes as an edit control's redo
 
 #include <algorithm>
 #include <exception>
