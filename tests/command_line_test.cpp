@@ -254,7 +254,9 @@ TEST(OptionTable, EachOptionWorksWhereItIsListedAndIsSentOnElsewhere) {
       case OptionId::Output: return "x";
       case OptionId::Encoding: return "utf-8";
       case OptionId::Start:
-      case OptionId::Step: return "7";
+      case OptionId::Step:
+      case OptionId::From:
+      case OptionId::To: return "7";
       default: return {};
     }
   };
