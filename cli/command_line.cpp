@@ -155,6 +155,14 @@ std::optional<UsageError> Apply(Options& options, const OptionSpec& option, cons
         (option.id == OptionId::Start ? options.start : options.step) = *number;
       }
       break;
+    case OptionId::From:
+    case OptionId::To:
+      if constexpr (requires { options.from; }) {
+        const std::optional<std::uint32_t> number = ReadRenumberBound(value);
+        if (!number) return invalid(i18n::Translate("a whole number from 0 to 2147483647"));
+        (option.id == OptionId::From ? options.from : options.to) = *number;
+      }
+      break;
     case OptionId::Strict:
     case OptionId::Quiet:
       if constexpr (requires { options.strict; }) {

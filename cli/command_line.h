@@ -83,6 +83,8 @@ struct RenumberOptions {
   CpuProfile profile = CpuProfile::Others;
   std::uint32_t start = 10;
   std::uint32_t step = 10;
+  std::optional<std::uint32_t> from;  // the range renumbered; nothing: from the first
+  std::optional<std::uint32_t> to;    // nothing: to the last
   std::optional<std::string> output;  // standard output when absent or "-"
   InputEncoding encoding = InputEncoding::Auto;
   std::string input;

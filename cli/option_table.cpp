@@ -21,6 +21,12 @@ constexpr OptionSpec kOptions[] = {
         "one to the next (default: 10 and 10)"),
      2},
     {OptionId::Step, "--step", '\0', true, "N", kRenumber, Joined::Row, "", 2},
+    {OptionId::From, "--from", '\0', true, "N", kRenumber, Joined::No,
+     N_("renumber: only the lines numbered from N to N (the\n"
+        "old numbers; default: from the first, to the last);\n"
+        "the others keep theirs"),
+     2},
+    {OptionId::To, "--to", '\0', true, "N", kRenumber, Joined::Row, "", 2},
     {OptionId::Cpu, "--cpu", '\0', true, "", kFileCommands, Joined::No,
      N_("the target's CPU type (default: others);\n"
         "case-insensitive; H8/3664 and h8 also mean h8-3664"),

@@ -28,7 +28,7 @@ inline constexpr CommandName kCommandNames[] = {
 std::optional<CommandBit> CommandNamed(std::string_view name);
 std::string_view NameOf(CommandBit command);
 
-enum class OptionId { Start, Step, Cpu, Address, Output, Strict, Quiet, KeepInvalid, Encoding, Crlf, Lf, Help, Version };
+enum class OptionId { Start, Step, From, To, Cpu, Address, Output, Strict, Quiet, KeepInvalid, Encoding, Crlf, Lf, Help, Version };
 
 // How --help shows an option beside the one before it in the table.
 enum class Joined {

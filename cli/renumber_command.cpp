@@ -33,7 +33,7 @@ int RunRenumberCommand(const RenumberOptions& options, std::ostream& err) {
     FileSource source = OpenInput(options.input, kMaxWholeInputBytes);
     const std::string bytes = ReadToEnd(source);
     const codec::RenumberedText text =
-        codec::RenumberText(bytes, ReadingEncoding(options.encoding), {options.start, options.step, options.profile}, Quoting());
+        codec::RenumberText(bytes, ReadingEncoding(options.encoding), {options.start, options.step, options.profile, options.from, options.to}, Quoting());
     const Renumbering& renumbering = text.renumbering;
     if (renumbering.refused) {
       const RenumberFinding& refusal = renumbering.findings.front();

@@ -142,7 +142,9 @@ TEST(ParseCommandLine, SpellingsGiveTheCommandTheyMean) {
       {{"renumber", "p.txt"}, renumberInput},
       {{"renumber", "--start=100", "--step", "5", "--cpu", "h8", "-o", "-", "--strict", "--quiet",
         "--encoding", "utf8", "-"},
-       RenumberOptions{CpuProfile::H8_3664, 100, 5, "-", InputEncoding::Utf8, "-", true, true}},
+       RenumberOptions{CpuProfile::H8_3664, 100, 5, std::nullopt, std::nullopt, "-", InputEncoding::Utf8, "-", true, true}},
+      {{"renumber", "--from", "0", "--to= 200 ", "p.txt"},
+       RenumberOptions{CpuProfile::Others, 10, 10, 0, 200, std::nullopt, InputEncoding::Auto, "p.txt"}},
       {{"renumber", "--star=100", "--ste", "5", "a"}, renumberStartStep},
   };
   for (const auto& c : cases) {
@@ -222,6 +224,9 @@ TEST(ParseCommandLine, UsageErrorsSayWhy) {
       {{"renumber", "--start", "0", "a"}, "invalid argument '0' for '--start' (a whole number from 1 to 2147483647)"},
       {{"renumber", "--step=x", "a"}, "invalid argument 'x' for '--step' (a whole number from 1 to 2147483647)"},
       {{"renumber", "--step"}, "option '--step' requires an argument"},
+      {{"renumber", "--from=-1", "a"}, "invalid argument '-1' for '--from' (a whole number from 0 to 2147483647)"},
+      {{"renumber", "--to", "x", "a"}, "invalid argument 'x' for '--to' (a whole number from 0 to 2147483647)"},
+      {{"convert", "--from=5", "a"}, "option '--from' is for renumber, not convert"},
       {{"renumber", "--address", "0", "a"}, "option '--address' is for convert, not renumber"},
       {{"renumber", "--keep-invalid", "a"}, "option '--keep-invalid' is for convert, not renumber"},
       {{"renumber", "--lf", "a"}, "option '--lf' is for list, not renumber"},
@@ -249,7 +254,9 @@ TEST(OptionTable, EachOptionWorksWhereItIsListedAndIsSentOnElsewhere) {
       case OptionId::Output: return "x";
       case OptionId::Encoding: return "utf-8";
       case OptionId::Start:
-      case OptionId::Step: return "7";
+      case OptionId::Step:
+      case OptionId::From:
+      case OptionId::To: return "7";
       default: return {};
     }
   };
@@ -298,9 +305,10 @@ TEST(OptionTable, HelpShowsTheTablesOptions) {
             "       tobrin-cli list [--cpu h8-3664|others] [--address ADDR] [--output FILE]\n"
             "                       [--encoding shift_jis|utf-8|utf-16] [--crlf|--lf]\n"
             "                       INPUT.mot\n"
-            "       tobrin-cli renumber [--start N] [--step N] [--cpu h8-3664|others]\n"
-            "                           [--output FILE] [--strict] [--quiet]\n"
-            "                           [--encoding auto|shift_jis|utf-8|utf-16] INPUT\n"
+            "       tobrin-cli renumber [--start N] [--step N] [--from N] [--to N]\n"
+            "                           [--cpu h8-3664|others] [--output FILE] [--strict]\n"
+            "                           [--quiet] [--encoding auto|shift_jis|utf-8|utf-16]\n"
+            "                           INPUT\n"
             "       tobrin-cli --help | --version\n");
   std::istringstream help(UsageText());
   std::string rows;
@@ -311,6 +319,7 @@ TEST(OptionTable, HelpShowsTheTablesOptions) {
             "  --cpu h8-3664|others  |\n"
             "  --address ADDR        |\n"
             "  --start N, --step N   |\n"
+            "  --from N, --to N      |\n"
             "  -o, --output FILE     |\n"
             "  --strict              |\n"
             "  --quiet               |\n"

@@ -193,10 +193,59 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"NumberBeyond32Bits", "1 A\n99999999999 B", {},
                     "2! line number 99999999999 is above 2147483647, the largest Others stores: nothing "
                     "renumbered"},
+        // A range's new numbers must stay between the lines kept around it.
+        RefusalCase{"RangeRunsIntoTheLineAfter", "10 A\n20 B\n30 GOTO 20\n40 C", {35, 10, CpuProfile::Others, 20, 30},
+                    "4! lines 30 and 40 (rows 3 and 4) would become 45 and 40, out of ascending order: nothing "
+                    "renumbered"},
+        RefusalCase{"RangeFallsBelowTheLineBefore", "10 A\n20 B\n30 C", {5, 10, CpuProfile::Others, 20, std::nullopt},
+                    "2! lines 10 and 20 (rows 1 and 2) would become 10 and 5, out of ascending order: nothing "
+                    "renumbered"},
         RefusalCase{"NewNumberTooLargeForOthers", "1 A\n2 B", {2147483647, 1},
                     "2! line 2 would become 2147483648, above 2147483647, the largest Others stores: "
                     "nothing renumbered"}),
     [](const auto& info) { return info.param.name; });
+
+struct RangeCase {
+  std::string name;
+  RenumberSettings settings;
+  std::string expected;
+};
+
+void PrintTo(const RangeCase& c, std::ostream* os) { *os << c.name; }
+
+class RenumberRangeTest : public ::testing::TestWithParam<RangeCase> {};
+
+TEST_P(RenumberRangeTest, LinesOutsideKeepTheirNumbersAndReferencesFollow) {
+  // A line outside keeps its number as written, leading zeros and all.
+  const std::string text = "010 GOTO 30\n20 GOSUB 40\n30 GOTO 20\n40 RETURN\n050 GOTO 010";
+  const Renumbered result = RenumberRows(text, GetParam().settings);
+  EXPECT_FALSE(result.refused);
+  EXPECT_EQ(result.text, GetParam().expected);
+  EXPECT_EQ(result.findings, Texts{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ranges, RenumberRangeTest,
+    ::testing::Values(
+        RangeCase{"Middle", {21, 2, CpuProfile::Others, 20, 40},
+                  "010 GOTO 23\n21 GOSUB 25\n23 GOTO 21\n25 RETURN\n050 GOTO 010"},
+        RangeCase{"FromOnly", {100, 100, CpuProfile::Others, 30, std::nullopt},
+                  "010 GOTO 100\n20 GOSUB 200\n100 GOTO 20\n200 RETURN\n300 GOTO 010"},
+        RangeCase{"ToOnly", {1, 1, CpuProfile::Others, std::nullopt, 20},
+                  "1 GOTO 30\n2 GOSUB 40\n30 GOTO 2\n40 RETURN\n050 GOTO 1"},
+        RangeCase{"EndsBetweenLines", {31, 1, CpuProfile::Others, 25, 45},
+                  "010 GOTO 31\n20 GOSUB 32\n31 GOTO 20\n32 RETURN\n050 GOTO 010"},
+        RangeCase{"NoLineInside", {1, 1, CpuProfile::Others, 41, 49}, "010 GOTO 30\n20 GOSUB 40\n30 GOTO 20\n40 RETURN\n050 GOTO 010"},
+        RangeCase{"Whole", {10, 10, CpuProfile::Others, 0, 2147483647},
+                  "10 GOTO 30\n20 GOSUB 40\n30 GOTO 20\n40 RETURN\n50 GOTO 10"}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(ReadRenumberBound, TakesWholeNumbersFromZero) {
+  EXPECT_EQ(ReadRenumberBound(" 0 "), 0u);
+  EXPECT_EQ(ReadRenumberBound("000"), 0u);
+  EXPECT_EQ(ReadRenumberBound("2147483647"), 2147483647u);
+  for (const char* bad : {"", " ", "-1", "1.5", "2147483648", "x"}) EXPECT_EQ(ReadRenumberBound(bad), std::nullopt) << bad;
+}
 
 TEST(ReadRenumberValue, TakesWholeNumbersFromOne) {
   EXPECT_EQ(ReadRenumberValue("10"), 10u);

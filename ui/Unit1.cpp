@@ -2,6 +2,11 @@
 
 #include <QCloseEvent>
 #include <QMouseEvent>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QUrl>
 #include <QFont>
 #include <QGuiApplication>
 #include <QScreen>
@@ -20,6 +25,8 @@
 
 #include "ui/file_names.h"
 #include "ui/find_dialog.h"
+#include "ui/help_texts.h"
+#include "ui/recent_files.h"
 #include "ui/pane_text.h"
 #include "ui/qt_dialogs.h"
 #include "ui/renumber_dialog.h"
@@ -72,9 +79,10 @@ TForm1::TForm1(QWidget* parent, SettingsStore* settings)
   setWindowTitle(QString::fromStdString(design::WindowTitle()));
   setFont(DesignFont(design::kFormFont));
   move(design::kStartPosition.x, design::kStartPosition.y);
-  // The design's size, and the status line below it.
-  resize(design::kStartSize.width, design::kStartSize.height + kStatusHeight);
   CreateControls();
+  CreateMenus();
+  // The design's client area below the menu bar, and the status line below it.
+  resize(design::kStartSize.width, design::kStartSize.height + ClientTop() + kStatusHeight);
   LayOutControls();
   ConnectHandlers();
   ConnectKeys();
@@ -218,10 +226,13 @@ void TForm1::LayOutControls() {
   // least size grows with it.
   const int labelWidth = design::AddressLabelWidth(Label1->sizeHint().width());
   const design::Size least = design::LeastSize(labelWidth);
-  setMinimumSize(least.width, least.height + kStatusHeight);
-  const design::Places places = design::LayOut(WithoutStatus({width(), height()}), split_, labelWidth);
-  const auto place = [](QWidget* control, const design::Rect& rect) {
-    control->setGeometry(rect.left, rect.top, rect.width, rect.height);
+  // The menu bar above the design's controls, the status line below them.
+  const int top = ClientTop();
+  setMinimumSize(least.width, least.height + top + kStatusHeight);
+  MenuBar->setGeometry(0, 0, width(), top);
+  const design::Places places = design::LayOut(WithoutStatus({width(), height() - top}), split_, labelWidth);
+  const auto place = [top](QWidget* control, const design::Rect& rect) {
+    control->setGeometry(rect.left, rect.top + top, rect.width, rect.height);
   };
   place(Edit1, places.fileName);
   place(PaneSplitter, places.split());
@@ -231,7 +242,10 @@ void TForm1::LayOutControls() {
   place(Button1, places.convert);
   place(Button2, places.open);
   PaneSplitter->setSizes({places.pane.height, places.report.height});
-  if (StatusLine != nullptr) place(StatusLine, StatusPlace({width(), height()}));
+  if (StatusLine != nullptr) {
+    const design::Rect status = StatusPlace({width(), height()});
+    StatusLine->setGeometry(status.left, status.top, status.width, status.height);
+  }
 }
 
 void TForm1::resizeEvent(QResizeEvent* event) {
@@ -286,8 +300,29 @@ void TForm1::RunCommand(design::Command command) {
   // Once the command has run, whatever it changed.
   QTimer::singleShot(0, this, [this] { UpdateStatus(); });
   if (navigation_.RunCommand(command)) return;
-  if (logic_.RunKeyCommand(command)) return;
+  if (logic_.RunKeyCommand(command) || logic_.RunMenuCommand(command)) return;
   switch (command) {
+    case design::Command::Close:
+      close();  // through closeEvent, as the close button
+      break;
+    case design::Command::Undo:
+      Memo1->undo();
+      break;
+    case design::Command::Redo:
+      Memo1->redo();
+      break;
+    case design::Command::Cut:
+      Memo1->cut();
+      break;
+    case design::Command::Copy:
+      Memo1->copy();
+      break;
+    case design::Command::Paste:
+      Memo1->paste();
+      break;
+    case design::Command::Manual:
+      ShowManual();
+      break;
     case design::Command::Open:
       Button2->click();
       break;
@@ -368,8 +403,8 @@ std::unique_ptr<PanePieces> TForm1::ReadPane() { return Memo1->Read(); }
 
 void TForm1::ClearPane() { Memo1->clear(); }
 
-bool TForm1::AskRenumbering(std::string& start, std::string& step) {
-  return CurrentDialogs().AskRenumbering(this, start, step);
+bool TForm1::AskRenumbering(std::string& start, std::string& step, std::string& from, std::string& to) {
+  return CurrentDialogs().AskRenumbering(this, start, step, from, to);
 }
 
 void TForm1::EditPane(std::u16string text) { Memo1->Edit(std::move(text)); }
@@ -515,3 +550,80 @@ void TForm1::ShowFindDialog(bool replace, const FindRequest& request) {
 }
 
 bool TForm1::AskGoTo(std::string& answer) { return CurrentDialogs().AskGoTo(this, answer); }
+// The menu bar.
+
+int TForm1::ClientTop() const { return MenuBar->sizeHint().height(); }
+
+void TForm1::CreateMenus() {
+  MenuBar = new QMenuBar(this);
+  MenuBar->setNativeMenuBar(false);  // in the window, above the design's controls
+  RecentFilesMenu = nullptr;
+  for (const design::MenuDesign& shown : design::kMenus) {
+    QMenu* menu = MenuBar->addMenu(QString::fromStdString(MenuText(shown.title)));
+    for (const design::MenuItem& item : shown.items) {
+      if (item.text == nullptr) {
+        menu->addSeparator();
+        continue;
+      }
+      const QString text = QString::fromStdString(MenuText(item.text));
+      if (item.command == design::Command::RecentFiles) {
+        RecentFilesMenu = menu->addMenu(text);
+        RecentFilesMenu->setToolTipsVisible(true);
+        connect(RecentFilesMenu, &QMenu::aboutToShow, this, [this] { FillRecentFiles(); });
+        continue;
+      }
+      // The key is shown after a tab, not bound: the window's keys are
+      // bound once (ConnectKeys), and the pane keeps its own.
+      const std::string key = design::MenuKeyText(item.command);
+      QAction* action = menu->addAction(key.empty() ? text : text + '\t' + QString::fromStdString(key));
+      action->setData(static_cast<int>(item.command));
+      connect(action, &QAction::triggered, this, [this, command = item.command] { RunCommand(command); });
+    }
+    connect(menu, &QMenu::aboutToShow, this, [this, menu] { UpdateMenu(menu); });
+  }
+  FillRecentFiles();
+}
+
+QAction* TForm1::MenuAction(design::Command command) const {
+  if (command == design::Command::RecentFiles) return RecentFilesMenu->menuAction();
+  for (QAction* bar : MenuBar->actions()) {
+    for (QAction* action : bar->menu()->actions()) {
+      if (action->data().isValid() && action->data().toInt() == static_cast<int>(command)) return action;
+    }
+  }
+  return nullptr;
+}
+
+void TForm1::UpdateMenu(QMenu* menu) {
+  for (QAction* action : menu->actions()) {
+    if (action == RecentFilesMenu->menuAction()) {
+      action->setEnabled(logic_.CanRun(design::Command::RecentFiles));
+    } else if (action->data().isValid()) {
+      action->setEnabled(logic_.CanRun(static_cast<design::Command>(action->data().toInt())));
+    }
+  }
+}
+
+void TForm1::FillRecentFiles() {
+  RecentFilesMenu->clear();
+  const std::vector<std::string> files = logic_.RecentFiles();
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    QAction* action = RecentFilesMenu->addAction(QString::fromStdString(RecentFileItemText(i, files[i])));
+    const QString full = DisplayText(files[i]);
+    action->setToolTip(full);
+    action->setStatusTip(full);
+    connect(action, &QAction::triggered, this, [this, i] { logic_.OpenRecentFile(i); });
+  }
+  RecentFilesMenu->menuAction()->setEnabled(!files.empty());
+}
+
+void TForm1::ShowManual() {
+  // The manual pages are what the package installs; a text or HTML manual
+  // beside the program (a portable copy) is opened in the system's viewer.
+  const QDir folder(QCoreApplication::applicationDirPath());
+  for (const QString& name : {QStringLiteral("manual/tobrin.html"), QStringLiteral("manual/tobrin.txt")}) {
+    const QFileInfo file(folder.filePath(name));
+    if (file.isFile() && QDesktopServices::openUrl(QUrl::fromLocalFile(file.absoluteFilePath()))) return;
+  }
+  ShowMessage(ManualPagesText(), MessageButtons::Ok);
+}

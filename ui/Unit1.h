@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QSplitter>
 #include <QString>
@@ -48,6 +50,13 @@ class TForm1 : public QWidget, private tobrin::ui::FormView {
   tobrin::ui::RadioGroup* RadioGroup1;  // the CPU type
   QListWidget* ReportList;  // what the last command has to tell, one line a row
   QSplitter* PaneSplitter;  // the pane above the report list, sharing their height
+  QMenuBar* MenuBar;  // above the design's controls, whose client area starts below it
+  QMenu* RecentFilesMenu;  // File > Recent Files, filled as it opens
+
+  // The height of the menu bar: where the design's client area starts.
+  int ClientTop() const;
+  // The menu bar's item of command (the first; the submenu's for Recent Files).
+  QAction* MenuAction(tobrin::ui::design::Command command) const;
 
   void Button2Click(QObject* Sender);
   void Button1Click(QObject* Sender);
@@ -104,13 +113,20 @@ class TForm1 : public QWidget, private tobrin::ui::FormView {
   void SetButton1Enabled(bool enabled) override;
   void SetReportLines(const std::vector<tobrin::ui::ReportLine>& lines) override;
   void GiveReportRoom(bool toReport) override;
-  bool AskRenumbering(std::string& start, std::string& step) override;
+  bool AskRenumbering(std::string& start, std::string& step, std::string& from, std::string& to) override;
   void EditPane(std::u16string text) override;
 
-  // What a key of the design does.
+  // What a key or a menu item of the design does.
   void RunCommand(tobrin::ui::design::Command command);
   // The icon of a report row of kind.
   QIcon ReportIcon(tobrin::ui::ReportKind kind) const;
+  // The menu bar from the design, each item running its command.
+  void CreateMenus();
+  // Greys what cannot run now; the recent files listed anew.
+  void UpdateMenu(QMenu* menu);
+  void FillRecentFiles();
+  // Help > Manual: the installed manual, or where to read it.
+  void ShowManual();
   // The size and split the settings keep.
   void RestoreLook();
   void RememberLook();

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "engine/cpu_profile.h"
+#include "i18n/translate.h"
 #include "ui/form_view.h"
 #include "ui/window_usage.h"
 
@@ -250,47 +251,49 @@ struct MenuDesign {
   std::span<const MenuItem> items;
 };
 
+// The texts below are translated where the views show them.
+using i18n::N_;
 inline constexpr MenuItem kFileMenu[] = {
-    {Command::Open, "&Open..."},
-    {Command::Save, "&Save"},
-    {Command::SaveAs, "Save &As..."},
-    {Command::OtherEncoding, "Read Again in the Other &Encoding"},
-    {Command::RecentFiles, "&Recent Files"},
+    {Command::Open, N_("&Open...")},
+    {Command::Save, N_("&Save")},
+    {Command::SaveAs, N_("Save &As...")},
+    {Command::OtherEncoding, N_("Read Again in the Other &Encoding")},
+    {Command::RecentFiles, N_("&Recent Files")},
     kSeparator,
-    {Command::Close, "&Close"},
+    {Command::Close, N_("&Close")},
 };
 inline constexpr MenuItem kEditMenu[] = {
-    {Command::Undo, "&Undo"},
-    {Command::Redo, "&Redo"},
+    {Command::Undo, N_("&Undo")},
+    {Command::Redo, N_("&Redo")},
     kSeparator,
-    {Command::Cut, "Cu&t"},
-    {Command::Copy, "&Copy"},
-    {Command::Paste, "&Paste"},
+    {Command::Cut, N_("Cu&t")},
+    {Command::Copy, N_("&Copy")},
+    {Command::Paste, N_("&Paste")},
     kSeparator,
-    {Command::Find, "&Find..."},
-    {Command::FindNext, "Find &Next"},
-    {Command::FindPrevious, "Find Pre&vious"},
-    {Command::Replace, "R&eplace..."},
-    {Command::GoTo, "&Go To..."},
-    {Command::FollowReference, "F&ollow Reference"},
-    {Command::GoBack, "Go &Back"},
+    {Command::Find, N_("&Find...")},
+    {Command::FindNext, N_("Find &Next")},
+    {Command::FindPrevious, N_("Find Pre&vious")},
+    {Command::Replace, N_("R&eplace...")},
+    {Command::GoTo, N_("&Go To...")},
+    {Command::FollowReference, N_("F&ollow Reference")},
+    {Command::GoBack, N_("Go &Back")},
 };
 inline constexpr MenuItem kProgramMenu[] = {
-    {Command::Convert, "&Convert"},
-    {Command::ConvertTo, "Convert &To..."},
-    {Command::Renumber, "&Renumber..."},
-    {Command::Check, "C&heck"},
+    {Command::Convert, N_("&Convert")},
+    {Command::ConvertTo, N_("Convert &To...")},
+    {Command::Renumber, N_("&Renumber...")},
+    {Command::Check, N_("C&heck")},
 };
 inline constexpr MenuItem kHelpMenu[] = {
-    {Command::Keys, "&Keys"},
-    {Command::Manual, "&Manual"},
-    {Command::About, "&About Tobrin"},
+    {Command::Keys, N_("&Keys")},
+    {Command::Manual, N_("&Manual")},
+    {Command::About, N_("&About Tobrin")},
 };
 inline constexpr MenuDesign kMenus[] = {
-    {"&File", kFileMenu},
-    {"&Edit", kEditMenu},
-    {"&Program", kProgramMenu},
-    {"&Help", kHelpMenu},
+    {N_("&File"), kFileMenu},
+    {N_("&Edit"), kEditMenu},
+    {N_("&Program"), kProgramMenu},
+    {N_("&Help"), kHelpMenu},
 };
 
 // The tooltip of a report row: the longer text the row carries, or the

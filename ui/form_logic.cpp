@@ -21,7 +21,9 @@
 #include "i18n/translate.h"
 #include "ui/cpu_choice.h"
 #include "ui/form_paths.h"
+#include "ui/help_texts.h"
 #include "ui/pane_text.h"
+#include "ui/recent_files.h"
 #include "ui/report_rows.h"
 
 std::string SourceFileName;
@@ -214,12 +216,14 @@ std::vector<ReportLine> FormLogic::OpenFile(const std::string& path, bool asEdit
   SourceFileName = path;
   sourceInPane_ = true;
   watch_.TakeAsRead(stamp);
+  NoteRecentFile(path);
   report.insert(report.begin() + 1, WhereItGoesLine(OutFileName()));
   return report;
 }
 
 std::string FormLogic::OutFileName() const {
-  return sourceInPane_ ? OutputPathFor(SourceFileName) : std::string();
+  if (!sourceInPane_) return {};
+  return destinationOnce_ ? *destinationOnce_ : OutputPathFor(SourceFileName);
 }
 
 bool FormLogic::PaneHoldsUnfiledText() {
@@ -425,6 +429,7 @@ bool FormLogic::SaveSourceAs() {
       view_.SetEdit1Text(name);
       view_.SetButton1Enabled(true);
       view_.GiveReportRoom(false);
+      NoteRecentFile(name);
       ShowReport({SavedLine(name, bytes, read_), WhereItGoesLine(OutFileName())});
       return true;
     } catch (const std::exception& error) {
@@ -682,15 +687,25 @@ void FormLogic::Renumber() {
     }
     std::optional<std::uint32_t> start;
     std::optional<std::uint32_t> step;
+    std::optional<std::uint32_t> from;
+    std::optional<std::uint32_t> to;
     for (;;) {
-      if (!view_.AskRenumbering(renumberStart_, renumberStep_)) return;
+      if (!view_.AskRenumbering(renumberStart_, renumberStep_, renumberFrom_, renumberTo_)) return;
       start = ReadRenumberValue(renumberStart_);
       step = ReadRenumberValue(renumberStep_);
-      if (start && step) break;
+      const bool range = ReadRenumberRange(renumberFrom_, renumberTo_, from, to);
+      if (start && step && range) break;
       // Asked again, with what was typed, so that it can be mended.
-      Ask(Format(i18n::Translate("The start and the step are whole numbers from 1 to %s."),
-                 {std::to_string(kLargestRenumberValue)}),
-          MessageButtons::Ok);
+      if (!start || !step) {
+        Ask(Format(i18n::Translate("The start and the step are whole numbers from 1 to %s."),
+                   {std::to_string(kLargestRenumberValue)}),
+            MessageButtons::Ok);
+      } else {
+        Ask(Format(i18n::Translate("From and to are line numbers from 0 to %s, from not above to; "
+                                   "left empty, the range reaches the first or the last line."),
+                   {std::to_string(kLargestRenumberValue)}),
+            MessageButtons::Ok);
+      }
     }
     // The pane's rows as one text, the empty row behind a last line break
     // kept.
@@ -707,7 +722,7 @@ void FormLogic::Renumber() {
     }
     const RunMessages quoting(view_);
     const Renumbering renumbering = codec::RenumberUtf16(
-        text, {*start, *step, ProfileFromIndex(view_.RadioGroup1Index())}, quoting);
+        text, {*start, *step, ProfileFromIndex(view_.RadioGroup1Index()), from, to}, quoting);
     if (!renumbering.refused && !renumbering.changes.empty()) {
       const ChangingPane changing(*this);
       view_.EditPane(std::move(text));
@@ -716,6 +731,152 @@ void FormLogic::Renumber() {
     std::vector<ReportLine> report = RenumberingLines(view_, renumbering);
     report.insert(report.end(), report_.begin(), report_.end());
     ShowReport(std::move(report));
+  });
+}
+
+// The menu's own commands.
+
+namespace {
+
+// A run's messages kept for the report alone: a check shows no boxes.
+class CheckMessages : public RunMessages {
+ public:
+  using RunMessages::RunMessages;
+  void ShowMessage(std::string_view) override {}
+};
+
+// Takes every byte and keeps none: a check writes no file.
+class NoFile : public ByteSink {
+ public:
+  bool Write(std::string_view) override { return true; }
+};
+
+}  // namespace
+
+bool ReadRenumberRange(const std::string& fromText, const std::string& toText, std::optional<std::uint32_t>& from,
+                       std::optional<std::uint32_t>& to) {
+  const auto read = [](const std::string& text, std::optional<std::uint32_t>& bound) {
+    bound.reset();
+    if (text.find_first_not_of(" \t") == std::string::npos) return true;  // empty: the program's end
+    bound = ReadRenumberBound(text);
+    return bound.has_value();
+  };
+  return read(fromText, from) && read(toText, to) && (!from || !to || *from <= *to);
+}
+
+bool FormLogic::RunMenuCommand(design::Command command) {
+  switch (command) {
+    case design::Command::ConvertTo:
+      ConvertTo();
+      return true;
+    case design::Command::Check:
+      Check();
+      return true;
+    case design::Command::Keys:
+      Ask(KeysText(), MessageButtons::Ok);
+      return true;
+    case design::Command::About:
+      Ask(AboutText(), MessageButtons::Ok);
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool FormLogic::CanRun(design::Command command) const {
+  switch (command) {
+    case design::Command::Convert:
+    case design::Command::ConvertTo:
+      return PaneHoldsSource();
+    case design::Command::OtherEncoding:
+      return !SourceFileName.empty();
+    case design::Command::RecentFiles:
+      return !RecentFiles().empty();
+    default:
+      return true;
+  }
+}
+
+void FormLogic::ConvertTo() {
+  Run([&] {
+    if (!PaneHoldsSource()) return;
+    std::string name = OutFileName();
+    if (!view_.ExecuteSaveDialog(name)) return;
+    // For this conversion alone; convert's own steps take it as its file.
+    destinationOnce_ = FullFileName(name);
+    struct Once {
+      std::optional<std::string>& destination;
+      ~Once() { destination.reset(); }
+    } once{destinationOnce_};
+    Button1Click();
+  });
+}
+
+void FormLogic::Check() {
+  Run([&] {
+    {
+      const std::unique_ptr<PanePieces> pane = view_.ReadPane();
+      if (!PaneHasLines(*pane)) {
+        Ask(kEmptyTextMessage, MessageButtons::Ok);
+        return;
+      }
+    }
+    const std::string addressText = view_.Edit2Text();
+    const std::optional<std::int32_t> address = ReadDestAddr(addressText);
+    if (!address) {
+      Ask(UnreadableAddressMessage(addressText), MessageButtons::Ok);
+      view_.FocusEdit2();
+      return;
+    }
+    CheckMessages messages(view_);
+    const CpuTraits& cpu = TraitsOf(ProfileFromIndex(view_.RadioGroup1Index()));
+    FinishedRun result;
+    {
+      const std::unique_ptr<PanePieces> pane = view_.ReadPane();
+      PaneLineSource lines(*pane);
+      NoFile nothing;
+      result = RunConversion(cpu, *address, lines, nothing, messages);
+    }
+    const RunReport said = ReportRun(result, {.name = {}, .written = false, .previousKept = false});
+    std::vector<ReportLine> report{ReportLine(
+        result.outcome == Outcome::Done
+            ? i18n::Translate("Checked: the conversion would succeed; no file was written")
+            : i18n::Translate("Checked: the conversion result would be invalid; no file was written"))};
+    report.emplace_back(said.summary);
+    if (said.tooLarge) report.emplace_back(*said.tooLarge);
+    const std::vector<ReportLine> outcome = ConversionLines(said, OutFileName(), addressText);
+    // The address field's warning, as convert tells it; the destination's row is convert's alone.
+    if (outcome.size() > 2 + (said.tooLarge ? 1 : 0)) report.push_back(outcome.back());
+    const std::vector<ReportLine> placed = PlacedLines(view_, messages.entries);
+    report.insert(report.end(), placed.begin(), placed.end());
+    ShowReport(std::move(report));
+  });
+}
+
+std::vector<std::string> FormLogic::RecentFiles() const {
+  if (settings_ == nullptr) return {};
+  return ReadRecentFiles(*settings_);
+}
+
+void FormLogic::NoteRecentFile(const std::string& path) {
+  if (settings_ == nullptr) return;
+  WriteRecentFiles(*settings_, WithRecentFile(ReadRecentFiles(*settings_), path));
+}
+
+void FormLogic::OpenRecentFile(std::size_t index) {
+  Run([&] {
+    const std::vector<std::string> list = RecentFiles();
+    if (index >= list.size() || !SettleEdits()) return;
+    const std::string path = list[index];
+    OpenDialog1.FileName = path;
+    encoding_.reset();
+    bool opened = false;
+    std::vector<ReportLine> report = OpenOrExplain(path, opened, true);
+    if (!opened && settings_ != nullptr) {
+      WriteRecentFiles(*settings_, WithoutRecentFile(ReadRecentFiles(*settings_), path));
+      report.emplace_back(Format(i18n::Translate("%s is taken off the recent files"), {ShownName(path)}), path);
+    }
+    if (opened || !report.empty()) ShowReport(std::move(report));
   });
 }
 

@@ -185,7 +185,37 @@ class FormLogic {
   };
   std::string renumberStart_ = "10";  // the renumber dialog's last answers
   std::string renumberStep_ = "10";
+
+ public:
+  // The menu's commands beyond the keys' (convert to, check, the Help
+  // boxes of keys and about): run, and true; false for the others.
+  bool RunMenuCommand(design::Command command);
+  // Whether a menu's command can run now; the menu greys it when not.
+  bool CanRun(design::Command command) const;
+  // Convert To: the conversion into a .mot file chosen in a save dialog,
+  // with convert's checks, confirmation and outcome.
+  void ConvertTo();
+  // Check (F7): what converting the pane would tell, in the report; no
+  // file is written and the pane keeps its text.
+  void Check();
+  // The files opened last, most recent first; none without settings.
+  std::vector<std::string> RecentFiles() const;
+  // Opens the recent file at index as open does; one that cannot be opened
+  // is said why and taken off the list.
+  void OpenRecentFile(std::size_t index);
+
+ private:
+  void NoteRecentFile(const std::string& path);
+  std::optional<std::string> destinationOnce_;  // convert to's file, for its conversion alone
+  std::string renumberFrom_;  // the renumber dialog's range: empty for the whole program
+  std::string renumberTo_;
 };
+
+// The renumber dialog's range as typed: each end empty (the program's first
+// or last line) or a line number (ReadRenumberBound), from not above to.
+// False for anything else.
+bool ReadRenumberRange(const std::string& fromText, const std::string& toText, std::optional<std::uint32_t>& from,
+                       std::optional<std::uint32_t>& to);
 
 // The error box's text for a failure: its message and a full stop; the one
 // place where the window turns failures into text.

@@ -166,10 +166,11 @@ class FormView {
   virtual void SetButton1Enabled(bool enabled) = 0;
   // The report list below the pane: replaces its rows with lines.
   virtual void SetReportLines(const std::vector<ReportLine>& lines) = 0;
-  // The renumber dialog: asks the first new line number and the step, the
-  // fields holding start and step as given; OK stores the texts typed and
-  // returns true, Cancel (Escape, the close button) returns false.
-  virtual bool AskRenumbering(std::string& start, std::string& step) = 0;
+  // The renumber dialog: asks the first new line number and the step, and
+  // the range of old line numbers renumbered (from, to: empty for the
+  // program's ends), the fields holding them as given; OK stores the texts
+  // typed and returns true, Cancel (Escape, the close button) returns false.
+  virtual bool AskRenumbering(std::string& start, std::string& step, std::string& from, std::string& to) = 0;
   // Memo1: replaces the pane's text with text (rows separated by u'\n') as
   // one edit, which the pane's undo takes back; the pane is then modified.
   virtual void EditPane(std::u16string text) = 0;

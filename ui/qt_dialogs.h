@@ -37,7 +37,8 @@ class Dialogs {
   virtual bool RunSaveDialog(QWidget* owner, std::string& fileName, SaveKind kind) = 0;
   // The renumber dialog (ui/renumber_dialog.h), start and step shown and,
   // on OK, stored; Qt's own unless a test scripts it.
-  virtual bool AskRenumbering(QWidget* owner, std::string& start, std::string& step);
+  virtual bool AskRenumbering(QWidget* owner, std::string& start, std::string& step, std::string& from,
+                              std::string& to);
   // The go-to dialog (ui/find_dialog.h), answer shown and, on OK, stored.
   virtual bool AskGoTo(QWidget* owner, std::string& answer);
 };

@@ -14,7 +14,9 @@ add_library(tobrin_window_logic STATIC
   ${CMAKE_CURRENT_LIST_DIR}/open_dialog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pane_lines.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pane_navigation.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/help_texts.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pane_text.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/recent_files.cpp
   ${CMAKE_CURRENT_LIST_DIR}/report_rows.cpp
   ${CMAKE_CURRENT_LIST_DIR}/screen_place.cpp
   ${CMAKE_CURRENT_LIST_DIR}/settings_store.cpp

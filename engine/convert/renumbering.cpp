@@ -143,19 +143,43 @@ class Renumberer {
     });
     if (result_.refused) return false;
     renumbered_.reserve(numbered_.size());
+    inRange_.reserve(numbered_.size());
+    std::uint64_t next = settings_.start;
     for (std::size_t i = 0; i < numbered_.size(); ++i) {
-      const std::uint64_t number = std::uint64_t{settings_.start} + std::uint64_t{settings_.step} * i;
-      if (number > cpu_.largestLineNumber) {
-        Refuse(Refusal(numbered_[i].row, numbered_[i].number,
-                       Format(i18n::Translate("line %s would become %s, above %s, the largest %s "
-                                              "stores: nothing renumbered"),
-                              {std::to_string(numbered_[i].number), std::to_string(number),
-                               std::to_string(cpu_.largestLineNumber), cpu_.name})));
+      const std::uint32_t old = numbered_[i].number;
+      const bool in = InRange(old);
+      inRange_.push_back(in);
+      if (!in) {
+        renumbered_.push_back(old);
+      } else {
+        const std::uint64_t number = next;
+        next += settings_.step;
+        if (number > cpu_.largestLineNumber) {
+          Refuse(Refusal(numbered_[i].row, old,
+                         Format(i18n::Translate("line %s would become %s, above %s, the largest %s "
+                                                "stores: nothing renumbered"),
+                                {std::to_string(old), std::to_string(number),
+                                 std::to_string(cpu_.largestLineNumber), cpu_.name})));
+          return false;
+        }
+        renumbered_.push_back(static_cast<std::uint32_t>(number));
+      }
+      // A range's new numbers stay in order with the lines kept around it.
+      if (i > 0 && renumbered_[i] <= renumbered_[i - 1]) {
+        Refuse(Refusal(numbered_[i].row, old,
+                       Format(i18n::Translate("lines %s and %s (rows %s and %s) would become %s and %s, "
+                                              "out of ascending order: nothing renumbered"),
+                              {std::to_string(numbered_[i - 1].number), std::to_string(old),
+                               std::to_string(numbered_[i - 1].row), std::to_string(numbered_[i].row),
+                               std::to_string(renumbered_[i - 1]), std::to_string(renumbered_[i])})));
         return false;
       }
-      renumbered_.push_back(static_cast<std::uint32_t>(number));
     }
     return true;
+  }
+
+  bool InRange(std::uint32_t number) const {
+    return (!settings_.from || number >= *settings_.from) && (!settings_.to || number <= *settings_.to);
   }
 
   std::optional<std::uint32_t> NewNumberOf(const LineReference& reference) const {
@@ -182,10 +206,13 @@ class Renumberer {
     row_.Scan(trimmed);
     const basic::LineScan& scan = row_.Scan();
     const std::size_t firstChange = result_.changes.size();
-    if (std::to_string(newNumber) != trimmed.substr(0, scan.number.length)) {
-      result_.changes.push_back({numbered.row, trimmedAt, static_cast<std::uint32_t>(scan.number.length), newNumber});
+    // A line outside the range keeps its number as written.
+    if (inRange_[line]) {
+      if (std::to_string(newNumber) != trimmed.substr(0, scan.number.length)) {
+        result_.changes.push_back({numbered.row, trimmedAt, static_cast<std::uint32_t>(scan.number.length), newNumber});
+      }
+      ++result_.linesRenumbered;
     }
-    ++result_.linesRenumbered;
 
     // The row's findings in the order of the line.
     std::vector<std::pair<std::size_t, std::string>> findings;
@@ -218,7 +245,8 @@ class Renumberer {
         }
         continue;
       }
-      if (std::to_string(*to) != digits) {
+      // A reference to a line outside the range stays as written, as its line does.
+      if (InRange(reference.target) && std::to_string(*to) != digits) {
         result_.changes.push_back({numbered.row, trimmedAt + static_cast<std::uint32_t>(reference.digitsAt),
                                    static_cast<std::uint32_t>(reference.digitsLength), *to});
       }
@@ -288,6 +316,7 @@ class Renumberer {
   Renumbering result_;
   std::vector<NumberedRow> numbered_;
   std::vector<std::uint32_t> renumbered_;
+  std::vector<bool> inRange_;  // whether each numbered row's line is in the range
   ScannedRow row_;
   std::vector<LineReference> references_;
   std::vector<ExpressionTarget> expressions_;
@@ -314,6 +343,17 @@ std::optional<std::uint32_t> ReadRenumberValue(std::string_view text) {
   if (number.length == 0 || number.length != text.size()) return std::nullopt;
   if (number.value < 1 || number.value > kLargestRenumberValue) return std::nullopt;
   return static_cast<std::uint32_t>(number.value);
+}
+
+std::optional<std::uint32_t> ReadRenumberBound(std::string_view text) {
+  if (const std::optional<std::uint32_t> value = ReadRenumberValue(text)) return value;
+  // 0 is a line number too; ReadRenumberValue takes everything else.
+  const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+  const basic::NumberDigits number = basic::ReadNumberDigits(text);
+  if (number.length == 0 || number.length != text.size() || number.value != 0) return std::nullopt;
+  return 0;
 }
 
 Renumbering Renumber(const RenumberRows& rows, const RenumberSettings& settings, const MessageSink& quoting) {

@@ -20,6 +20,11 @@ struct RenumberSettings {
   std::uint32_t start = 10;
   std::uint32_t step = 10;
   CpuProfile profile = CpuProfile::Others;
+  // The lines renumbered: those whose old numbers are from from to to, both
+  // included; nothing for from: from the first line, for to: to the last.
+  // The lines outside keep their numbers (their references still follow).
+  std::optional<std::uint32_t> from;
+  std::optional<std::uint32_t> to;
 };
 
 // The largest start and step taken: the largest line number any CPU type
@@ -29,6 +34,9 @@ inline constexpr std::uint32_t kLargestRenumberValue = 2147483647;
 // A start or step as typed: decimal digits alone, blanks around them
 // ignored, from 1 to kLargestRenumberValue. Nothing for any other text.
 std::optional<std::uint32_t> ReadRenumberValue(std::string_view text);
+// An end of the range as typed: decimal digits alone, blanks around them
+// ignored, from 0 to kLargestRenumberValue. Nothing for any other text.
+std::optional<std::uint32_t> ReadRenumberBound(std::string_view text);
 
 // What renumbering found at a row: a refusal (nothing is renumbered), or a
 // reference left as written.
@@ -76,7 +84,8 @@ class RenumberRows {
 // Renumbers the program of rows. Refused, with the row named: a line number
 // the CPU type does not store, lines not in ascending order (renumbering
 // would change which line a reference means), a new number above what the
-// CPU type stores, and a line whose new numbers would change what the
+// CPU type stores, new numbers of a range that would not ascend with the
+// lines kept around it, and a line whose new numbers would change what the
 // conversion stores of it beyond the digits (text or a reference moved
 // across the cut at 255 bytes). Left as written, with a finding: a reference
 // to a line that does not exist, a target that is an expression, a

@@ -50,6 +50,9 @@ class FakeView : public ui::FormView {
   // it was shown with, each time.
   testing::RenumberAnswers renumberAnswers;
   std::vector<std::pair<std::string, std::string>> renumberShown;
+  // The range's answers, from and to, and what its fields were shown with.
+  testing::RangeAnswers rangeAnswers;
+  std::vector<std::pair<std::string, std::string>> rangeShown;
   std::vector<std::u16string> undo;  // the pane's text before each edit
 
   std::vector<MessageAnswer> defaults;  // each box's default answer, the one Enter gives
@@ -118,9 +121,12 @@ class FakeView : public ui::FormView {
     };
     return std::make_unique<Rows>(pane);
   }
-  bool AskRenumbering(std::string& start, std::string& step) override {
+  bool AskRenumbering(std::string& start, std::string& step, std::string& from, std::string& to) override {
     renumberShown.emplace_back(start, step);
-    return testing::TakeRenumberAnswer(renumberAnswers, start, step);
+    rangeShown.emplace_back(from, to);
+    if (!testing::TakeRenumberAnswer(renumberAnswers, start, step)) return false;
+    testing::TakeRangeAnswer(rangeAnswers, from, to);
+    return true;
   }
   void EditPane(std::u16string text) override {
     undo.push_back(std::move(pane));

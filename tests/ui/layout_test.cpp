@@ -47,16 +47,19 @@ TEST_F(LayoutTest, WindowCaptionPlaceAndSize) {
   EXPECT_EQ(form.pos(), QPoint(200, 107));
   // The design's size, and the report list's room below the pane.
   EXPECT_EQ(form.width(), kDesignWidth);
-  EXPECT_GT(form.height(), kDesignHeight);
+  EXPECT_GT(form.height() - form.ClientTop(), kDesignHeight);
+  // The menu bar above the design's controls, across the window.
+  EXPECT_GT(form.ClientTop(), 0);
+  EXPECT_EQ(form.MenuBar->geometry(), QRect(0, 0, form.width(), form.ClientTop()));
   EXPECT_EQ(form.minimumSize(), form.size()) << "the start size is the least size";
   EXPECT_EQ(form.font().family(), "ＭＳ Ｐゴシック");
   EXPECT_EQ(form.font().pixelSize(), 12);
 }
 
-// A control's place in the window, whatever holds it (the pane and the
-// report list sit in a splitter).
-QRect PlaceIn(const QWidget& form, const QWidget* control) {
-  return QRect(control->mapTo(&form, QPoint(0, 0)), control->size());
+// A control's place in the design's client area, below the menu bar,
+// whatever holds it (the pane and the report list sit in a splitter).
+QRect PlaceIn(const TForm1& form, const QWidget* control) {
+  return QRect(control->mapTo(&form, QPoint(0, -form.ClientTop())), control->size());
 }
 
 // Every control's place but the report list's at the window's size: the
@@ -65,7 +68,7 @@ QRect PlaceIn(const QWidget& form, const QWidget* control) {
 std::vector<std::pair<QWidget*, QRect>> Places(const TForm1& form) {
   const int right = form.width() - kDesignWidth;  // what the window is wider than the design
   // The status line is below them all.
-  const int below = form.height() - tobrin::ui::kStatusHeight - kDesignHeight;
+  const int below = form.height() - form.ClientTop() - tobrin::ui::kStatusHeight - kDesignHeight;
   const int pane = form.height() - form.minimumHeight();  // what the pane gained
   return {
       {form.Edit1, {16, 8, 320 + right, 20}},
@@ -93,7 +96,7 @@ void ExpectTheDesignsPlaces(const TForm1& form) {
   EXPECT_EQ(report.left(), pane.x());
   EXPECT_EQ(report.width(), pane.width());
   EXPECT_EQ(report.top() - (pane.bottom() + 1), gap);
-  EXPECT_EQ(form.RadioGroup1->y() - (report.bottom() + 1), gap);
+  EXPECT_EQ(PlaceIn(form, form.RadioGroup1).y() - (report.bottom() + 1), gap);
   EXPECT_GE(report.height(), 3 * form.ReportList->fontMetrics().height());
 
   std::vector<QWidget*> controls{form.ReportList};
@@ -101,7 +104,8 @@ void ExpectTheDesignsPlaces(const TForm1& form) {
   for (std::size_t i = 0; i < controls.size(); ++i) {
     const char* name = controls[i]->metaObject()->className();
     EXPECT_TRUE(controls[i]->isVisible()) << name;
-    EXPECT_TRUE(form.rect().contains(PlaceIn(form, controls[i]))) << name;
+    EXPECT_TRUE(form.rect().adjusted(0, form.ClientTop(), 0, 0).contains(PlaceIn(form, controls[i]).translated(0, form.ClientTop())))
+        << name;
     for (std::size_t j = i + 1; j < controls.size(); ++j) {
       EXPECT_FALSE(PlaceIn(form, controls[i]).intersects(PlaceIn(form, controls[j])))
           << name << " and " << controls[j]->metaObject()->className();
@@ -270,7 +274,8 @@ TEST_F(LayoutTest, ThePictureShowsEachControlAtItsPlace) {
   const QImage picture = form.grab().toImage();
   ASSERT_EQ(picture.size(), form.size() * picture.devicePixelRatio());
   const design::Places places =
-      design::LayOut(tobrin::ui::WithoutStatus({form.width(), form.height()}), {}, form.Label1->width());
+      design::LayOut(tobrin::ui::WithoutStatus({form.width(), form.height() - form.ClientTop()}), {},
+                     form.Label1->width());
   const std::pair<QWidget*, design::Rect> controls[] = {
       {form.Edit1, places.fileName},     {form.Memo1, places.pane},      {form.ReportList, places.report},
       {form.RadioGroup1, places.cpuType}, {form.Label1, places.addressLabel}, {form.Edit2, places.address},
@@ -282,7 +287,8 @@ TEST_F(LayoutTest, ThePictureShowsEachControlAtItsPlace) {
     ASSERT_EQ(PlaceIn(form, control), rect) << name;
     const QImage alone = control->grab().toImage().convertToFormat(picture.format());
     const qreal ratio = picture.devicePixelRatio();
-    const QImage there = picture.copy(QRect(rect.topLeft() * ratio, rect.size() * ratio));
+    const QImage there =
+        picture.copy(QRect(rect.translated(0, form.ClientTop()).topLeft() * ratio, rect.size() * ratio));
     EXPECT_EQ(there, alone) << name << " is not drawn at " << place.left << "," << place.top;
   }
   EXPECT_TRUE(form.grab().save(QStringLiteral(TOBRIN_SCREENSHOT_PATH)));

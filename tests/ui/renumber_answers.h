@@ -22,4 +22,15 @@ inline bool TakeRenumberAnswer(RenumberAnswers& answers, std::string& start, std
   return true;
 }
 
+// The renumber dialog's range answers, from and to, taken with the start
+// and step when any is left; the fields keep what they held when none is.
+using RangeAnswers = std::deque<std::pair<std::string, std::string>>;
+
+inline void TakeRangeAnswer(RangeAnswers& answers, std::string& from, std::string& to) {
+  if (answers.empty()) return;
+  from = answers.front().first;
+  to = answers.front().second;
+  answers.pop_front();
+}
+
 }  // namespace tobrin::testing

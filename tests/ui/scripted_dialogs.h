@@ -87,8 +87,11 @@ class ScriptedDialogs : public ui::Dialogs {
 
   // The renumber dialog's answers, start and step; nothing for Cancel.
   RenumberAnswers renumberAnswers;
-  bool AskRenumbering(QWidget*, std::string& start, std::string& step) override {
-    return TakeRenumberAnswer(renumberAnswers, start, step);
+  RangeAnswers rangeAnswers;  // from and to, with them
+  bool AskRenumbering(QWidget*, std::string& start, std::string& step, std::string& from, std::string& to) override {
+    if (!TakeRenumberAnswer(renumberAnswers, start, step)) return false;
+    TakeRangeAnswer(rangeAnswers, from, to);
+    return true;
   }
   // The go-to dialog's answers; nothing (or none left) for Cancel.
   std::deque<std::optional<std::string>> goToAnswers;

@@ -11,6 +11,9 @@
 
 #include "engine/error.h"
 #include "engine/io/windows/wide_text.h"
+#include "i18n/translate.h"
+#include "ui/help_texts.h"
+#include "ui/recent_files.h"
 #include "ui/pane_text.h"
 #include "ui/screen_place.h"
 #include "ui/windows/dialogs.h"
@@ -41,6 +44,10 @@ enum ControlId : int {
   kLabel1Id,
   kReportListId,
 };
+
+// The menu's items: a command's, and a recent file's by its place.
+constexpr int kMenuCommandId = 1000;
+constexpr int kRecentFileId = 2000;
 
 // Files dropped on the window, opened once the drop has ended.
 constexpr UINT kOpenDropped = WM_APP + 1;
@@ -160,18 +167,22 @@ TForm1* TForm1::Create(HINSTANCE instance, SettingsStore* settings) {
   const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
   ReleaseDC(nullptr, screen);
   const DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
-  // The design's size, and the status line below it.
+  // The design's size, and the status line below it; the menu bar above
+  // the client area, which keeps that size.
   RECT frame{0, 0, MulDiv(design::kStartSize.width, dpi, 96),
              MulDiv(design::kStartSize.height + kStatusHeight, dpi, 96)};
-  AdjustWindowRectEx(&frame, style, FALSE, 0);
+  AdjustWindowRectEx(&frame, style, TRUE, 0);
   const std::wstring caption = Wide(design::WindowTitle());
+  HMENU recentFiles = nullptr;
+  HMENU menu = CreateMenuBar(recentFiles);
   HWND window = CreateWindowExW(0, kWindowClass, caption.c_str(), style,
                                 MulDiv(design::kStartPosition.x, dpi, 96),
                                 MulDiv(design::kStartPosition.y, dpi, 96), frame.right - frame.left,
-                                frame.bottom - frame.top, nullptr, nullptr, instance, nullptr);
+                                frame.bottom - frame.top, nullptr, menu, instance, nullptr);
   if (window == nullptr) return nullptr;
   auto* form = new TForm1(window, settings);
   form->dpi_ = dpi;
+  form->recentFiles_ = recentFiles;
   SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
   form->CreateControls(instance);
   form->CreateStatusLine(instance);
@@ -192,7 +203,7 @@ void TForm1::RestoreLook() {
   const design::Size least = design::LeastSize(labelWidth_);
   if (const auto size = StoredSize(*settings_, least.width, least.height + kStatusHeight)) {
     RECT frame{0, 0, Scaled(size->first), Scaled(size->second)};
-    AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_STYLE)), FALSE, 0);
+    AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_STYLE)), GetMenu(window_) != nullptr, 0);
     SetWindowPos(window_, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
@@ -209,9 +220,7 @@ void TForm1::KeepOnScreen() {
   MONITORINFO monitor{};
   monitor.cbSize = sizeof monitor;
   if (!GetMonitorInfoW(MonitorFromRect(&frame, MONITOR_DEFAULTTOPRIMARY), &monitor)) return;
-  const design::Size least = design::LeastSize(labelWidth_);
-  RECT leastFrame{0, 0, Scaled(least.width), Scaled(least.height)};
-  AdjustWindowRectEx(&leastFrame, static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_STYLE)), FALSE, 0);
+  const RECT leastFrame = LeastFrame();
   const design::Rect window{frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top};
   const RECT& work = monitor.rcWork;
   const design::Rect placed = PlaceOnScreen(
@@ -378,7 +387,7 @@ void TForm1::LayOutControls() {
 RECT TForm1::LeastFrame() const {
   const design::Size least = design::LeastSize(labelWidth_);
   RECT frame{0, 0, Scaled(least.width), Scaled(least.height + kStatusHeight)};
-  AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_STYLE)), FALSE, 0);
+  AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_STYLE)), GetMenu(window_) != nullptr, 0);
   return frame;
 }
 
@@ -410,6 +419,11 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   }
   switch (message) {
     case WM_COMMAND:
+      // A menu item: no control, code 0.
+      if (lParam == 0 && HIWORD(wParam) == 0 && LOWORD(wParam) >= kMenuCommandId) {
+        MenuChosen(LOWORD(wParam));
+        return 0;
+      }
       Command(LOWORD(wParam), HIWORD(wParam));
       return 0;
     case WM_MEASUREITEM: {
@@ -440,6 +454,9 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       }
       break;
     }
+    case WM_INITMENUPOPUP:
+      UpdateMenu(reinterpret_cast<HMENU>(wParam));
+      return 0;
     case WM_SIZE:
       LayOutControls();
       return 0;
@@ -730,8 +747,30 @@ bool TForm1::TakeKey(const MSG& msg) {
 
 void TForm1::RunCommand(design::Command command) {
   if (navigation_.RunCommand(command)) return;
-  if (logic_.RunKeyCommand(command)) return;
+  if (logic_.RunKeyCommand(command) || logic_.RunMenuCommand(command)) return;
   switch (command) {
+    case design::Command::Close:
+      // Through WM_CLOSE, as the close button.
+      SendMessageW(window_, WM_CLOSE, 0, 0);
+      break;
+    case design::Command::Undo:
+      SendMessageW(Memo1, WM_UNDO, 0, 0);
+      break;
+    case design::Command::Redo:
+      SendMessageW(Memo1, EM_REDO, 0, 0);
+      break;
+    case design::Command::Cut:
+      SendMessageW(Memo1, WM_CUT, 0, 0);
+      break;
+    case design::Command::Copy:
+      SendMessageW(Memo1, WM_COPY, 0, 0);
+      break;
+    case design::Command::Paste:
+      SendMessageW(Memo1, WM_PASTE, 0, 0);
+      break;
+    case design::Command::Manual:
+      ShowManual();
+      break;
     case design::Command::Open:
       Button2Click(Button2);
       break;
@@ -848,8 +887,8 @@ void TForm1::ClearPane() {
   SendMessageW(Memo1, EM_EMPTYUNDOBUFFER, 0, 0);
 }
 
-bool TForm1::AskRenumbering(std::string& start, std::string& step) {
-  return tobrin::ui::windows::AskRenumbering(window_, start, step);
+bool TForm1::AskRenumbering(std::string& start, std::string& step, std::string& from, std::string& to) {
+  return tobrin::ui::windows::AskRenumbering(window_, start, step, from, to);
 }
 
 void TForm1::EditPane(std::u16string text) {
@@ -1225,5 +1264,89 @@ void TForm1::UpdateStatus() {
     if (text == statusShown_) return;
     statusShown_ = text;
     SetWindowTextW(statusLine_, text.c_str());
+  });
+}
+
+// The menu bar.
+
+HMENU TForm1::CreateMenuBar(HMENU& recentFiles) {
+  HMENU bar = CreateMenu();
+  for (const design::MenuDesign& shown : design::kMenus) {
+    HMENU menu = CreatePopupMenu();
+    for (const design::MenuItem& item : shown.items) {
+      if (item.text == nullptr) {
+        AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+        continue;
+      }
+      const std::wstring text = Wide(MenuText(item.text));
+      if (item.command == design::Command::RecentFiles) {
+        recentFiles = CreatePopupMenu();
+        AppendMenuW(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(recentFiles), text.c_str());
+        continue;
+      }
+      // The key shown after a tab; the keys themselves are TakeKey's.
+      const std::string key = design::MenuKeyText(item.command);
+      const std::wstring label = key.empty() ? text : text + L"\t" + Wide(key);
+      AppendMenuW(menu, MF_STRING, static_cast<UINT_PTR>(kMenuCommandId + static_cast<int>(item.command)),
+                  label.c_str());
+    }
+    AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(menu), Wide(MenuText(shown.title)).c_str());
+  }
+  return bar;
+}
+
+void TForm1::UpdateMenu(HMENU menu) {
+  if (menu == recentFiles_) {
+    // Listed anew each time it opens: the settings may have changed.
+    while (GetMenuItemCount(menu) > 0) DeleteMenu(menu, 0, MF_BYPOSITION);
+    const std::vector<std::string> files = logic_.RecentFiles();
+    for (std::size_t i = 0; i < files.size(); ++i) {
+      AppendMenuW(menu, MF_STRING, static_cast<UINT_PTR>(kRecentFileId + static_cast<int>(i)),
+                  Wide(RecentFileItemText(i, files[i])).c_str());
+    }
+    return;
+  }
+  const int count = GetMenuItemCount(menu);
+  for (int i = 0; i < count; ++i) {
+    if (GetSubMenu(menu, i) == recentFiles_) {
+      EnableMenuItem(menu, static_cast<UINT>(i),
+                     MF_BYPOSITION | (logic_.CanRun(design::Command::RecentFiles) ? MF_ENABLED : MF_GRAYED));
+      continue;
+    }
+    const UINT id = GetMenuItemID(menu, i);
+    if (id == static_cast<UINT>(-1)) continue;  // a separator, a submenu
+    const int item = static_cast<int>(id);
+    if (item < kMenuCommandId || item >= kRecentFileId) continue;
+    const auto command = static_cast<design::Command>(item - kMenuCommandId);
+    EnableMenuItem(menu, id, MF_BYCOMMAND | (logic_.CanRun(command) ? MF_ENABLED : MF_GRAYED));
+  }
+}
+
+void TForm1::MenuChosen(int id) {
+  if (id >= kRecentFileId) {
+    logic_.OpenRecentFile(static_cast<std::size_t>(id - kRecentFileId));
+    return;
+  }
+  RunCommand(static_cast<design::Command>(id - kMenuCommandId));
+}
+
+void TForm1::ShowManual() {
+  // The zip's manual, beside the program: in the window's language.
+  Guard([&] {
+    std::wstring program(MAX_PATH, L'\0');
+    for (;;) {
+      const DWORD length = GetModuleFileNameW(nullptr, program.data(), static_cast<DWORD>(program.size()));
+      if (length < program.size()) {
+        program.resize(length);
+        break;
+      }
+      program.resize(program.size() * 2);
+    }
+    const std::wstring folder = program.substr(0, program.find_last_of(L"\\/") + 1);
+    const bool japanese = tobrin::i18n::CatalogsInUse() && tobrin::i18n::CurrentLanguage() == tobrin::i18n::Language::Japanese;
+    const std::wstring manual = folder + (japanese ? L"manual\\tobrin.ja.txt" : L"manual\\tobrin.txt");
+    const auto opened = reinterpret_cast<INT_PTR>(
+        ShellExecuteW(window_, L"open", manual.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+    if (opened <= 32) ShowMessage(ManualMissingText(Utf8FromWide(manual)), MessageButtons::Ok);
   });
 }

@@ -107,7 +107,7 @@ class TForm1 : private tobrin::ui::FormView {
   void SetButton1Enabled(bool enabled) override;
   void SetReportLines(const std::vector<tobrin::ui::ReportLine>& lines) override;
   void GiveReportRoom(bool toReport) override;
-  bool AskRenumbering(std::string& start, std::string& step) override;
+  bool AskRenumbering(std::string& start, std::string& step, std::string& from, std::string& to) override;
   void EditPane(std::u16string text) override;
   // The bar between the pane and the report list, in client pixels.
   RECT SplitterBar() const;
@@ -188,6 +188,16 @@ class TForm1 : private tobrin::ui::FormView {
   wchar_t replaceWith_[256] = {};
   HWND statusLine_ = nullptr;
   std::wstring statusShown_;
+  // The menu bar from the design; recentFiles gets File > Recent Files.
+  static HMENU CreateMenuBar(HMENU& recentFiles);
+  // A menu about to open: what cannot run now greyed, the recent files
+  // listed anew.
+  void UpdateMenu(HMENU menu);
+  // A menu item was chosen.
+  void MenuChosen(int id);
+  // Help > Manual: the manual beside the program, in the system's viewer.
+  void ShowManual();
+  HMENU recentFiles_ = nullptr;
 };
 
 // The one main window; the owner of every message box.

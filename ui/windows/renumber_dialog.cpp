@@ -14,11 +14,15 @@ namespace {
 
 constexpr WORD kStartField = 101;
 constexpr WORD kStepField = 102;
+constexpr WORD kFromField = 103;
+constexpr WORD kToField = 104;
 
 // What the dialog is shown with, and what it gives back.
 struct Answers {
   std::string start;
   std::string step;
+  std::string from;
+  std::string to;
 };
 
 // A dialog template in memory, item after item, as DialogBoxIndirectParamW
@@ -95,6 +99,8 @@ INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
       const auto* answers = reinterpret_cast<const Answers*>(lParam);
       SetDlgItemTextW(dialog, kStartField, tobrin::windows::WideFromUtf8(answers->start).c_str());
       SetDlgItemTextW(dialog, kStepField, tobrin::windows::WideFromUtf8(answers->step).c_str());
+      SetDlgItemTextW(dialog, kFromField, tobrin::windows::WideFromUtf8(answers->from).c_str());
+      SetDlgItemTextW(dialog, kToField, tobrin::windows::WideFromUtf8(answers->to).c_str());
       // The first field focused, its text selected to be typed over.
       const HWND start = GetDlgItem(dialog, kStartField);
       SetFocus(start);
@@ -106,6 +112,8 @@ INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
         auto* answers = reinterpret_cast<Answers*>(GetWindowLongPtrW(dialog, DWLP_USER));
         answers->start = tobrin::windows::Utf8FromWide(FieldText(dialog, kStartField));
         answers->step = tobrin::windows::Utf8FromWide(FieldText(dialog, kStepField));
+        answers->from = tobrin::windows::Utf8FromWide(FieldText(dialog, kFromField));
+        answers->to = tobrin::windows::Utf8FromWide(FieldText(dialog, kToField));
         EndDialog(dialog, IDOK);
         return TRUE;
       }
@@ -121,22 +129,29 @@ INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
 
 }  // namespace
 
-bool AskRenumbering(HWND owner, std::string& start, std::string& step) {
+bool AskRenumbering(HWND owner, std::string& start, std::string& step, std::string& from, std::string& to) {
   const auto text = [](const char* msgid) { return tobrin::windows::WideFromUtf8(i18n::Translate(msgid)); };
-  Template dialog(tobrin::windows::WideFromUtf8(kApplicationTitle), 200, 72, 6);
+  Template dialog(tobrin::windows::WideFromUtf8(kApplicationTitle), 200, 108, 10);
   dialog.Item(0x0082, 0xFFFF, SS_LEFT, 8, 10, 104, 10, text(i18n::N_("Renumber from line:")));
   dialog.Item(0x0081, kStartField, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 116, 8, 76, 13, L"");
   dialog.Item(0x0082, 0xFFFF, SS_LEFT, 8, 28, 104, 10, text(i18n::N_("In steps of:")));
   dialog.Item(0x0081, kStepField, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 116, 26, 76, 13, L"");
+  // The range: empty fields reach the program's first and last lines.
+  dialog.Item(0x0082, 0xFFFF, SS_LEFT, 8, 46, 104, 10, text(i18n::N_("Only the lines from:")));
+  dialog.Item(0x0081, kFromField, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 116, 44, 76, 13, L"");
+  dialog.Item(0x0082, 0xFFFF, SS_LEFT, 8, 64, 104, 10, text(i18n::N_("To:")));
+  dialog.Item(0x0081, kToField, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 116, 62, 76, 13, L"");
   // The buttons' captions as the system's boxes give them.
-  dialog.Item(0x0080, IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 88, 50, 50, 14, L"OK");
-  dialog.Item(0x0080, IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 142, 50, 50, 14, text(i18n::N_("Cancel")));
-  Answers answers{start, step};
+  dialog.Item(0x0080, IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 88, 86, 50, 14, L"OK");
+  dialog.Item(0x0080, IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 142, 86, 50, 14, text(i18n::N_("Cancel")));
+  Answers answers{start, step, from, to};
   const INT_PTR result = DialogBoxIndirectParamW(GetModuleHandleW(nullptr), dialog.Data(), owner, DialogProc,
                                                  reinterpret_cast<LPARAM>(&answers));
   if (result != IDOK) return false;
   start = answers.start;
   step = answers.step;
+  from = answers.from;
+  to = answers.to;
   return true;
 }
 
