@@ -625,5 +625,5 @@ void TForm1::ShowManual() {
     const QFileInfo file(folder.filePath(name));
     if (file.isFile() && QDesktopServices::openUrl(QUrl::fromLocalFile(file.absoluteFilePath()))) return;
   }
-  ShowMessage(ManualPagesText(), MessageButtons::Ok);
+  ShowMessage(ManualPagesText(), MessageButtons::Ok, MessageAnswer::Ok);
 }

@@ -801,7 +801,7 @@ void FormLogic::ConvertTo() {
   Run([&] {
     if (!PaneHoldsSource()) return;
     std::string name = OutFileName();
-    if (!view_.ExecuteSaveDialog(name)) return;
+    if (!view_.ExecuteSaveDialog(name, SaveKind::SRecord)) return;
     // For this conversion alone; convert's own steps take it as its file.
     destinationOnce_ = FullFileName(name);
     struct Once {

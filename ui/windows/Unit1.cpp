@@ -1347,6 +1347,6 @@ void TForm1::ShowManual() {
     const std::wstring manual = folder + (japanese ? L"manual\\tobrin.ja.txt" : L"manual\\tobrin.txt");
     const auto opened = reinterpret_cast<INT_PTR>(
         ShellExecuteW(window_, L"open", manual.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
-    if (opened <= 32) ShowMessage(ManualMissingText(Utf8FromWide(manual)), MessageButtons::Ok);
+    if (opened <= 32) ShowMessage(ManualMissingText(Utf8FromWide(manual)), MessageButtons::Ok, MessageAnswer::Ok);
   });
 }
