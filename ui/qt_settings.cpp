@@ -5,9 +5,7 @@
 #include <QStandardPaths>
 #include <QVariant>
 
-#include <sys/stat.h>
-
-#include <cerrno>
+#include "engine/io/file_stamp.h"
 
 namespace tobrin::ui {
 
@@ -17,10 +15,7 @@ namespace {
 // file (links followed) or nothing yet. Looked at before QSettings opens
 // it, since opening a FIFO waits for a writer and a device reads forever.
 bool RegularOrMissing(const QString& path) {
-  const QByteArray name = QFile::encodeName(path);
-  struct stat status {};
-  if (::stat(name.constData(), &status) != 0) return errno == ENOENT;
-  return S_ISREG(status.st_mode);
+  return StampOf(QFile::encodeName(path).toStdString()).state != FileStamp::State::NotAFile;
 }
 
 }  // namespace
