@@ -301,7 +301,7 @@ TEST_F(FormLogicDiskTest, SaveAsNamesAProgramText) {
       {nullptr, "new", "new.txt"},
       {"prog.bas", "v1.2/prog", "v1.2/prog.bas"},
   };
-  fs::create_directory(dir / "v1.2");
+  fs::create_directory(PathFromUtf8(dir / "v1.2"));
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);
     if (c.source != nullptr) {
@@ -319,9 +319,9 @@ TEST_F(FormLogicDiskTest, SaveAsNamesAProgramText) {
     EXPECT_EQ(view.saveKinds, (std::vector<ui::SaveKind>{ui::SaveKind::ProgramText, ui::SaveKind::ProgramText}));
     ASSERT_EQ(view.messages.size(), 1u);
     EXPECT_TRUE(view.messages[0].starts_with("shown.mot is a name for the S-record file")) << view.messages[0];
-    EXPECT_FALSE(fs::exists(dir / "shown.mot"));
-    EXPECT_TRUE(fs::exists(dir / c.saved));
-    EXPECT_EQ(SourceFileName, dir / c.saved);
+    EXPECT_FALSE(fs::exists(PathFromUtf8(dir / "shown.mot")));
+    EXPECT_TRUE(fs::exists(PathFromUtf8(dir / c.saved)));
+    EXPECT_TRUE(fs::equivalent(PathFromUtf8(SourceFileName), PathFromUtf8(dir / c.saved))) << SourceFileName;
   }
 }
 

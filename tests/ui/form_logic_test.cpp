@@ -398,8 +398,12 @@ TEST_F(FormLogicTest, FilesNamedFromOutsideOpenTheFirstInFull) {
 
   // A first file that fails: the error box, and the report names the others.
   logic.OpenFiles({dir / "missing.txt", dir / "a.txt"});
-  const std::string why = CannotOpenMessage(dir / "missing.txt") + ": No such file or directory";
-  EXPECT_EQ(view.errors, Texts{why + "."});
+  // Named from outside, the box and the report say why: the system's reason.
+  ASSERT_EQ(view.errors.size(), 1u);
+  const std::string why = view.errors[0].substr(0, view.errors[0].size() - 1);
+  EXPECT_TRUE(why.starts_with(CannotOpenMessage(dir / "missing.txt") + ": ")) << why;
+  EXPECT_GT(why.size(), CannotOpenMessage(dir / "missing.txt").size() + 2) << "a reason";
+  EXPECT_TRUE(view.errors[0].ends_with("."));
   EXPECT_EQ(view.report, (Texts{"開くのは最初のファイルだけです: " + dir / "missing.txt",
                                 "開かなかったファイル: " + dir / "a.txt", why}));
   EXPECT_EQ(view.edit1, dir / "a.txt") << "the open file stays";
