@@ -686,6 +686,12 @@ void TForm1::Command(int id, int code) {
 }
 
 bool TForm1::TakeKey(const MSG& msg) {
+  // Alt let go after Alt and a key gave a command: the system would take it
+  // for Alt pressed alone, which opens the menu bar for the next keys.
+  if ((msg.message == WM_SYSKEYUP || msg.message == WM_KEYUP) && msg.wParam == VK_MENU && altGaveCommand_) {
+    altGaveCommand_ = false;
+    return true;
+  }
   // Alt and a key (Alt+Left) come as a system key.
   const bool keyDown = msg.message == WM_KEYDOWN || (msg.message == WM_SYSKEYDOWN && KeyDown(VK_MENU));
   if (!keyDown || (msg.hwnd != window_ && !IsChild(window_, msg.hwnd))) return false;
@@ -700,6 +706,7 @@ bool TForm1::TakeKey(const MSG& msg) {
     return true;
   }
   if (const design::KeyDesign* key = design::FindKey(DesignKey(msg.wParam), control, shift, alt)) {
+    altGaveCommand_ = alt;
     if (!repeated) RunCommand(key->command);
     return true;
   }

@@ -198,6 +198,7 @@ class TForm1 : private tobrin::ui::FormView {
   // Help > Manual: the manual beside the program, in the system's viewer.
   void ShowManual();
   HMENU recentFiles_ = nullptr;
+  bool altGaveCommand_ = false;  // Alt is down, and gave a command with a key
 };
 
 // The one main window; the owner of every message box.
