@@ -499,10 +499,8 @@ bool FormLogic::RunKeyCommand(design::Command command) {
     case design::Command::OtherEncoding:
       ReopenInOtherEncoding();
       return true;
-    case design::Command::Open:
-    case design::Command::Convert:
-    case design::Command::OtherSide:
-      break;
+    default:
+      break;  // the view's own, or the menu's (RunMenuCommand)
   }
   return false;
 }

@@ -23,8 +23,8 @@ struct RenumberSettings {
   // The lines renumbered: those whose old numbers are from from to to, both
   // included; nothing for from: from the first line, for to: to the last.
   // The lines outside keep their numbers (their references still follow).
-  std::optional<std::uint32_t> from;
-  std::optional<std::uint32_t> to;
+  std::optional<std::uint32_t> from = std::nullopt;
+  std::optional<std::uint32_t> to = std::nullopt;
 };
 
 // The largest start and step taken: the largest line number any CPU type

@@ -251,7 +251,9 @@ TEST(Menus, EveryCommandButSwitchingSidesIsInSightWithItsKey) {
   std::set<Command> listed;
   for (const MenuDesign& menu : kMenus) {
     for (const MenuItem& item : menu.items) {
-      if (item.text != nullptr) EXPECT_TRUE(listed.insert(item.command).second) << item.text << " twice";
+      if (item.text != nullptr) {
+        EXPECT_TRUE(listed.insert(item.command).second) << item.text << " twice";
+      }
     }
   }
   for (int value = 0; value <= static_cast<int>(Command::RecentFiles); ++value) {
